@@ -1,0 +1,203 @@
+// Whole-file streams over the "resources" and "settings" folders beside the executable.
+#include "base/files.h"
+
+#include "base/utf.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <ios>
+#include <mutex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex g_folderMutex;
+std::u16string g_applicationFolder;
+fs::path g_overrideFolder;
+std::atomic<int> g_writeFailures{0};
+
+std::u16string ToWide(const fs::path& p)
+{
+    return utf8_to_wide(p.generic_string());
+}
+
+fs::path ToPath(std::u16string_view wide)
+{
+    return fs::path(wide_to_utf8(wide));
+}
+
+// Writes back a writable settings stream when its last handle goes, and only if it was written.
+class SettingsWriteBack final : public HandleDeleter<std::iostream> {
+public:
+    explicit SettingsWriteBack(std::u16string name) : m_name(std::move(name)) {}
+
+    void Dispose(std::iostream* stream) override
+    {
+        stream->clear();
+        std::streamoff length = stream->tellp();
+        if (stream->fail()) length = -1;
+        if (length > 0) {
+            std::string bytes(static_cast<std::size_t>(length), '\0');
+            stream->seekg(0);
+            stream->read(bytes.data(), length);
+            // Never throw from a release: a failure is counted for the caller to take.
+            try {
+                if (!stream->fail() && !WriteSettingsFile(m_name, bytes)) ++g_writeFailures;
+            } catch (...) {
+                ++g_writeFailures;
+            }
+        }
+        delete stream;
+    }
+
+private:
+    std::u16string m_name;
+};
+
+std::iostream* MemoryStream(std::string bytes)
+{
+    return new std::stringstream(std::move(bytes), std::ios::in | std::ios::out | std::ios::binary);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::u16string GetApplicationFolder()
+{
+    std::lock_guard lock(g_folderMutex);
+    if (g_applicationFolder.empty()) {
+        fs::path folder = g_overrideFolder;
+        if (folder.empty()) {
+            std::error_code ec;
+            fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+            folder = ec ? fs::current_path() : exe.parent_path();
+        }
+        std::u16string text = ToWide(folder);
+        if (text.empty() || text.back() != u'/') text.push_back(u'/');
+        g_applicationFolder = text;
+    }
+    return g_applicationFolder;
+}
+
+std::u16string GetSettingsFolder()
+{
+    std::u16string folder = GetApplicationFolder() + u"settings/";
+    std::error_code ec;
+    fs::create_directories(ToPath(folder), ec);
+    return folder;
+}
+
+std::u16string GetResourceFolder()
+{
+    return GetApplicationFolder() + u"resources/";
+}
+
+void SetApplicationFolder(const fs::path& folder)
+{
+    std::lock_guard lock(g_folderMutex);
+    g_overrideFolder = folder;
+    g_applicationFolder.clear();
+}
+
+void ClearFolderPaths()
+{
+    std::lock_guard lock(g_folderMutex);
+    g_applicationFolder.clear();
+}
+
+fs::path ResourcePath(std::u16string_view name)
+{
+    return ToPath(GetResourceFolder() + std::u16string(name));
+}
+
+fs::path SettingsPath(std::u16string_view name)
+{
+    return ToPath(GetSettingsFolder() + std::u16string(name));
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+    out = std::move(buffer).str();
+    return true;
+}
+
+StreamHandle OpenResource(std::u16string_view name)
+{
+    std::string bytes;
+    std::error_code ec;
+    fs::path path = ResourcePath(name);
+    if (!fs::is_regular_file(path, ec) || !ReadWholeFile(path, bytes))
+        throw std::ios_base::failure("Missing resourrce!");
+    return StreamHandle(MemoryStream(std::move(bytes)));
+}
+
+StreamHandle OpenSettingsFile(std::u16string_view name)
+{
+    std::string bytes;
+    ReadWholeFile(SettingsPath(name), bytes);
+    std::iostream* stream = MemoryStream(std::move(bytes));
+    SettingsWriteBack* deleter = nullptr;
+    try {
+        deleter = new SettingsWriteBack(std::u16string(name));
+    } catch (...) {
+        delete stream;
+        throw;
+    }
+    return StreamHandle(stream, deleter);
+}
+
+StreamHandle OpenSettingsFileReadOnly(std::u16string_view name)
+{
+    std::string bytes;
+    ReadWholeFile(SettingsPath(name), bytes);
+    return StreamHandle(MemoryStream(std::move(bytes)));
+}
+
+void DeleteSettingsFile(std::u16string_view name)
+{
+    std::error_code ec;
+    fs::remove(SettingsPath(name), ec);
+}
+
+bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
+{
+    fs::path target = SettingsPath(name);
+    fs::path temp = target;
+    temp += ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+int TakeSettingsWriteFailures()
+{
+    return g_writeFailures.exchange(0);
+}

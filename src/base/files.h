@@ -1,0 +1,43 @@
+// Whole-file access: every file is read into a memory stream when opened; a writable settings
+// stream is written back whole, atomically, when its last handle goes and only if it was written.
+#pragma once
+
+#include "base/shared_handle.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+using StreamHandle = SharedHandle<std::iostream>;
+
+// The executable's folder with a trailing '/'; computed once and cached.
+std::u16string GetApplicationFolder();
+// Application folder + "settings/"; the folder is created when missing.
+std::u16string GetSettingsFolder();
+std::u16string GetResourceFolder();
+// Points both folders below another folder (tests, tools). An empty path returns to the executable's.
+void SetApplicationFolder(const std::filesystem::path& folder);
+// Forgets the cached folders (shutdown).
+void ClearFolderPaths();
+
+std::filesystem::path ResourcePath(std::u16string_view name);
+std::filesystem::path SettingsPath(std::u16string_view name);
+
+// Throws std::ios_base::failure "Missing resourrce!" when the file cannot be read.
+StreamHandle OpenResource(std::u16string_view name);
+// An empty stream when the file is missing; written back at the last release.
+StreamHandle OpenSettingsFile(std::u16string_view name);
+// Never written back, whatever is written into the stream.
+StreamHandle OpenSettingsFileReadOnly(std::u16string_view name);
+void DeleteSettingsFile(std::u16string_view name);
+
+// Replaces a settings file atomically (temporary file, then rename). False when it failed;
+// the old file is then left as it was.
+bool WriteSettingsFile(std::u16string_view name, const std::string& bytes);
+// The number of write-backs at release that failed since the last call (and resets it),
+// so the caller that let a handle go can still learn of a failure.
+int TakeSettingsWriteFailures();
+
+// Reads a whole file into memory; false when it cannot be opened.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out);

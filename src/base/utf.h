@@ -1,0 +1,13 @@
+// Wide text is UTF-16 code units; UTF-8 only at the edges (paths, UTF-8 files, HTTP).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Strict conversions: ill-formed input throws std::invalid_argument "UTF convertion failed.".
+// The result ends at the first NUL character.
+std::u16string utf8_to_wide(std::string_view utf8);
+std::string wide_to_utf8(std::u16string_view wide);
+
+// Each UTF-16 unit truncated to its low 8 bits.
+std::string NarrowString(std::u16string_view wide);

@@ -1,0 +1,163 @@
+// Whole-file streams: resources, settings write-back rules and the platform queries.
+#include "base/files.h"
+#include "base/platform.h"
+#include "base/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <algorithm>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() /
+                 ("korvane-files-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "resources");
+        SetApplicationFolder(m_root);
+        TakeSettingsWriteFailures();
+    }
+    void TearDown() override
+    {
+        SetApplicationFolder({});
+        fs::remove_all(m_root);
+    }
+
+    std::string Settings(const std::string& name)
+    {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(m_root / "settings" / name, bytes)) << name;
+        return bytes;
+    }
+    void PutSettings(const std::string& name, const std::string& bytes)
+    {
+        fs::create_directories(m_root / "settings");
+        std::ofstream(m_root / "settings" / name, std::ios::binary) << bytes;
+    }
+
+    fs::path m_root;
+};
+
+} // namespace
+
+TEST_F(FilesTest, FoldersSitBesideTheApplication)
+{
+    EXPECT_EQ(GetSettingsFolder(), utf8_to_wide(m_root.generic_string()) + u"/settings/");
+    EXPECT_TRUE(fs::is_directory(m_root / "settings"));
+}
+
+TEST_F(FilesTest, ResourceIsReadWholeOrRefused)
+{
+    std::ofstream(m_root / "resources" / "a.bin", std::ios::binary) << std::string("x\0y", 3);
+    StreamHandle h = OpenResource(u"a.bin");
+    std::string got((std::istreambuf_iterator<char>(*h)), {});
+    EXPECT_EQ(got, std::string("x\0y", 3));
+
+    try {
+        OpenResource(u"none.bin");
+        FAIL();
+    } catch (const std::ios_base::failure& e) {
+        EXPECT_NE(std::string(e.what()).find("Missing resourrce!"), std::string::npos);
+    }
+}
+
+TEST_F(FilesTest, WrittenBytesReplaceTheFileAtTheLastRelease)
+{
+    {
+        StreamHandle h = OpenSettingsFile(u"new.txt");
+        *h << "abc";
+    }
+    EXPECT_EQ(Settings("new.txt"), "abc");
+
+    PutSettings("long.txt", std::string(100, 'z'));
+    {
+        StreamHandle h = OpenSettingsFile(u"long.txt");
+        *h << "0123456789";
+    }
+    EXPECT_EQ(Settings("long.txt"), "0123456789");
+
+    StreamHandle first = OpenSettingsFile(u"twice.txt");
+    StreamHandle second = first;
+    *second << "once";
+    first.Release();
+    EXPECT_FALSE(fs::exists(m_root / "settings" / "twice.txt"));
+    second.Release();
+    EXPECT_EQ(Settings("twice.txt"), "once");
+    EXPECT_EQ(TakeSettingsWriteFailures(), 0);
+    EXPECT_FALSE(fs::exists(m_root / "settings" / "twice.txt.tmp"));
+}
+
+TEST_F(FilesTest, ReadingAloneLeavesTheFileAsItWas)
+{
+    PutSettings("keep.txt", "keep me");
+    auto before = fs::last_write_time(m_root / "settings" / "keep.txt");
+    {
+        StreamHandle h = OpenSettingsFile(u"keep.txt");
+        std::string word;
+        *h >> word;
+        EXPECT_EQ(word, "keep");
+    }
+    {
+        StreamHandle h = OpenSettingsFileReadOnly(u"keep.txt");
+        *h << "overwritten";
+    }
+    EXPECT_EQ(Settings("keep.txt"), "keep me");
+    EXPECT_EQ(fs::last_write_time(m_root / "settings" / "keep.txt"), before);
+    EXPECT_FALSE(fs::exists(m_root / "settings" / "missing.txt"));
+    { StreamHandle h = OpenSettingsFile(u"missing.txt"); }
+    EXPECT_FALSE(fs::exists(m_root / "settings" / "missing.txt"));
+}
+
+TEST_F(FilesTest, FailedWriteBackIsReportedAndKeepsTheOldFile)
+{
+    PutSettings("locked.txt", "old");
+    // A directory where the temporary file would go makes the write fail.
+    fs::create_directories(m_root / "settings" / "locked.txt.tmp" / "x");
+    {
+        StreamHandle h = OpenSettingsFile(u"locked.txt");
+        *h << "new content";
+    }
+    EXPECT_EQ(TakeSettingsWriteFailures(), 1);
+    EXPECT_EQ(Settings("locked.txt"), "old");
+    EXPECT_FALSE(WriteSettingsFile(u"locked.txt", "x"));
+}
+
+TEST_F(FilesTest, DeleteSettingsFile)
+{
+    PutSettings("gone.txt", "x");
+    DeleteSettingsFile(u"gone.txt");
+    DeleteSettingsFile(u"never.txt");
+    EXPECT_FALSE(fs::exists(m_root / "settings" / "gone.txt"));
+}
+
+TEST(Platform, ScreenAndVersionQueries)
+{
+    struct Case {
+        const char* env;
+        int w, h;
+    } cases[] = {{nullptr, 480, 640}, {"240x320", 240, 320}, {"800X600", 800, 600}, {"0x5", 480, 640}, {"12", 480, 640}, {"99999999999x2", 480, 640}};
+    for (const auto& c : cases) {
+        if (c.env) setenv("KORVANE_SCREEN", c.env, 1); else unsetenv("KORVANE_SCREEN");
+        ScreenMetrics m;
+        EXPECT_EQ(m.Query(), 1);
+        EXPECT_EQ(m.width, c.w) << (c.env ? c.env : "default");
+        EXPECT_EQ(m.height, c.h);
+        m.Clear();
+        EXPECT_EQ(m.Width(), 0);
+    }
+    unsetenv("KORVANE_SCREEN");
+    std::string v = GetOsVersionString();
+    EXPECT_EQ(std::count(v.begin(), v.end(), ';'), 2) << v;
+    EXPECT_STREQ(GetOsName(), "Linux");
+}

@@ -1,0 +1,50 @@
+// UTF-8/UTF-16 vectors, strict refusals and the narrow conversion.
+#include "base/utf.h"
+
+#include <gtest/gtest.h>
+
+TEST(Utf, WideToUtf8Vectors)
+{
+    struct Case {
+        std::u16string wide;
+        std::string utf8;
+    } cases[] = {
+        {u"abc", "abc"},
+        {u"\u00e9", "\xC3\xA9"},
+        {u"\u20ac", "\xE2\x82\xAC"},
+        {std::u16string{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        {std::u16string{u'a', 0, u'b'}, "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wide_to_utf8(c.wide), c.utf8);
+        EXPECT_EQ(utf8_to_wide(c.utf8), c.wide.substr(0, c.wide.find(u'\0')));
+    }
+}
+
+TEST(Utf, IllFormedInputThrows)
+{
+    const std::string badUtf8[] = {
+        "\xC3\x28",         // bad continuation
+        "\xC0\xAF",         // overlong
+        "\xE0\x80\xAF",     // overlong three-byte
+        "\xED\xA0\x80",     // encoded surrogate
+        "\xF0\x9F\x98",     // truncated
+        "\xF5\x80\x80\x80", // beyond U+10FFFF
+        "\x80",             // lone continuation
+    };
+    for (const auto& s : badUtf8) {
+        try {
+            (void)utf8_to_wide(s);
+            ADD_FAILURE() << "accepted " << testing::PrintToString(s);
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "UTF convertion failed.");
+        }
+    }
+    const std::u16string badWide[] = {{0xD800}, {0xDC00, u'a'}, {0xD800, u'a'}};
+    for (const auto& w : badWide) EXPECT_THROW((void)wide_to_utf8(w), std::invalid_argument);
+}
+
+TEST(Utf, NarrowKeepsTheLowByte)
+{
+    EXPECT_EQ(NarrowString(u"A\u00e9\u0141"), std::string("A\xE9\x41"));
+}
