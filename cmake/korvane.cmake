@@ -34,3 +34,15 @@ function(korvane_bench name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# korvane_fuzz(name SOURCES ... DEPS ... CORPUS dir): a libFuzzer target (clang only); scripts/test runs
+# every target listed in fuzz_targets.txt for a bounded time, starting from its committed seed corpus.
+function(korvane_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} -fsanitize=fuzzer)
+  file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "${name} ${ARG_CORPUS}\n")
+  add_dependencies(fuzz_all ${name})
+endfunction()
