@@ -1,0 +1,112 @@
+// Shared fixtures: a private resources folder, and the sound engine opened on a pull-mode sink.
+#pragma once
+
+#include "base/files.h"
+#include "host/headless/pull_audio_sink.h"
+#include "sound/sound_system.h"
+#include "sound_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace sound_test {
+
+class ResourceFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = std::filesystem::temp_directory_path() /
+                 ("korvane_sound_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        std::filesystem::create_directories(m_root / "resources");
+        SetApplicationFolder(m_root);
+    }
+
+    void TearDown() override
+    {
+        SetApplicationFolder({});
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    void WriteResource(const std::string& name, const std::string& bytes) { WriteFile(m_root / "resources" / name, bytes); }
+
+    std::filesystem::path m_root;
+};
+
+// Opens the engine on a sink the test pulls from, as the sound card would.
+class SoundEngineTest : public ResourceFolderTest {
+protected:
+    void SetUp() override
+    {
+        ResourceFolderTest::SetUp();
+        m_sink = std::make_shared<PullAudioSink>();
+        SoundSystem::SetOutputFactory([sink = m_sink] { return sink; });
+        ASSERT_TRUE(SoundSystem::Init());
+    }
+
+    void TearDown() override
+    {
+        SoundSystem::Shutdown();
+        SoundSystem::SetOutputFactory({});
+        ResourceFolderTest::TearDown();
+    }
+
+    std::shared_ptr<PullAudioSink> m_sink;
+};
+
+// Ends the program with a clear message when the test body is still running after the limit: a
+// deadlocked thread can be neither joined nor failed politely, and CI must not hang on it.
+class Watchdog {
+public:
+    Watchdog(const char* what, std::chrono::seconds limit)
+        : m_thread([this, what, limit] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                  std::fprintf(stderr, "%s: still running after %lld s, deadlock\n", what,
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// Root mean square of unsigned 8-bit output around its silence level 128.
+inline double Loudness(const std::vector<std::uint8_t>& samples)
+{
+    if (samples.empty()) return 0.0;
+    double sum = 0.0;
+    for (std::uint8_t s : samples) sum += (s - 128.0) * (s - 128.0);
+    return std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+}  // namespace sound_test
