@@ -63,6 +63,24 @@ std::u16string utf8_to_wide(std::string_view utf8)
     return out;
 }
 
+bool IsWellFormedUtf8(std::string_view utf8)
+{
+    // NUL bytes are allowed here; the conversion's stop at NUL is not a validity rule.
+    std::size_t start = 0;
+    while (start <= utf8.size()) {
+        std::size_t nul = utf8.find('\0', start);
+        std::string_view part = utf8.substr(start, nul == std::string_view::npos ? std::string_view::npos : nul - start);
+        try {
+            (void)utf8_to_wide(part);
+        } catch (const std::invalid_argument&) {
+            return false;
+        }
+        if (nul == std::string_view::npos) break;
+        start = nul + 1;
+    }
+    return true;
+}
+
 std::string wide_to_utf8(std::u16string_view wide)
 {
     std::string out;

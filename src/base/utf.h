@@ -9,5 +9,8 @@
 std::u16string utf8_to_wide(std::string_view utf8);
 std::string wide_to_utf8(std::u16string_view wide);
 
+// True when the bytes are well-formed UTF-8 (no illegal, overlong, truncated or surrogate sequences).
+bool IsWellFormedUtf8(std::string_view utf8);
+
 // Each UTF-16 unit truncated to its low 8 bits.
 std::string NarrowString(std::u16string_view wide);

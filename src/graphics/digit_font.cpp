@@ -1,5 +1,6 @@
 // The digit font's strip and its right-aligned and zero-padded numbers.
 #include "graphics/digit_font.h"
+#include "graphics/xml_text.h"
 
 #include "base/files.h"
 #include "graphics/svg_image.h"
@@ -44,8 +45,7 @@ DigitFont::DigitFont(int cellWidth, int cellHeight, const std::string& colour)
         text.assign(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
     }
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error() || !document.RootElement()) throw std::runtime_error("digits.dat is not a valid XML file");
+    if (!ParseXmlText(document, text) || !document.RootElement()) throw std::runtime_error("digits.dat is not a valid XML file");
 
     int cell = 0;
     for (TiXmlElement* glyph = document.RootElement()->FirstChildElement(); glyph;

@@ -1,6 +1,7 @@
 // The framework's render cache and glyph library, kept here because drawing a glyph needs the SVG
 // reader, which sits above the framework.
 #include "graphics/render_cache.h"
+#include "graphics/xml_text.h"
 
 #include "graphics/svg_image.h"
 
@@ -137,10 +138,7 @@ void load_glyphs(std::istream& stream)
 {
     std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
     TiXmlDocument& glyphs = state().glyphs;
-    glyphs.Clear();
-    glyphs.Parse(text.c_str());
-    if (glyphs.Error()) {
-        glyphs.Clear();
+    if (!ParseXmlText(glyphs, text)) {
         throw std::runtime_error("glyphs.dat is not a valid XML file");
     }
 }

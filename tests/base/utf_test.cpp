@@ -48,3 +48,19 @@ TEST(Utf, NarrowKeepsTheLowByte)
 {
     EXPECT_EQ(NarrowString(u"A\u00e9\u0141"), std::string("A\xE9\x41"));
 }
+
+TEST(Utf, WellFormedCheckAllowsNulButNotBrokenSequences)
+{
+    struct Case {
+        std::string bytes;
+        bool ok;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {std::string("a\0\xC3\xA9", 4), true},
+        {std::string("\xC3\0b", 3), false},
+        {"heig\xB8\xEB\x04", false},
+        {"end\xEB", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.bytes), c.ok) << testing::PrintToString(c.bytes);
+}

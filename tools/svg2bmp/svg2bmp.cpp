@@ -1,5 +1,7 @@
 // Renders an SVG file, or the element with a given "id" of an XML picture library, into a BMP of the
 // game's layout at a given size. The content build turns the pictures kept as SVG into BMP with it.
+#include "base/files.h"
+#include "base/utf.h"
 #include "graphics/bmp_file.h"
 #include "graphics/png_file.h"
 #include "graphics/svg_exception.h"
@@ -93,8 +95,12 @@ int main(int argc, char** argv)
         }
     }
 
+    std::string text;
+    if (!ReadWholeFile(input, text)) return Fail(input + ": cannot be read");
     TiXmlDocument document;
-    if (!document.LoadFile(input.c_str()))
+    if (!IsWellFormedUtf8(text)) return Fail(input + ": not UTF-8 text");
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error())
         return Fail(input + ": " + document.ErrorDesc() + " (row " + std::to_string(document.ErrorRow()) + ")");
     const TiXmlElement* element = document.RootElement();
     if (!id.empty()) element = FindById(element, id);
