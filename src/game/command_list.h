@@ -4,6 +4,7 @@
 
 #include "game/command.h"
 
+#include <iosfwd>
 #include <list>
 
 class CommandList {
@@ -50,6 +51,12 @@ public:
 
     // Both lists become empty (shutdown).
     static void ResetAll();
+
+    // The log as command text: the mode line, then one line per entry with cells relative to the border.
+    static void WriteText(std::ostream& stream, int border, int mode);
+    // Replaces the log by the commands of a text, cells moved by the border; returns the mode line's
+    // number (-1 when it has none). A malformed line leaves the log empty; never throws on bad text.
+    static int ReadText(std::istream& stream, int border);
 };
 
 class ReplayQueue {

@@ -21,6 +21,7 @@ GameServices& Effective()
         s.gameOver = &h;
         s.notifier = &h;
         s.sound = &h;
+        s.hints = &h;
         return s;
     }();
     return services;
@@ -38,6 +39,7 @@ void SetGameServices(const GameServices& services)
     e.gameOver = services.gameOver ? services.gameOver : &h;
     e.notifier = services.notifier ? services.notifier : &h;
     e.sound = services.sound ? services.sound : &h;
+    e.hints = services.hints ? services.hints : &h;
 }
 
 const GameServices& CurrentGameServices() { return Effective(); }

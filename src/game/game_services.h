@@ -49,6 +49,17 @@ public:
     virtual void PlaySample(int id, const char* name) = 0;
 };
 
+struct HintCommand;
+
+// The widget layer's hint balloon, shown by the tutorial's hint commands.
+class HintPresenter {
+public:
+    virtual ~HintPresenter() = default;
+    // Shows the balloon of the hint's layout group and text and returns once it was closed. False
+    // when the hint cannot be shown (its layout items do not exist): the caller goes on without it.
+    virtual bool ShowHint(const HintCommand& hint) = 0;
+};
+
 // The services in use; a null entry falls back to the headless implementation.
 struct GameServices {
     LoadingScreen* loading = nullptr;
@@ -56,6 +67,7 @@ struct GameServices {
     GameOverHandler* gameOver = nullptr;
     GameScreenNotifier* notifier = nullptr;
     SoundEffectPlayer* sound = nullptr;
+    HintPresenter* hints = nullptr;
 };
 
 // Installs the services (the pointers are not owned and must outlive their use).

@@ -36,6 +36,13 @@ void HeadlessServices::PlaySample(int id, const char*)
     if (id >= 0 && id < int(samples.size())) ++samples[id];
 }
 
+bool HeadlessServices::ShowHint(const HintCommand& hint)
+{
+    ++hintsShown;
+    lastHint = hint;
+    return true;
+}
+
 GameServices HeadlessServices::AsServices()
 {
     GameServices s;
@@ -44,6 +51,7 @@ GameServices HeadlessServices::AsServices()
     s.gameOver = this;
     s.notifier = this;
     s.sound = this;
+    s.hints = this;
     return s;
 }
 
@@ -53,6 +61,8 @@ void HeadlessServices::ClearCounts()
     lastGameOver = {};
     notes.fill(0);
     samples.fill(0);
+    hintsShown = 0;
+    lastHint = {};
 }
 
 HeadlessServices& DefaultHeadlessServices()

@@ -2,6 +2,7 @@
 // so tests can check the calls and a game runs without a screen or a sound device.
 #pragma once
 
+#include "game/command.h"
 #include "game/game_services.h"
 
 #include <array>
@@ -20,13 +21,16 @@ class HeadlessServices : public LoadingScreen,
                          public DigitFontMaker,
                          public GameOverHandler,
                          public GameScreenNotifier,
-                         public SoundEffectPlayer {
+                         public SoundEffectPlayer,
+                         public HintPresenter {
 public:
     bool RunLoadingScreen() override;
     void MakeDigitFonts(int glyphSize) override;
     void OnGameOver(const GameWorld& world) override;
     void NotifyGameScreen(int code) override;
     void PlaySample(int id, const char* name) override;
+    // Counts the hint and returns at once, as if the player closed the balloon.
+    bool ShowHint(const HintCommand& hint) override;
 
     // The services pointing at this object.
     GameServices AsServices();
@@ -39,6 +43,8 @@ public:
     GameOverRecord lastGameOver;
     std::array<int, 6> notes{};
     std::array<int, 14> samples{};
+    int hintsShown = 0;
+    HintCommand lastHint;
 };
 
 // The process-wide headless services used where none are installed.

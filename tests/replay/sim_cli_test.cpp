@@ -1,0 +1,119 @@
+// korvane-sim as a program: its final lines, its traces, its files and its refusals.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class SimCliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("korvane_sim_cli_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
+    void WriteFile(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(PathOf(name), std::ios::binary) << text;
+    }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    Outcome Run(const std::string& args) const
+    {
+        const std::string err = PathOf("stderr.txt");
+        const std::string command = std::string(KORVANE_SIM_PATH) + " " + args + " 2>" + err;
+        Outcome o;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return o;
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) o.out.append(buffer.data(), n);
+        const int raw = ::pclose(pipe);
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.err = ReadFile(err);
+        return o;
+    }
+    // The final "key: value" lines (trace lines left out).
+    static std::string FinalLines(const std::string& out)
+    {
+        std::istringstream in(out);
+        std::string line, result;
+        while (std::getline(in, line))
+            if (line.rfind("tick ", 0) != 0) result += line + "\n";
+        return result;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(SimCliTest, UnreadableOrEmptyInputGivesStatusTwoAndOneLine)
+{
+    WriteFile("empty.txt", "");
+    WriteFile("modeonly.txt", "1\n");
+    WriteFile("bad.txt", "1\n7,5\nwhat\n");
+    const std::string cases[] = {PathOf("missing.txt"), m_dir.string(), PathOf("empty.txt"),
+                                 PathOf("modeonly.txt"), PathOf("bad.txt"), "--tutorial " + PathOf("bad.txt")};
+    for (const std::string& args : cases) {
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, 2) << args;
+        EXPECT_TRUE(o.out.empty()) << args;
+        ASSERT_FALSE(o.err.empty()) << args;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << args << ": " << o.err;
+    }
+    EXPECT_EQ(Run("--trace 0 " + PathOf("empty.txt")).status, 2);
+    EXPECT_EQ(Run("--board 1,2,3 " + PathOf("empty.txt")).status, 2);
+}
+
+TEST_F(SimCliTest, PlayedGameReplaysToTheSameLinesAndRewritesItsText)
+{
+    const Outcome live = Run("--play 11 --mode 1 --trace 100 --record " + PathOf("game.txt"));
+    ASSERT_EQ(live.status, 0) << live.err;
+    const std::string text = ReadFile(PathOf("game.txt"));
+    ASSERT_EQ(text.rfind("1\n9,0,26,240,294\n7,11\n", 0), 0u) << text.substr(0, 40);
+
+    const Outcome replay = Run("--trace 100 --rewrite " + PathOf("again.txt") + " " + PathOf("game.txt"));
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, live.out);
+    EXPECT_NE(live.out.find("tick 0 hash "), std::string::npos);
+    const std::string lines = FinalLines(live.out);
+    for (const char* key : {"result: over\n", "mode: 1\n", "ticks: ", "waves: ", "lives: ", "money: ", "score: ",
+                            "bonus: ", "creatures: ", "towers: ", "seed: ", "hash: "})
+        EXPECT_NE(lines.find(key), std::string::npos) << key;
+    // Taps are not written, so the rewritten text is the recorded one wherever no tap stood
+    // between two idle runs; the replay of the rewritten text must agree all the same.
+    const Outcome third = Run("--trace 100 " + PathOf("again.txt"));
+    EXPECT_EQ(third.out, live.out);
+}
+
+TEST_F(SimCliTest, MaxTicksStopsRightAfterThatFrame)
+{
+    ASSERT_EQ(Run("--play 3 --mode 0 --record " + PathOf("g.txt")).status, 0);
+    const Outcome o = Run("--max-ticks 500 " + PathOf("g.txt"));
+    ASSERT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("result: limit\n"), std::string::npos);
+    EXPECT_NE(o.out.find("ticks: 500\n"), std::string::npos) << o.out;
+}
+
+} // namespace

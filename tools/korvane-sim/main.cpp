@@ -1,0 +1,229 @@
+// korvane-sim: replays a command text, plays a seeded random live game or runs the benchmark,
+// headless, and prints how the game ended.
+#include "random_player.h"
+#include "sim_bench.h"
+#include "sim_session.h"
+
+#include "game/board_geometry.h"
+#include "game/command_text.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korvane-sim [--tutorial] [options] FILE | korvane-sim --play SEED [--mode M] [--record FILE] "
+    "[options] | korvane-sim --bench; options: --board x0,y0,x1,y1 --trace N --rewrite FILE --max-ticks N";
+
+struct Options {
+    std::string file;
+    bool tutorial = false;
+    std::optional<int> playSeed;
+    int mode = 0;
+    std::string record;
+    PixelRect board{0, 26, 240, 294};
+    long long trace = 0;
+    std::string rewrite;
+    bool bench = false;
+    long long maxTicks = 2000000;
+};
+
+int Fail(const std::string& problem)
+{
+    std::fprintf(stderr, "korvane-sim: %s\n", problem.c_str());
+    return 2;
+}
+
+std::optional<long long> ParseInteger(std::string_view text, long long low, long long high)
+{
+    if (text.empty()) return std::nullopt;
+    long long value = 0;
+    size_t i = 0;
+    const bool negative = text[0] == '-';
+    if (negative || text[0] == '+') ++i;
+    if (i >= text.size()) return std::nullopt;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        if (value > (1ll << 62)) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::optional<PixelRect> ParseBoard(std::string_view text)
+{
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos) return std::nullopt;
+        const auto v = ParseInteger(text.substr(0, comma), INT32_MIN, INT32_MAX);
+        if (!v) return std::nullopt;
+        values[i] = int(*v);
+        text.remove_prefix(i < 3 ? comma + 1 : comma);
+    }
+    return PixelRect{values[0], values[1], values[2], values[3]};
+}
+
+// Parses the command line; an error text when it is not usable.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& o)
+{
+    std::vector<std::string_view> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view name) -> std::optional<std::string_view> {
+            if (i + 1 >= argc) return std::nullopt;
+            (void)name;
+            return std::string_view(argv[++i]);
+        };
+        if (arg == "--tutorial") {
+            o.tutorial = true;
+        } else if (arg == "--bench") {
+            o.bench = true;
+        } else if (arg == "--play" || arg == "--mode" || arg == "--record" || arg == "--board" || arg == "--trace" ||
+                   arg == "--rewrite" || arg == "--max-ticks") {
+            const auto v = value(arg);
+            if (!v) return std::string(arg) + " needs a value";
+            if (arg == "--play") {
+                const auto seed = ParseInteger(*v, INT32_MIN, INT32_MAX);
+                if (!seed) return "--play needs a seed that fits an int, not '" + std::string(*v) + "'";
+                o.playSeed = int(*seed);
+            } else if (arg == "--mode") {
+                const auto mode = ParseInteger(*v, 0, 3);
+                if (!mode) return "--mode must be 0, 1, 2 or 3, not '" + std::string(*v) + "'";
+                o.mode = int(*mode);
+            } else if (arg == "--record") {
+                o.record = *v;
+            } else if (arg == "--rewrite") {
+                o.rewrite = *v;
+            } else if (arg == "--board") {
+                const auto board = ParseBoard(*v);
+                if (!board || !IsUsableBoardRect(*board))
+                    return "--board needs a usable rectangle x0,y0,x1,y1, not '" + std::string(*v) + "'";
+                o.board = *board;
+            } else if (arg == "--trace") {
+                const auto n = ParseInteger(*v, 1, INT64_MAX / 4);
+                if (!n) return "--trace needs a positive number, not '" + std::string(*v) + "'";
+                o.trace = *n;
+            } else {
+                const auto n = ParseInteger(*v, 0, INT64_MAX / 4);
+                if (!n) return "--max-ticks needs a number of frames, not '" + std::string(*v) + "'";
+                o.maxTicks = *n;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option " + std::string(arg);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (o.bench) return files.empty() && !o.playSeed && !o.tutorial ? std::nullopt : std::optional<std::string>(kUsage);
+    if (o.playSeed) {
+        if (!files.empty() || o.tutorial || !o.rewrite.empty()) return std::string(kUsage);
+        return std::nullopt;
+    }
+    if (files.size() != 1 || !o.record.empty()) return std::string(kUsage);
+    o.file = files.front();
+    return std::nullopt;
+}
+
+bool ReadFile(const std::string& path, std::string& text, std::string& problem)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        problem = "cannot read " + path + ": it is a directory";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad() || (buffer.fail() && in.peek() != std::char_traits<char>::eof())) {
+        problem = "cannot read " + path;
+        return false;
+    }
+    text = std::move(buffer).str();
+    return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+        std::fprintf(stderr, "korvane-sim: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int RunBench(const PixelRect& board)
+{
+    const std::string text = RecordBenchGame(board);
+    // The best of three replays: the figure is the simulation's, not the machine's other load.
+    BenchReport report = TimeReplay(board, text);
+    for (int i = 0; i < 2; ++i) {
+        const BenchReport again = TimeReplay(board, text);
+        if (again.seconds < report.seconds) report = again;
+    }
+    const double perSecond = report.seconds > 0 ? double(report.ticks) / report.seconds : 0;
+    std::printf("game: mode 3, %d waves, %d towers, %lld ticks, %s\n", report.waves, report.towers, report.ticks,
+                report.over ? "over" : "limit");
+    std::printf("ticks per second: %.0f\n", perSecond);
+    std::printf("peak live objects: %lld\n", report.peakLiveObjects);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (const auto problem = ParseOptions(argc, argv, o)) return Fail(*problem);
+    if (o.bench) return RunBench(o.board);
+
+    std::string text;
+    if (!o.playSeed) {
+        std::string problem;
+        if (!ReadFile(o.file, text, problem)) return Fail(problem);
+    }
+
+    SimSession session(o.board);
+    if (o.trace > 0)
+        session.SetTrace(o.trace, [](long long tick, uint64_t hash) {
+            std::printf("tick %lld hash %016" PRIx64 "\n", tick, hash);
+        });
+
+    RunLimits limits;
+    limits.maxFrames = o.maxTicks;
+    SimResult result;
+    if (o.playSeed) {
+        session.StartLive(*o.playSeed, o.mode);
+        RandomPlayer player(uint64_t(uint32_t(*o.playSeed)));
+        result = session.Run(limits, &player);
+    } else {
+        const bool started = o.tutorial ? session.StartTutorial(text) : session.StartReplay(text);
+        if (!started) return Fail(o.file + ": the text gives no commands");
+        result = session.Run(limits);
+    }
+    std::fputs(FormatResult(result).c_str(), stdout);
+
+    int status = 0;
+    const std::string& out = o.playSeed ? o.record : o.rewrite;
+    if (!out.empty() && !WriteFile(out, session.LogText())) status = 1;
+    return status;
+}
