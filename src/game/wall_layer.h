@@ -5,9 +5,26 @@
 #include "game/board_sprite.h"
 #include "game/wall_listener.h"
 
+class WallLayer;
+
+// Told at once when a wall layer paints its background or its walls, so that a drawing library
+// can paint in the same order the rules ask (a background repaint covers the walls before it).
+class WallLayerObserver {
+public:
+    virtual ~WallLayerObserver() = default;
+    virtual void OnBackground(WallLayer& layer) = 0;
+    virtual void OnWalls(WallLayer& layer) = 0;
+    virtual void OnDestroyed(WallLayer& layer) = 0;
+};
+
+// The observer every wall layer tells (not owned); null tells nobody.
+void SetWallLayerObserver(WallLayerObserver* observer);
+WallLayerObserver* CurrentWallLayerObserver();
+
 class WallLayer : public BoardSprite {
 public:
     WallLayer(int layer, const PixelRectList* walls);
+    ~WallLayer() override;
 
     BoardSprite& SetWalls(const PixelRectList* walls) override;
     BoardSprite& RepaintBackground() override;

@@ -1,0 +1,163 @@
+// The board's drawing costs: loading the skin cold (every sheet rendered) and warm (sheets from
+// their caches) for the 480 x 640 board, and one full board frame of a busy game.
+#include "base/files.h"
+#include "game/board/board_painter.h"
+#include "game/board/game_skin.h"
+#include "game/board/skin_loader.h"
+#include "game/board_effects.h"
+#include "game/board_geometry.h"
+#include "game/game_world.h"
+#include "game/random.h"
+#include "game/scene_list.h"
+#include "game/tower_placement.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+namespace {
+
+const PixelRect kBoard{0, 0, 480, 640};
+
+// A private application folder with the runtime resources, so that the caches can be cleared.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        const std::filesystem::path resources = ResourcePath(u"");
+        std::random_device seed;
+        m_root = std::filesystem::temp_directory_path() / ("korvane-board-bench-" + std::to_string(seed()));
+        std::filesystem::create_directories(m_root / "settings");
+        std::filesystem::copy(resources, m_root / "resources", std::filesystem::copy_options::recursive);
+        SetApplicationFolder(m_root);
+    }
+    ~BenchFolder()
+    {
+        SetApplicationFolder({});
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    void ClearCaches() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_root / "settings"))
+            std::filesystem::remove(entry.path());
+    }
+
+private:
+    std::filesystem::path m_root;
+};
+
+int BoardCell()
+{
+    SetupDisplayGeometry(kBoard);
+    SetupGameGeometry(kBoard);
+    return DisplayGeometry().cellSize;
+}
+
+void BM_SkinLoadCold(benchmark::State& state)
+{
+    BenchFolder folder;
+    const int c = BoardCell();
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.ClearCaches();
+        state.ResumeTiming();
+        GameSprites sprites;
+        GameSkin::Load(sprites, SkinParams{c, c});
+        benchmark::DoNotOptimize(sprites.creatures.size());
+    }
+    state.counters["cell"] = c;
+}
+BENCHMARK(BM_SkinLoadCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SkinLoadWarm(benchmark::State& state)
+{
+    BenchFolder folder;
+    const int c = BoardCell();
+    {
+        GameSprites first;
+        GameSkin::Load(first, SkinParams{c, c});
+    }
+    for (auto _ : state) {
+        GameSprites sprites;
+        GameSkin::Load(sprites, SkinParams{c, c});
+        benchmark::DoNotOptimize(sprites.creatures.size());
+    }
+}
+BENCHMARK(BM_SkinLoadWarm)->Unit(benchmark::kMillisecond);
+
+// A busy board: 60 towers of every kind, about 100 creatures with their shots, blasts and numbers.
+GameWorld& BuildBusyBoard()
+{
+    BoardCell();
+    GameWorld& world = GameWorld::Create();
+    world.SetGameMode(3);
+    world.SetPlayback(true);
+    world.SetPaused(false);
+    SeedRandom(4242);
+    world.SetMoney(1000000);
+    int kind = 0;
+    int placed = 0;
+    for (int x = 2; x <= 29 && placed < 60; x += 3) {
+        for (int y = 1; y <= 26 && placed < 60; y += 2) {
+            if (PlaceTower(world, {x, y, kind})) {
+                ++placed;
+                kind = (kind + 1) % kTowerKindCount;
+            }
+        }
+    }
+    WaveList waves;
+    for (int i = 0; i < 1000; ++i) {
+        WaveRecord w;
+        w.delay = 1000;
+        w.count = 20;
+        w.hitPoints = 1000000000;
+        w.reward = 1;
+        w.speed = 100 + (i % 4) * 50;
+        w.kind = i % 8;
+        w.flying = (i % 5 == 3);
+        w.visible = (i % 5 != 2);
+        w.explodes = (i % 5 == 1);
+        waves.push_back(w);
+    }
+    world.UseCustomWaveList(std::move(waves));
+    for (int i = 0; i < 3000; ++i) {
+        if (world.Creatures().Count() < 100) world.LaunchNextWave();
+        world.SetLives(1000);
+        world.Tick();
+    }
+    return world;
+}
+
+void BM_BoardFrame(benchmark::State& state)
+{
+    BenchFolder folder;
+    GameWorld& world = BuildBusyBoard();
+    LoadSkinBlocking(SkinParams{DisplayGeometry().cellSize, DisplayGeometry().cellSize});
+    BoardDigitFonts().MakeDigitFonts(DigitSize());
+    Surface screen(480, 640);
+    BoardPainter painter;
+    painter.SetTarget(&screen);
+    painter.Install();
+    // The wall layer was made before the painter listened: its first draw paints its image.
+    SceneList::Current()->DrawAll();
+    for (int i = 0; i < 10; ++i) ShowFloatingNumber(world, (100 + 30 * i) * 128, 300 * 128, i == 0 ? -1 : 5 * i);
+    for (auto _ : state) {
+        SceneList::Current()->DrawAll();
+        benchmark::ClobberMemory();
+    }
+    state.counters["sprites"] = SceneList::Current()->Size();
+    state.counters["towers"] = double(world.Towers().Towers().size());
+    state.counters["creatures"] = world.Creatures().Count();
+    state.counters["shots"] = double(world.Shots().size() + world.SlowShots().size() + world.Rockets().size() +
+                                     world.Missiles().size() + world.RangeShells().size());
+    state.counters["effects"] = double(world.Explosions().size() + world.GroundWaves().size() +
+                                       world.SlowdownEffects().size() + world.FloatingTexts().size());
+    painter.Uninstall();
+    GameWorld::Destroy();
+    GameSprites::Instance().FreeAll();
+}
+BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
