@@ -116,4 +116,25 @@ TEST_F(SimCliTest, MaxTicksStopsRightAfterThatFrame)
     EXPECT_NE(o.out.find("ticks: 500\n"), std::string::npos) << o.out;
 }
 
+TEST_F(SimCliTest, SnapshotsDrawTheBoardWithoutChangingTheGame)
+{
+    ASSERT_EQ(Run("--play 5 --mode 3 --max-ticks 600 --record " + PathOf("g.txt")).status, 0);
+    const Outcome plain = Run("--trace 50 --max-ticks 600 " + PathOf("g.txt"));
+    const Outcome drawn = Run("--trace 50 --max-ticks 600 --snapshot 0:" + PathOf("a.png") + " --snapshot 300:" +
+                              PathOf("b.png") + " " + PathOf("g.txt"));
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, plain.out);
+    for (const char* name : {"a.png", "b.png"}) {
+        const std::string png = ReadFile(PathOf(name));
+        ASSERT_GT(png.size(), 8u) << name;
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
+    }
+
+    const Outcome late = Run("--max-ticks 10 --snapshot 50:" + PathOf("late.png") + " " + PathOf("g.txt"));
+    EXPECT_EQ(late.status, 1);
+    EXPECT_NE(late.err.find("late.png"), std::string::npos) << late.err;
+    EXPECT_FALSE(std::filesystem::exists(PathOf("late.png")));
+    EXPECT_EQ(Run("--snapshot 5 " + PathOf("g.txt")).status, 2);
+}
+
 } // namespace

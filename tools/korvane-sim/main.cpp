@@ -4,6 +4,7 @@
 #include "sim_bench.h"
 #include "sim_session.h"
 
+#include "game/board/board_snapshot.h"
 #include "game/board_geometry.h"
 #include "game/command_text.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,7 +25,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvane-sim [--tutorial] [options] FILE | korvane-sim --play SEED [--mode M] [--record FILE] "
-    "[options] | korvane-sim --bench; options: --board x0,y0,x1,y1 --trace N --rewrite FILE --max-ticks N";
+    "[options] | korvane-sim --bench; options: --board x0,y0,x1,y1 --trace N --rewrite FILE --max-ticks N "
+    "--snapshot T:FILE";
+
+struct Snapshot {
+    long long tick = 0;
+    std::string file;
+};
 
 struct Options {
     std::string file;
@@ -36,6 +44,7 @@ struct Options {
     std::string rewrite;
     bool bench = false;
     long long maxTicks = 2000000;
+    std::vector<Snapshot> snapshots;
 };
 
 int Fail(const std::string& problem)
@@ -92,7 +101,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o)
         } else if (arg == "--bench") {
             o.bench = true;
         } else if (arg == "--play" || arg == "--mode" || arg == "--record" || arg == "--board" || arg == "--trace" ||
-                   arg == "--rewrite" || arg == "--max-ticks") {
+                   arg == "--rewrite" || arg == "--max-ticks" || arg == "--snapshot") {
             const auto v = value(arg);
             if (!v) return std::string(arg) + " needs a value";
             if (arg == "--play") {
@@ -112,6 +121,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o)
                 if (!board || !IsUsableBoardRect(*board))
                     return "--board needs a usable rectangle x0,y0,x1,y1, not '" + std::string(*v) + "'";
                 o.board = *board;
+            } else if (arg == "--snapshot") {
+                const size_t colon = v->find(':');
+                const auto tick = colon == std::string_view::npos ? std::nullopt
+                                                                  : ParseInteger(v->substr(0, colon), 0, INT64_MAX / 4);
+                if (!tick || colon + 1 >= v->size())
+                    return "--snapshot needs T:FILE, a tick and a file name, not '" + std::string(*v) + "'";
+                o.snapshots.push_back({*tick, std::string(v->substr(colon + 1))});
             } else if (arg == "--trace") {
                 const auto n = ParseInteger(*v, 1, INT64_MAX / 4);
                 if (!n) return "--trace needs a positive number, not '" + std::string(*v) + "'";
@@ -188,6 +204,60 @@ int RunBench(const PixelRect& board)
     return 0;
 }
 
+// The first recorded board rectangle of a command text, so that a snapshot's display geometry can
+// equal the game geometry the replay will use.
+std::optional<PixelRect> RecordedBoard(std::string_view text)
+{
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        if (end == std::string_view::npos) break; // a last line without its line feed is not read
+        if (const auto f = ParseCommandLine(text.substr(0, end)); f && f->k == 9) {
+            const PixelRect rect{f->a, f->b, f->c, f->d};
+            if (IsUsableBoardRect(rect)) return rect;
+            return std::nullopt;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+// Draws the board into a PNG once the game has run the asked number of ticks.
+class SnapshotHook : public FrameHook {
+public:
+    explicit SnapshotHook(std::vector<Snapshot> pending) : m_pending(std::move(pending)) {}
+
+    void BeforeFrame(long long tick) override { TakeDue(tick); }
+
+    void TakeDue(long long tick)
+    {
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->tick > tick) {
+                ++it;
+                continue;
+            }
+            std::string error;
+            if (!WriteBoardSnapshot(it->file, error)) {
+                std::fprintf(stderr, "korvane-sim: snapshot %s: %s\n", it->file.c_str(), error.c_str());
+                m_failed = true;
+            }
+            it = m_pending.erase(it);
+        }
+    }
+
+    // Snapshots whose tick the game never reached; true when all were written.
+    bool Finish()
+    {
+        for (const Snapshot& s : m_pending)
+            std::fprintf(stderr, "korvane-sim: snapshot %s: the run stopped before tick %lld\n", s.file.c_str(),
+                         s.tick);
+        return !m_failed && m_pending.empty();
+    }
+
+private:
+    std::vector<Snapshot> m_pending;
+    bool m_failed = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -202,11 +272,19 @@ int main(int argc, char** argv)
         if (!ReadFile(o.file, text, problem)) return Fail(problem);
     }
 
-    SimSession session(o.board);
+    // A snapshot draws the board as the game sees it: the display geometry is the recorded one.
+    PixelRect display = o.board;
+    if (!o.snapshots.empty() && !o.playSeed) {
+        if (const auto recorded = RecordedBoard(text)) display = *recorded;
+    }
+    SimSession session(display);
     if (o.trace > 0)
         session.SetTrace(o.trace, [](long long tick, uint64_t hash) {
             std::printf("tick %lld hash %016" PRIx64 "\n", tick, hash);
         });
+
+    std::unique_ptr<SnapshotHook> hook;
+    if (!o.snapshots.empty()) hook = std::make_unique<SnapshotHook>(o.snapshots);
 
     RunLimits limits;
     limits.maxFrames = o.maxTicks;
@@ -214,15 +292,19 @@ int main(int argc, char** argv)
     if (o.playSeed) {
         session.StartLive(*o.playSeed, o.mode);
         RandomPlayer player(uint64_t(uint32_t(*o.playSeed)));
-        result = session.Run(limits, &player);
+        result = session.Run(limits, &player, hook.get());
     } else {
         const bool started = o.tutorial ? session.StartTutorial(text) : session.StartReplay(text);
         if (!started) return Fail(o.file + ": the text gives no commands");
-        result = session.Run(limits);
+        result = session.Run(limits, nullptr, hook.get());
+    }
+    int status = 0;
+    if (hook) {
+        if (!result.over) hook->TakeDue(session.Ticks());
+        if (!hook->Finish()) status = 1;
     }
     std::fputs(FormatResult(result).c_str(), stdout);
 
-    int status = 0;
     const std::string& out = o.playSeed ? o.record : o.rewrite;
     if (!out.empty() && !WriteFile(out, session.LogText())) status = 1;
     return status;
