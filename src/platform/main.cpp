@@ -1,0 +1,31 @@
+// The korvane executable: the shell on the SDL host.
+#include "host/sdl/sdl_host.h"
+#include "platform/desktop_hot_keys.h"
+#include "platform/display_system.h"
+#include "platform/shell.h"
+
+#include <cstdio>
+#include <exception>
+
+int main()
+{
+    try {
+        host::sdl::SdlHost sdlHost;
+        host::Install(&sdlHost);
+        HostDisplaySystem display;
+        DesktopHotKeys hotKeys(sdlHost);
+        ShellServices services;
+        services.host = &sdlHost;
+        services.display = &display;
+        services.hotKeys = &hotKeys;
+        const int status = WinMain(services);
+        host::Install(nullptr);
+        return status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvane: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "korvane: unexpected error\n");
+    }
+    host::Install(nullptr);
+    return 1;
+}

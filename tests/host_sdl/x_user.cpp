@@ -1,0 +1,90 @@
+// Xlib and XTest calls of the window test.
+#include "x_user.h"
+
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+Display* D(void* p)
+{
+    return static_cast<Display*>(p);
+}
+
+// A window not yet on the server is read again later; Xlib's own handler would end the process.
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+unsigned long X11WindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+void InitXThreads()
+{
+    XInitThreads();
+}
+
+XUser::XUser() : m_display(XOpenDisplay(nullptr))
+{
+    XSetErrorHandler(&IgnoreErrors);
+}
+
+XUser::~XUser()
+{
+    if (m_display) XCloseDisplay(D(m_display));
+}
+
+std::uint32_t XUser::Pixel(unsigned long window, int x, int y)
+{
+    XSync(D(m_display), False);
+    XImage* image = XGetImage(D(m_display), window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFu;
+    const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return value;
+}
+
+void XUser::Click(unsigned long window, int x, int y)
+{
+    Display* d = D(m_display);
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+}
+
+void XUser::Key(const char* keysym)
+{
+    Display* d = D(m_display);
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    if (code == 0) return;
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
+}
+
+void XUser::Close(unsigned long window)
+{
+    Display* d = D(m_display);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XFlush(d);
+}

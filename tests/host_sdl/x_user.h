@@ -1,0 +1,33 @@
+// The test's own connection to the X server: reads a window's pixels and plays the user. Kept
+// apart from the tests, whose framework names clash with Xlib's macros.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+
+// The X window behind an SDL window; 0 when it is not an X window.
+unsigned long X11WindowOf(SDL_Window* window);
+// Must come before any other use of Xlib in the process.
+void InitXThreads();
+
+class XUser {
+public:
+    XUser();
+    ~XUser();
+    XUser(const XUser&) = delete;
+    XUser& operator=(const XUser&) = delete;
+
+    bool Ok() const { return m_display != nullptr; }
+    // The pixel as 0xRRGGBB, y counted from the top; 0xFFFFFFFF when it cannot be read.
+    std::uint32_t Pixel(unsigned long window, int x, int y);
+    // Moves the pointer there and presses and releases the first button.
+    void Click(unsigned long window, int x, int y);
+    // Presses and releases the key that gives the named key symbol ("a", "BackSpace").
+    void Key(const char* keysym);
+    // What the window manager's close button sends.
+    void Close(unsigned long window);
+
+private:
+    void* m_display;
+};

@@ -1,0 +1,312 @@
+// The shell on the headless host: the error box, the splash, the single instance, the hot keys and
+// the entry function's order of start-up, run and shutdown.
+#include "platform/application_entry.h"
+#include "platform/display_backend.h"
+#include "platform/error_box.h"
+#include "platform/shell.h"
+#include "platform/splash.h"
+#include "platform_fakes.h"
+
+#include "base/errors.h"
+#include "host/headless/headless_host.h"
+#include "plexa/device.h"
+#include "plexa/runtime.h"
+#include "plexa/virtual_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ios>
+#include <new>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace platform_test {
+namespace {
+
+std::u16string TextOf(auto thrown)
+{
+    try {
+        throw thrown;
+    } catch (...) {
+        return ErrorBoxText(std::current_exception());
+    }
+}
+
+TEST(ErrorBox, LogicErrorsAndCStringsShowTheirText)
+{
+    EXPECT_EQ(TextOf(std::logic_error("logic")), u"logic");
+    EXPECT_EQ(TextOf(std::length_error("vector too long")), u"vector too long");
+    EXPECT_EQ(TextOf(std::out_of_range("out of range")), u"out of range");
+    EXPECT_EQ(TextOf(std::invalid_argument("bad argument")), u"bad argument");
+    EXPECT_EQ(TextOf(std::domain_error("domain")), u"domain");
+    EXPECT_EQ(TextOf(static_cast<const char*>("windows version: must be pocket pc 2003 or higher")),
+              u"windows version: must be pocket pc 2003 or higher");
+    char buffer[] = "mutable text";
+    EXPECT_EQ(TextOf(static_cast<char*>(buffer)), u"mutable text");
+    // Bytes are widened one by one, as the device shows narrow texts.
+    EXPECT_EQ(TextOf(static_cast<const char*>("caf\xE9")), u"caf\u00E9");
+}
+
+TEST(ErrorBox, EverythingElseIsTheGeneralText)
+{
+    const std::u16string general = u"Not enough memory or unknown error!";
+    EXPECT_EQ(TextOf(std::runtime_error("runtime")), general);
+    // On this library a stream failure is a runtime error: the missing-resource text is not shown.
+    EXPECT_EQ(TextOf(std::ios_base::failure("Missing resourrce!")), general);
+    EXPECT_EQ(TextOf(TextException("typelist error")), general);
+    EXPECT_EQ(TextOf(std::bad_alloc()), general);
+    EXPECT_EQ(TextOf(42), general);
+    EXPECT_EQ(ErrorBoxText(nullptr), general);
+}
+
+TEST(Splash, LoadingOrTheFreeByteCount)
+{
+    EXPECT_EQ(SplashText(14'000'000), u"Loading...");
+    EXPECT_EQ(SplashText(8'000'000'000ull), u"Loading...");
+    EXPECT_EQ(SplashText(13'999'999), u"Not enough memory! 13999999");
+    EXPECT_EQ(SplashText(0), u"Not enough memory! 0");
+    EXPECT_GT(AvailablePhysicalMemory(), 0u);
+}
+
+TEST(InstanceLockTest, OneHolderAtATimeAndReleasedWithTheHolder)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("korvane_lock_" + std::to_string(getpid()));
+    {
+        InstanceLock first;
+        ASSERT_EQ(first.Acquire(file), InstanceLock::State::Acquired);
+        InstanceLock second;
+        EXPECT_EQ(second.Acquire(file), InstanceLock::State::HeldElsewhere);
+    }
+    InstanceLock again;
+    EXPECT_EQ(again.Acquire(file), InstanceLock::State::Acquired);
+    again.Release();
+    std::filesystem::remove(file);
+
+    InstanceLock nowhere;
+    EXPECT_EQ(nowhere.Acquire("/nonexistent-folder/instance.lock"), InstanceLock::State::Unavailable);
+}
+
+TEST(HotKeys, FifteenKeysEachTakenBackFirst)
+{
+    FakeHotKeys keys;
+    RegisterHardwareKeys(keys, 7);
+    ASSERT_EQ(keys.calls.size(), 30u);
+    EXPECT_EQ(keys.calls[0], "unregister 8 193");
+    EXPECT_EQ(keys.calls[1], "register 7 193 8 193");
+    EXPECT_EQ(keys.calls[29], "register 7 207 8 207");
+
+    FakeHotKeys plain;
+    plain.canUnregister = false;
+    RegisterHardwareKeys(plain, 7);
+    ASSERT_EQ(plain.calls.size(), 15u);
+    EXPECT_EQ(plain.calls[14], "register 7 207 8 207");
+}
+
+// A host whose window is closed by the user as soon as it shows.
+class ClosingHost : public host::headless::HeadlessHost {
+public:
+    using HeadlessHost::HeadlessHost;
+    void ShowMainWindow() override
+    {
+        HeadlessHost::ShowMainWindow();
+        ++shows;
+        if (closeAtOnce) Close();
+    }
+    bool closeAtOnce = true;
+    int shows = 0;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host::Install(&m_host);
+        plexa::impl::details::set_frame_period_ms(40);
+        plexa::set_dirty_region({0, 0, -1, -1});
+        m_lockFile = std::filesystem::temp_directory_path() / ("korvane_shell_lock_" + std::to_string(getpid()));
+        m_system.hostPresent = true;
+        m_services.host = &m_host;
+        m_services.display = &m_system;
+        m_services.hotKeys = &m_keys;
+        m_services.lockFile = m_lockFile;
+        m_services.availableMemory = [this] { return m_memory; };
+    }
+    void TearDown() override
+    {
+        SetApplicationEntry(nullptr, nullptr);
+        plexa::set_dirty_region({0, 0, -1, -1});
+        host::Install(nullptr);
+        std::filesystem::remove(m_lockFile);
+    }
+    void Entry(std::function<void()> run)
+    {
+        SetApplicationEntry(
+            [this, run] {
+                ++m_runs;
+                run();
+            },
+            [this] { ++m_shutdowns; });
+    }
+    std::u16string OnlyBox() const
+    {
+        if (m_host.MessageBoxes().size() != 1) return u"boxes: " + std::u16string(1, char16_t(u'0' + m_host.MessageBoxes().size()));
+        EXPECT_EQ(m_host.MessageBoxes()[0].caption, u"Varnholt");
+        EXPECT_EQ(m_host.MessageBoxes()[0].flags, host::MB_ICONERROR);
+        return m_host.MessageBoxes()[0].text;
+    }
+
+    ClosingHost m_host{240, 320};
+    FakeSystem m_system;
+    FakeHotKeys m_keys;
+    ShellServices m_services;
+    std::filesystem::path m_lockFile;
+    std::uint64_t m_memory = 64'000'000;
+    int m_runs = 0;
+    int m_shutdowns = 0;
+};
+
+TEST_F(ShellTest, BareRunShowsTheSplashAndEndsWhenTheWindowIsClosed)
+{
+    SetApplicationEntry(nullptr, nullptr);
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(m_host.shows, 1);
+    EXPECT_TRUE(m_host.MessageBoxes().empty());
+    EXPECT_EQ(m_host.MainWindow(), 0u) << "the main window is gone after the run";
+    EXPECT_EQ(m_keys.calls.size(), 30u);
+    EXPECT_EQ(CurrentDisplayMode(), DisplayMode::Gdi) << "closed at the end";
+    EXPECT_TRUE(m_host.Time().Sleeps().empty() || m_host.Time().Sleeps()[0] != kLowMemoryPauseMs);
+
+    // The splash colour on the screen, with the text in the middle.
+    const std::uint32_t splash = 0xFF000000u | static_cast<std::uint32_t>(kSplashColour & 0xFF) << 16 |
+                                 static_cast<std::uint32_t>(kSplashColour & 0xFF00) |
+                                 static_cast<std::uint32_t>(kSplashColour >> 16 & 0xFF);
+    EXPECT_EQ(m_host.Screen().Pixel(0, 0), splash);
+    EXPECT_EQ(m_host.Screen().Pixel(239, 319), splash);
+    int text = 0;
+    for (int y = 140; y < 180; ++y) {
+        for (int x = 0; x < 240; ++x) text += m_host.Screen().Pixel(x, y) != splash;
+    }
+    EXPECT_GT(text, 20) << "\"Loading...\" drawn in the middle";
+    int elsewhere = 0;
+    for (int x = 0; x < 240; ++x) elsewhere += m_host.Screen().Pixel(x, 20) != splash;
+    EXPECT_EQ(elsewhere, 0);
+
+    InstanceLock after;
+    EXPECT_EQ(after.Acquire(m_lockFile), InstanceLock::State::Acquired) << "the lock goes with the run";
+}
+
+TEST_F(ShellTest, LowMemorySplashWaitsThreeSecondsAndStartsAnyway)
+{
+    m_memory = 13'999'999;
+    Entry([] { plexa::run(); });
+    EXPECT_EQ(WinMain(m_services), 0);
+    ASSERT_FALSE(m_host.Time().Sleeps().empty());
+    EXPECT_EQ(m_host.Time().Sleeps()[0], 3000u);
+    EXPECT_EQ(m_runs, 1);
+}
+
+TEST_F(ShellTest, SecondStartExitsBeforeAnyWindowOrSetUp)
+{
+    InstanceLock running;
+    ASSERT_EQ(running.Acquire(m_lockFile), InstanceLock::State::Acquired);
+    Entry([] { plexa::run(); });
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(m_host.shows, 0);
+    EXPECT_EQ(m_host.MainWindow(), 0u);
+    EXPECT_EQ(m_runs, 0);
+    EXPECT_EQ(m_shutdowns, 0);
+    EXPECT_TRUE(m_keys.calls.empty());
+}
+
+TEST_F(ShellTest, ExceptionsFromTheRunAreBoxedThenShutdownRuns)
+{
+    struct Case {
+        std::function<void()> thrower;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {[] { throw std::length_error("too long"); }, u"too long"},
+        {[] { throw std::runtime_error("typelist error"); }, u"Not enough memory or unknown error!"},
+        {[] { throw static_cast<const char*>("a C string"); }, u"a C string"},
+    };
+    for (const Case& c : cases) {
+        ClosingHost h(240, 320);
+        h.closeAtOnce = false;
+        host::Install(&h);
+        m_services.host = &h;
+        m_runs = m_shutdowns = 0;
+        Entry(c.thrower);
+        EXPECT_EQ(WinMain(m_services), 0);
+        ASSERT_EQ(h.MessageBoxes().size(), 1u);
+        EXPECT_EQ(h.MessageBoxes()[0].text, c.text);
+        EXPECT_EQ(h.MessageBoxes()[0].caption, u"Varnholt");
+        EXPECT_EQ(m_shutdowns, 1);
+        EXPECT_EQ(h.MainWindow(), 0u);
+    }
+    host::Install(&m_host);
+}
+
+TEST_F(ShellTest, OrientationChangeEndsTheLoopsInTheErrorBox)
+{
+    m_host.closeAtOnce = false;
+    Entry([this] {
+        // Another setting change is ignored; the turned screen throws out of the loop.
+        m_host.Post(m_host.MainWindow(), host::WM_SETTINGCHANGE, 0x1234, 0);
+        m_host.Post(m_host.MainWindow(), host::WM_SETTINGCHANGE, kOrientationChange, 0);
+        plexa::run();
+    });
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(OnlyBox(), u"orientation change not supported!");
+    EXPECT_EQ(m_shutdowns, 1);
+}
+
+TEST_F(ShellTest, DisplayRefusalIsShownInTheErrorBoxAndTheGameDoesNotRun)
+{
+    m_system.hostPresent = false;
+    m_system.version = OsVersion{kPlatformWindowsCe, 3, 0};
+    Entry([] { plexa::run(); });
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(OnlyBox(), u"windows version: must be pocket pc 2003 or higher");
+    EXPECT_EQ(m_runs, 0);
+    EXPECT_TRUE(m_keys.calls.empty());
+    EXPECT_EQ(m_host.MainWindow(), 0u);
+}
+
+TEST_F(ShellTest, GdiOnlyDeviceNeverOpensTheBackEnd)
+{
+    FakeGapi gapi(240, 320, 2, 480);
+    m_system.hostPresent = false;
+    m_system.version = OsVersion{kPlatformWindowsCe, 5, 2};
+    m_system.oem = u"Qualcomm MSM7500";
+    m_system.gapi = &gapi;
+    DisplayMode during = DisplayMode::Host;
+    Entry([&] {
+        during = CurrentDisplayMode();
+        plexa::run();
+    });
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(during, DisplayMode::Gdi);
+    EXPECT_EQ(gapi.opens, 0);
+    EXPECT_TRUE(m_host.MessageBoxes().empty());
+}
+
+TEST_F(ShellTest, WindowProcedurePassesFrameworkMessagesOn)
+{
+    m_host.closeAtOnce = false;
+    bool resized = false;
+    Entry([&] {
+        // The framework's own messages still reach it through the shell's procedure.
+        m_host.ResizeMainWindow(200, 300);
+        auto screen = plexa::screen_surface();
+        resized = screen && screen->width() == 200 && screen->height() == 300;
+        m_host.Close();
+        plexa::run();
+    });
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_TRUE(resized);
+    EXPECT_TRUE(m_host.MessageBoxes().empty());
+}
+
+} // namespace
+} // namespace platform_test
