@@ -91,12 +91,15 @@ void BM_WorldTick(benchmark::State& state)
         if (world.Creatures().Count() < 100) spawned = world.LaunchNextWave();
         world.SetLives(1000);
         const int money = world.Money();
+        const int lives = world.Lives();
+        const int nextId = world.NextCreatureId();
         const long long before = g_allocations.load(std::memory_order_relaxed);
         world.Tick();
         const long long used = g_allocations.load(std::memory_order_relaxed) - before;
         ++ticks;
         allocations += used;
-        if (!spawned && world.Money() == money) {
+        // Quiet: no creature spawned, killed or escaped during the tick.
+        if (!spawned && world.Money() == money && world.Lives() == lives && world.NextCreatureId() == nextId) {
             ++quietTicks;
             quietAllocations += used;
         }

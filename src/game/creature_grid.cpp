@@ -7,11 +7,14 @@ CreatureGrid::CreatureGrid(GameWorld& world, int rows, int columns)
     : m_world(world), m_rows(std::max(rows, 0)), m_columns(std::max(columns, 0))
 {
     m_cells.resize(size_t(m_rows) * size_t(m_columns));
-    for (GridCell& cell : m_cells) {
-        cell.mark = std::make_unique<CellMark>();
-        // Creatures walking onto a cell never seen before must not allocate during play.
-        cell.creatures.reserve(8);
-    }
+    for (GridCell& cell : m_cells) cell.mark = std::make_unique<CellMark>();
+    ReserveCells(8);
+}
+
+void CreatureGrid::ReserveCells(size_t perCell)
+{
+    for (GridCell& cell : m_cells) cell.creatures.reserve(perCell);
+    m_cellCapacity = perCell;
 }
 
 void CreatureGrid::Add(const CreaturePtr& creature, Cell cell)
@@ -21,6 +24,9 @@ void CreatureGrid::Add(const CreaturePtr& creature, Cell cell)
     at.creatures.push_back(creature);
     m_all.push_back(creature);
     ++m_count;
+    // No cell can hold more creatures than are alive, so every cell grows here, on a spawn, and a
+    // creature walking into a crowded cell later never allocates.
+    if (size_t(m_count) > m_cellCapacity) ReserveCells(size_t(m_count) + size_t(m_count) / 2 + 8);
     at.mark->OnEnter(m_world, *creature);
 }
 

@@ -45,6 +45,7 @@ private:
         std::unique_ptr<CellMark> mark;
     };
 
+    void ReserveCells(size_t perCell);
     size_t Index(Cell cell) const { return size_t(cell.x) * size_t(m_columns) + size_t(cell.y); }
 
     GameWorld& m_world;
@@ -53,4 +54,5 @@ private:
     int m_rows;
     int m_columns;
     int m_count = 0;
+    size_t m_cellCapacity = 0;
 };
