@@ -29,7 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "common/text_source.h"
+
 namespace {
+
+using content::Fail;
+using content::ParseReal;
+using content::StripComment;
+using content::ParseInt;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kChannels = 4;
@@ -45,35 +52,6 @@ constexpr int kPeriods[36] = {
     214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
 };
 constexpr int kMiddleC = 12;  // index of C-2
-
-[[noreturn]] void Fail(int line, const std::string& message)
-{
-    throw std::runtime_error("line " + std::to_string(line) + ": " + message);
-}
-
-int ParseInt(const std::string& text, int line)
-{
-    try {
-        std::size_t used = 0;
-        const int value = std::stoi(text, &used);
-        if (used != text.size()) Fail(line, "bad number '" + text + "'");
-        return value;
-    } catch (const std::logic_error&) {
-        Fail(line, "bad number '" + text + "'");
-    }
-}
-
-double ParseReal(const std::string& text, int line)
-{
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(text, &used);
-        if (used != text.size() || !std::isfinite(value)) Fail(line, "bad number '" + text + "'");
-        return value;
-    } catch (const std::logic_error&) {
-        Fail(line, "bad number '" + text + "'");
-    }
-}
 
 // Semitones from C-0, e.g. A4 -> 57; nullopt when the text is no note name.
 std::optional<int> ParseNote(const std::string& text)
@@ -387,17 +365,6 @@ void PlaceTempo(Song& song, int line)
     free[0]->parameter = song.speed;
     free[1]->effect = 0xF;
     free[1]->parameter = song.tempo;
-}
-
-// '#' opens a comment only at the start of a word, so sharps such as G#4 stay notes.
-void StripComment(std::string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) {
-            text.erase(i);
-            return;
-        }
-    }
 }
 
 Song ParseScore(std::istream& in)

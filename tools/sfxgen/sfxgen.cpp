@@ -23,7 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "common/text_source.h"
+
 namespace {
+
+using content::Fail;
+using content::ParseReal;
+using content::StripComment;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -53,31 +59,14 @@ struct Effect {
     int line = 0;
 };
 
-[[noreturn]] void Fail(int line, const std::string& message)
-{
-    throw std::runtime_error("line " + std::to_string(line) + ": " + message);
-}
-
-double ParseNumber(const std::string& text, int line)
-{
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(text, &used);
-        if (used != text.size() || !std::isfinite(value)) Fail(line, "bad number '" + text + "'");
-        return value;
-    } catch (const std::logic_error&) {
-        Fail(line, "bad number '" + text + "'");
-    }
-}
-
 Range ParseRange(const std::string& text, int line)
 {
     const auto dots = text.find("..");
     if (dots == std::string::npos) {
-        const double value = ParseNumber(text, line);
+        const double value = ParseReal(text, line);
         return {value, value};
     }
-    return {ParseNumber(text.substr(0, dots), line), ParseNumber(text.substr(dots + 2), line)};
+    return {ParseReal(text.substr(0, dots), line), ParseReal(text.substr(dots + 2), line)};
 }
 
 // Equal temperament with A4 = 440 Hz; names like C5, F#4, Bb3.
@@ -95,7 +84,7 @@ double NoteFrequency(const std::string& note, int line)
         --semitone;
         ++at;
     }
-    const int octave = static_cast<int>(ParseNumber(note.substr(at), line));
+    const int octave = static_cast<int>(ParseReal(note.substr(at), line));
     return 440.0 * std::pow(2.0, (semitone + (octave - 4) * 12) / 12.0);
 }
 
@@ -126,32 +115,32 @@ void ParseLayer(const std::vector<std::string>& words, int line, Effect& effect)
         const std::string key = words[i].substr(0, equals);
         const std::string value = words[i].substr(equals + 1);
         if (key == "at") {
-            layer.at = ParseNumber(value, line);
+            layer.at = ParseReal(value, line);
         } else if (key == "len") {
-            layer.length = ParseNumber(value, line);
+            layer.length = ParseReal(value, line);
             haveLength = true;
         } else if (key == "freq") {
             layer.freq = ParseRange(value, line);
         } else if (key == "vol") {
-            layer.volume = ParseNumber(value, line);
+            layer.volume = ParseReal(value, line);
         } else if (key == "attack") {
-            layer.attack = ParseNumber(value, line);
+            layer.attack = ParseReal(value, line);
         } else if (key == "decay") {
             if (value != "exp" && value != "lin" && value != "none") Fail(line, "decay is exp, lin or none");
             layer.decay = value;
         } else if (key == "duty") {
-            layer.duty = ParseNumber(value, line);
+            layer.duty = ParseReal(value, line);
         } else if (key == "vib") {
             const auto parts = Split(value, ':');
             if (parts.size() != 2) Fail(line, "vib is RATE:SEMITONES");
-            layer.vibRate = ParseNumber(parts[0], line);
-            layer.vibDepth = ParseNumber(parts[1], line);
+            layer.vibRate = ParseReal(parts[0], line);
+            layer.vibDepth = ParseReal(parts[1], line);
         } else if (key == "lp") {
             layer.lowpass = ParseRange(value, line);
         } else if (key == "notes") {
             notes = Split(value, ',');
         } else if (key == "step") {
-            step = ParseNumber(value, line);
+            step = ParseReal(value, line);
         } else {
             Fail(line, "unknown key '" + key + "'");
         }
@@ -169,17 +158,6 @@ void ParseLayer(const std::vector<std::string>& words, int line, Effect& effect)
         const double frequency = NoteFrequency(notes[i], line);
         note.freq = {frequency, frequency};
         effect.layers.push_back(note);
-    }
-}
-
-// '#' opens a comment only at the start of a word, so sharps such as G#4 stay notes.
-void StripComment(std::string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) {
-            text.erase(i);
-            return;
-        }
     }
 }
 
@@ -203,7 +181,7 @@ std::vector<Effect> ParseSource(std::istream& in)
             current = &effects.back();
             for (std::size_t i = 2; i < words.size(); ++i) {
                 if (words[i].rfind("rate=", 0) != 0) Fail(line, "unknown effect option '" + words[i] + "'");
-                current->rate = static_cast<int>(ParseNumber(words[i].substr(5), line));
+                current->rate = static_cast<int>(ParseReal(words[i].substr(5), line));
                 if (current->rate < 8000 || current->rate > 48000) Fail(line, "rate out of range");
             }
         } else if (words[0] == "end") {
