@@ -182,7 +182,11 @@ protected:
     }
     void SetUp() override
     {
-        if (!g_haveDisplay) GTEST_SKIP() << "no X server: Xvfb is not installed and DISPLAY is not set";
+        if (!g_haveDisplay) {
+            // scripts/test installs Xvfb, so there the window must really be tested.
+            if (std::getenv("KORVANE_REQUIRE_DISPLAY")) FAIL() << "no X server: Xvfb is not installed";
+            GTEST_SKIP() << "no X server: Xvfb is not installed and DISPLAY is not set";
+        }
         m_lockFile = std::filesystem::temp_directory_path() / ("korvane_sdl_lock_" + std::to_string(::getpid()));
         m_host.emplace(240, 320);
         host::Install(&*m_host);
