@@ -20,6 +20,7 @@ namespace {
 std::mutex g_folderMutex;
 std::u16string g_applicationFolder;
 fs::path g_overrideFolder;
+bool g_settingsFolderMade = false;
 std::atomic<int> g_writeFailures{0};
 
 std::u16string ToWide(const fs::path& p)
@@ -101,8 +102,11 @@ std::u16string GetApplicationFolder()
 std::u16string GetSettingsFolder()
 {
     std::u16string folder = GetApplicationFolder() + u"settings/";
-    std::error_code ec;
-    fs::create_directories(ToPath(folder), ec);
+    std::lock_guard lock(g_folderMutex);
+    if (!g_settingsFolderMade) {
+        std::error_code ec;
+        g_settingsFolderMade = fs::create_directories(ToPath(folder), ec) || fs::is_directory(ToPath(folder), ec);
+    }
     return folder;
 }
 
@@ -116,12 +120,14 @@ void SetApplicationFolder(const fs::path& folder)
     std::lock_guard lock(g_folderMutex);
     g_overrideFolder = folder;
     g_applicationFolder.clear();
+    g_settingsFolderMade = false;
 }
 
 void ClearFolderPaths()
 {
     std::lock_guard lock(g_folderMutex);
     g_applicationFolder.clear();
+    g_settingsFolderMade = false;
 }
 
 fs::path ResourcePath(std::u16string_view name)
