@@ -12,6 +12,7 @@
 #include <ios>
 #include <mutex>
 #include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -192,9 +193,11 @@ void DeleteSettingsFile(std::u16string_view name)
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
 {
     fs::path target = SettingsPath(name);
+    // A name of its own for each write, so that two writers of one file never share a temporary.
+    static std::atomic<unsigned> s_serial{0};
     fs::path temp = target;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_serial++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -11,6 +11,8 @@
 #include <string>
 #include <algorithm>
 #include <unistd.h>
+#include <sys/resource.h>
+#include <csignal>
 
 namespace fs = std::filesystem;
 
@@ -95,7 +97,8 @@ TEST_F(FilesTest, WrittenBytesReplaceTheFileAtTheLastRelease)
     second.Release();
     EXPECT_EQ(Settings("twice.txt"), "once");
     EXPECT_EQ(TakeSettingsWriteFailures(), 0);
-    EXPECT_FALSE(fs::exists(m_root / "settings" / "twice.txt.tmp"));
+    for (const auto& entry : fs::directory_iterator(m_root / "settings"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(FilesTest, ReadingAloneLeavesTheFileAsItWas)
@@ -119,18 +122,59 @@ TEST_F(FilesTest, ReadingAloneLeavesTheFileAsItWas)
     EXPECT_FALSE(fs::exists(m_root / "settings" / "missing.txt"));
 }
 
+namespace {
+
+// Files may grow to `bytes` at most while it lives; a longer write fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+bool NoTemporaryLeft(const fs::path& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos) return false;
+    return true;
+}
+
+} // namespace
+
 TEST_F(FilesTest, FailedWriteBackIsReportedAndKeepsTheOldFile)
 {
     PutSettings("locked.txt", "old");
-    // A directory where the temporary file would go makes the write fail.
-    fs::create_directories(m_root / "settings" / "locked.txt.tmp" / "x");
     {
-        StreamHandle h = OpenSettingsFile(u"locked.txt");
-        *h << "new content";
+        FileSizeLimit limit(4);
+        {
+            StreamHandle h = OpenSettingsFile(u"locked.txt");
+            *h << "new content";
+        }
+        EXPECT_EQ(TakeSettingsWriteFailures(), 1);
+        EXPECT_FALSE(WriteSettingsFile(u"locked.txt", "longer than four"));
     }
-    EXPECT_EQ(TakeSettingsWriteFailures(), 1);
     EXPECT_EQ(Settings("locked.txt"), "old");
-    EXPECT_FALSE(WriteSettingsFile(u"locked.txt", "x"));
+    EXPECT_TRUE(NoTemporaryLeft(m_root / "settings"));
+
+    // A directory in the file's place cannot be replaced: refused, and nothing is left behind.
+    fs::create_directories(m_root / "settings" / "dir.txt" / "x");
+    EXPECT_FALSE(WriteSettingsFile(u"dir.txt", "x"));
+    EXPECT_TRUE(fs::is_directory(m_root / "settings" / "dir.txt"));
+    EXPECT_TRUE(NoTemporaryLeft(m_root / "settings"));
 }
 
 TEST_F(FilesTest, DeleteSettingsFile)
