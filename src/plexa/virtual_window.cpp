@@ -151,7 +151,16 @@ void virtual_window_controller::register_window(virtual_window* w)
 void virtual_window_controller::unregister_window(virtual_window* w)
 {
     if (w == m_focused) {
-        if (!focus_next() && !focus_prev()) m_focused = nullptr;
+        // A focus handler may end this level; the window then has no level to leave.
+        auto level = m_alive;
+        if (!focus_next()) {
+            if (!*level) return;
+            if (!focus_prev()) {
+                if (!*level) return;
+                m_focused = nullptr;
+            }
+        }
+        if (!*level) return;
     }
     if (w == m_pressed) m_pressed = nullptr;
     if (w == m_capturing) throw std::logic_error("m_capturingWindow is not NULL!");
@@ -223,7 +232,7 @@ bool virtual_window_controller::set_focus(virtual_window* w)
         if (target) host::Current().SetFocus(target);
     }
     if (!*level) return false;
-    if (contains(w)) {
+    if (alive(gained)) {
         event e(state_event{state_focus_gained});
         w->on_event(e);
         if (!*level) return false;
@@ -265,28 +274,33 @@ bool virtual_window_controller::search(bool forward, group_filter filter)
     return false;
 }
 
+// The second search runs only while the level lives: a focus handler of the first may end it.
 bool virtual_window_controller::focus_next()
 {
+    auto level = m_alive;
     if (m_focused && search(true, group_filter::same)) return true;
-    return search(true, group_filter::other);
+    return *level && search(true, group_filter::other);
 }
 
 bool virtual_window_controller::focus_prev()
 {
+    auto level = m_alive;
     if (m_focused && search(false, group_filter::same)) return true;
-    return search(false, group_filter::other);
+    return *level && search(false, group_filter::other);
 }
 
 bool virtual_window_controller::focus_next_group()
 {
+    auto level = m_alive;
     if (search(true, group_filter::other)) return true;
-    return m_focused && search(true, group_filter::same);
+    return *level && m_focused && search(true, group_filter::same);
 }
 
 bool virtual_window_controller::focus_prev_group()
 {
+    auto level = m_alive;
     if (search(false, group_filter::other)) return true;
-    return m_focused && search(false, group_filter::same);
+    return *level && m_focused && search(false, group_filter::same);
 }
 
 void virtual_window_controller::dispatch(event& e)
@@ -435,6 +449,11 @@ rect virtual_window_controller::paint(const clip_callback& clip, std::uintptr_t 
         g_dirty = r;
         clip_callback below_clip = clip;
         grow(r, m_next->paint(below_clip, device));
+        // A window below may have ended this level while it painted.
+        if (!*level) {
+            g_dirty = rect{0, 0, -1, -1};
+            return r;
+        }
     }
     if (!is_empty(r)) {
         if (clip) clip(r.x0, r.y0, r.x1, r.y1);

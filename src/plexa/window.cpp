@@ -187,7 +187,8 @@ void window::hide(const window& w)
     // Input must not stay locked to a window the player cannot see.
     if (capturing) c->release_capture(v);
     if (c->focused() == v || capturing) {
-        if (!c->focus_next()) c->focus_next_group();
+        // A focus handler may end the level; the window then no longer names it.
+        if (!c->focus_next() && v->owner() == c) c->focus_next_group();
     }
 }
 
@@ -214,7 +215,7 @@ void window::disable(const window& w)
     if (!c || c->capturing() != v) return;
     // Input must not stay locked to a window the player cannot use.
     c->release_capture(v);
-    if (c->focus_next_group()) c->focus_next();
+    if (c->focus_next_group() && v->owner() == c) c->focus_next();
 }
 
 bool window::is_enabled(const window& w)

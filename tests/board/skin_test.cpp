@@ -150,6 +150,13 @@ TEST_F(GameSkinTest, ARequiredElementMissingIsRefusedAndAnExtraOneIgnored)
     ExpectSkinError("not xml at all");
 }
 
+TEST_F(GameSkinTest, ASkinThatIsNotUtf8IsRefused)
+{
+    SkinText skin;
+    skin.extra = "<decoration>\xC3</decoration>";
+    ExpectSkinError(skin.Text());
+}
+
 TEST_F(GameSkinTest, ScaleOnACreatureChildSizesThatCreatureOnly)
 {
     SkinText skin;

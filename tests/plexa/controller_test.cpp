@@ -299,6 +299,55 @@ TEST_F(HideDisableTest, StateOperationsActOnTheWindowsOwnLevel)
     EXPECT_EQ(level().focused(), a.get());
 }
 
+TEST(ModalLevels, AFocusHandlerMayCloseItsLevel)
+{
+    host::headless::HeadlessHost h{240, 320};
+    host::Install(&h);
+    auto level = std::make_unique<plexa::virtual_window_controller>();
+    recorder a("a", nullptr, 0, {0, 0, 10, 10});
+    recorder b("b", nullptr, 0, {0, 0, 10, 10});
+    recorder c("c", nullptr, 0, {0, 0, 10, 10});
+    a.m_visible = b.m_visible = c.m_visible = true;
+    c.m_focus_group = 1;
+    level->sort_tab_order();
+    ASSERT_TRUE(level->set_focus(&a));
+    b.hook = [&](plexa::event& e) {
+        if (e.is<plexa::state_event>() && e.get<plexa::state_event>().state == plexa::state_focus_gained) level.reset();
+    };
+    // The search within the group reaches b, whose handler ends the level: the other searches must
+    // not run on it.
+    plexa::virtual_window_controller* raw = level.get();
+    EXPECT_FALSE(raw->focus_next());
+    EXPECT_EQ(level, nullptr);
+    EXPECT_EQ(a.owner(), nullptr);
+
+    level = std::make_unique<plexa::virtual_window_controller>();
+    {
+        recorder e("e", nullptr, 0, {0, 0, 10, 10});
+        recorder d("d", nullptr, 0, {0, 0, 10, 10});
+        d.m_visible = e.m_visible = true;
+        ASSERT_TRUE(level->set_focus(&d));
+        e.hook = b.hook;
+        // d leaves while focused: the focus moves to e, whose handler ends the level.
+    }
+    EXPECT_EQ(level, nullptr);
+
+    // Hiding the focused window: the move within the group ends the level.
+    level = std::make_unique<plexa::virtual_window_controller>();
+    {
+        auto f = plexa::create_window(0);
+        auto g = plexa::create_window(0);
+        plexa::window::show(f);
+        plexa::window::show(g);
+        ASSERT_TRUE(plexa::window::set_focus(f));
+        auto link = plexa::window::connect(g, b.hook);
+        plexa::window::hide(f);
+        EXPECT_EQ(level, nullptr);
+        EXPECT_EQ(f.get()->owner(), nullptr);
+    }
+    host::Install(nullptr);
+}
+
 TEST(DirtyRegion, GrowsToTheBoundingRectangle)
 {
     plexa::set_dirty_region({0, 0, -1, -1});

@@ -347,5 +347,20 @@ TEST_F(PaintWalkTest, AWindowMayDestroyAnotherWhilePainting)
     (void)third;
 }
 
+TEST_F(PaintWalkTest, ALowerWindowMayCloseTheLevelAboveWhilePainting)
+{
+    auto& below = make("below", {0, 0, 100, 100});
+    auto dialog = std::make_unique<plexa::virtual_window_controller>();
+    recorder box("box", &m_log, 0, {20, 20, 60, 60});
+    box.m_visible = true;
+    below.hook = [&](plexa::event& e) {
+        if (e.is<plexa::paint_event>()) dialog.reset();
+    };
+    m_log.clear();
+    EXPECT_EQ(walk(), (rect{0, 0, 100, 100}));
+    EXPECT_EQ(log_names(), (std::vector<std::string>{"below"})) << "the closed level paints nothing";
+    EXPECT_EQ(plexa::dirty_region(), (rect{0, 0, -1, -1}));
+}
+
 } // namespace
 } // namespace plexa_test

@@ -1,6 +1,8 @@
 // Filing and checking the skin file's elements.
 #include "game/board/skin_document.h"
 
+#include "graphics/xml_text.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +87,6 @@ SkinDocument::SkinDocument(const TiXmlDocument& document, int cellSize) : m_cell
 
 void ParseSkinText(std::string_view text, TiXmlDocument& document)
 {
-    document.Parse(std::string(text).c_str());
-    if (document.Error()) throw SkinError();
+    // Checked as UTF-8 first, as every XML file is: TinyXML trusts the lead bytes it meets.
+    if (!ParseXmlText(document, std::string(text))) throw SkinError();
 }
