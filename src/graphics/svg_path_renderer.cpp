@@ -5,11 +5,15 @@
 
 #include <agg_renderer_scanline.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace agg::svg {
 
 namespace {
+
+constexpr double kMaxApproximationScale = 1e4;
+constexpr double kMaxDeviceStrokeWidth = 1e5;
 
 // Opacity to an alpha byte: clamped to 0..1, rounded; NaN counts as 0.
 agg::int8u AlphaOf(double opacity)
@@ -269,7 +273,10 @@ void path_renderer::render(rasterizer& ras, scanline& sl, solid_renderer& ren, c
         // A degenerate picture (an empty or zero-sized box fitted to a frame) gives no finite scale.
         if (!IsFinite(m_transform)) continue;
         double scale = m_transform.scale();
-        m_curved.approximation_scale(scale);
+        // Far past any real picture, finer curves and wider strokes only cost time: an absurd
+        // scale or stroke width in a hostile file would otherwise take seconds to flatten.
+        const double approximation = std::min(scale, kMaxApproximationScale);
+        m_curved.approximation_scale(approximation);
         m_curved.angle_tolerance(0.0);
 
         if (attr.fill_flag) {
@@ -289,14 +296,17 @@ void path_renderer::render(rasterizer& ras, scanline& sl, solid_renderer& ren, c
         }
 
         if (attr.stroke_flag && std::isfinite(attr.stroke_width)) {
-            m_curved_stroked.width(attr.stroke_width);
+            double width = attr.stroke_width;
+            if (scale > 0 && std::fabs(width) * scale > kMaxDeviceStrokeWidth)
+                width = std::copysign(kMaxDeviceStrokeWidth / scale, width);
+            m_curved_stroked.width(width);
             m_curved_stroked.line_join(attr.line_join);
             m_curved_stroked.line_cap(attr.line_cap);
             m_curved_stroked.miter_limit(attr.miter_limit);
             m_curved_stroked.inner_join(agg::inner_round);
-            m_curved_stroked.approximation_scale(scale);
+            m_curved_stroked.approximation_scale(approximation);
             // Cusps matter only for strokes wider than one device pixel.
-            if (attr.stroke_width * scale > 1.0) m_curved.angle_tolerance(0.2);
+            if (width * scale > 1.0) m_curved.angle_tolerance(0.2);
             ras.reset();
             ras.filling_rule(agg::fill_non_zero);
             AddGuarded(ras, m_curved_stroked_trans, attr.index);
