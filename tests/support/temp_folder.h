@@ -1,0 +1,62 @@
+// A fresh temporary application folder ("resources" and "settings") for one test, removed afterwards.
+#pragma once
+
+#include "base/files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace test_support {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::random_device seed;
+        m_root = std::filesystem::temp_directory_path() /
+                 ("korvane-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+        std::filesystem::create_directories(m_root / "resources");
+        std::filesystem::create_directories(m_root / "settings");
+        SetApplicationFolder(m_root);
+    }
+    ~TempFolder()
+    {
+        SetApplicationFolder({});
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Root() const { return m_root; }
+    std::filesystem::path Resources() const { return m_root / "resources"; }
+    std::filesystem::path Settings() const { return m_root / "settings"; }
+
+    void WriteResource(const std::string& name, const std::string& bytes) const { WriteFile(Resources() / name, bytes); }
+    void WriteSetting(const std::string& name, const std::string& bytes) const { WriteFile(Settings() / name, bytes); }
+    void CopyResource(const std::filesystem::path& from, const std::string& name) const
+    {
+        std::filesystem::copy_file(from, Resources() / name, std::filesystem::copy_options::overwrite_existing);
+    }
+    // The file's bytes; empty when it is missing.
+    std::string ReadSetting(const std::string& name) const { return ReadFile(Settings() / name); }
+    bool HasSetting(const std::string& name) const { return std::filesystem::exists(Settings() / name); }
+
+    static void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::filesystem::path m_root;
+};
+
+} // namespace test_support
