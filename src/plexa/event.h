@@ -138,35 +138,59 @@ using event_variant = ttl::var::variant<raw_event, pointer_event, key_event, siz
                                         system_command_event, command_event, click_event, state_event, timer_event,
                                         range_event, item_event, user_event, frame_event>;
 
-struct event {
+// Whatever gives an event its alternative (constructing, assigning, emplacing, copying) also marks
+// it non-empty: the alternative is reached only through these members, never set on its own.
+class event {
+public:
     event() = default;
     template <class T>
         requires(!std::is_same_v<std::decay_t<T>, event>)
-    event(T&& alternative) : empty(false), alt(std::forward<T>(alternative))
+    event(T&& alternative) : m_alt(std::forward<T>(alternative)), m_empty(false)
     {
+    }
+    template <class T>
+        requires(!std::is_same_v<std::decay_t<T>, event>)
+    event& operator=(T&& alternative)
+    {
+        m_alt = event_variant(std::forward<T>(alternative));
+        m_empty = false;
+        return *this;
+    }
+    template <class T, class... Args>
+    T& emplace(Args&&... args)
+    {
+        m_alt = event_variant(T{std::forward<Args>(args)...});
+        m_empty = false;
+        return m_alt.get<T>();
     }
 
     native_message msg;
-    // No alternative at all: a message the translation takes but turns into nothing.
-    bool empty = true;
-    event_variant alt;
 
-    std::size_t index() const { return alt.index(); }
+    // No alternative at all: a message the translation takes but turns into nothing.
+    bool is_empty() const { return m_empty; }
+    std::size_t index() const { return m_alt.index(); }
     template <class T>
     bool is() const
     {
-        return !empty && alt.is<T>();
+        return !m_empty && m_alt.is<T>();
     }
+    // An empty event holds no alternative to read: std::runtime_error ("typelist error").
     template <class T>
     T& get()
     {
-        return alt.get<T>();
+        if (m_empty) throw ttl::typelist_error();
+        return m_alt.get<T>();
     }
     template <class T>
     const T& get() const
     {
-        return alt.get<T>();
+        if (m_empty) throw ttl::typelist_error();
+        return m_alt.get<T>();
     }
+
+private:
+    event_variant m_alt;
+    bool m_empty = true;
 };
 
 } // namespace plexa

@@ -184,9 +184,12 @@ void virtual_window_controller::remove_window(virtual_window* w)
 void virtual_window_controller::sort_z_order()
 {
     // A smaller z-order lies in front: the list runs back to front, so painting walks it forward and
-    // hit testing backward; among equal values the later-registered window lies in front.
-    std::stable_sort(m_z.begin(), m_z.end(),
-                     [](const virtual_window* a, const virtual_window* b) { return a->m_z_order > b->m_z_order; });
+    // hit testing backward. Among equal values the later-registered window lies in front: the serial
+    // keeps that order whatever order earlier changes left the list in.
+    std::sort(m_z.begin(), m_z.end(), [](const virtual_window* a, const virtual_window* b) {
+        if (a->m_z_order != b->m_z_order) return a->m_z_order > b->m_z_order;
+        return a->serial() < b->serial();
+    });
 }
 
 void virtual_window_controller::sort_tab_order()
@@ -305,7 +308,7 @@ bool virtual_window_controller::focus_prev_group()
 
 void virtual_window_controller::dispatch(event& e)
 {
-    if (e.empty) return;
+    if (e.is_empty()) return;
     switch (e.index()) {
     case 1:
         dispatch_pointer(e.get<pointer_event>());
@@ -418,7 +421,7 @@ void virtual_window_controller::deliver_to(virtual_window* w, event& e)
 
 void virtual_window_controller::deliver_native_event(event& e)
 {
-    if (e.empty) return;
+    if (e.is_empty()) return;
     if (virtual_window* w = find_by_native_handle(e.msg.window)) w->on_event(e);
 }
 

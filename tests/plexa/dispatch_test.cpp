@@ -102,7 +102,7 @@ TEST_F(TranslateTest, CommandsStatesAndUserMessages)
     EXPECT_EQ(state(WM_COMMAND, MakeWParam(1, EN_CHANGE), 5), 5);
     EXPECT_EQ(state(WM_DESTROY, 0, 0), 2);
     EXPECT_EQ(state(WM_INITDIALOG, 0, 0), 1);
-    EXPECT_TRUE(plexa::translate(1, WM_COMMAND, MakeWParam(1, 0x777), 5).empty);
+    EXPECT_TRUE(plexa::translate(1, WM_COMMAND, MakeWParam(1, 0x777), 5).is_empty());
     EXPECT_TRUE(plexa::translate(1, WM_COMMAND, 0, 0).is<plexa::command_event>());
     EXPECT_TRUE(plexa::translate(1, WM_SYSCOMMAND, SC_CLOSE, 0).is<plexa::system_command_event>());
     EXPECT_TRUE(plexa::translate(1, WM_SYSCOMMAND, 0xF020, 0).is<plexa::raw_event>());
@@ -179,6 +179,36 @@ TEST_F(DispatchTest, SmallerZOrderLiesInFrontAndTiesGoToTheLaterWindow)
     EXPECT_EQ(level().pressed(), &b);
 }
 
+TEST_F(DispatchTest, EqualZOrdersHitTheLaterRegisteredWindowHoweverTheyGotThere)
+{
+    auto& a = make("a", {0, 0, 10, 10});
+    auto& b = make("b", {0, 0, 10, 10});
+    auto& c = make("c", {0, 0, 10, 10});
+    auto tapped = [&] {
+        auto p = pointer(plexa::pointer_press, 1, 1);
+        level().dispatch_pointer(p);
+        return level().pressed();
+    };
+    auto set_z = [&](recorder& w, int z) {
+        w.m_z_order = z;
+        level().sort_z_order();
+    };
+    // Set in turn to a value already in use: the later-registered window still lies in front.
+    set_z(a, -30);
+    set_z(b, -30);
+    EXPECT_EQ(tapped(), &b);
+    // Moving a window away and back leaves the ties as they were.
+    set_z(b, 5);
+    EXPECT_EQ(tapped(), &a);
+    set_z(b, -30);
+    EXPECT_EQ(tapped(), &b);
+    set_z(a, 7);
+    set_z(a, -30);
+    EXPECT_EQ(tapped(), &b);
+    set_z(c, -30);
+    EXPECT_EQ(level().z_ordered(), (std::vector<plexa::virtual_window*>{&a, &b, &c}));
+}
+
 TEST_F(DispatchTest, CaptureTakesEveryPointerEventInItsOwnCoordinates)
 {
     auto& a = make("a", {10, 10, 20, 20});
@@ -249,6 +279,66 @@ TEST_F(DispatchTest, KeysReachListenersWithoutAFocusedWindow)
     auto& listener = make("listener", {0, 0, 10, 10}, plexa::flag_listener);
     level().dispatch_key({1, VK_RETURN, 3});
     EXPECT_EQ(listener.of<plexa::key_event>().size(), 1u);
+}
+
+TEST_F(DispatchTest, EveryWayOfGivingAnEventAValueMakesItDeliverable)
+{
+    const plexa::key_event key{1, 'A', 0};
+    const plexa::event built(key);
+    struct Case {
+        const char* name;
+        std::function<plexa::event()> make;
+    };
+    const Case cases[] = {
+        {"constructed", [&] { return plexa::event(key); }},
+        {"alternative assigned", [&] {
+             plexa::event e;
+             e = key;
+             return e;
+         }},
+        {"variant assigned", [&] {
+             plexa::event e;
+             e = plexa::event_variant(key);
+             return e;
+         }},
+        {"emplaced", [&] {
+             plexa::event e;
+             e.emplace<plexa::key_event>(1, 'A', 0);
+             return e;
+         }},
+        {"emplaced after a message", [&] {
+             plexa::event e = plexa::translate(1, WM_COMMAND, MakeWParam(1, 0x777), 5);
+             e.emplace<plexa::key_event>() = key;
+             return e;
+         }},
+        {"copied", [&] { return plexa::event(built); }},
+        {"copy assigned", [&] {
+             plexa::event e;
+             e = built;
+             return e;
+         }},
+        {"moved", [&] {
+             plexa::event source(key);
+             return plexa::event(std::move(source));
+         }},
+    };
+    auto& target = make("target", {0, 0, 10, 10});
+    ASSERT_TRUE(level().set_focus(&target));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plexa::event e = c.make();
+        EXPECT_FALSE(e.is_empty());
+        EXPECT_EQ(e.index(), 2u);
+        ASSERT_TRUE(e.is<plexa::key_event>());
+        EXPECT_EQ(e.get<plexa::key_event>().key, 'A');
+        target.events.clear();
+        level().dispatch(e);
+        EXPECT_EQ(target.of<plexa::key_event>().size(), 1u);
+    }
+    const plexa::event none;
+    EXPECT_TRUE(none.is_empty());
+    EXPECT_FALSE(none.is<plexa::raw_event>());
+    EXPECT_THROW(none.get<plexa::raw_event>(), std::runtime_error) << "nothing to read";
 }
 
 TEST_F(DispatchTest, HandlersMayDestroyWindowsDuringDelivery)
