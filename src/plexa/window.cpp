@@ -177,7 +177,9 @@ void window::show(const window& w)
 
 void window::hide(const window& w)
 {
-    virtual_window* v = impl_of(w);
+    // A focus handler may release the window's last handle; it must outlive this call.
+    const window keep = w;
+    virtual_window* v = impl_of(keep);
     if (!v || !v->m_visible) return;
     v->m_visible = false;
     add_dirty_rect(v->m_rect);
@@ -207,7 +209,9 @@ void window::enable(const window& w)
 
 void window::disable(const window& w)
 {
-    virtual_window* v = impl_of(w);
+    // A focus handler may release the window's last handle; it must outlive this call.
+    const window keep = w;
+    virtual_window* v = impl_of(keep);
     if (!v || !v->m_enabled) return;
     v->m_enabled = false;
     v->m_dirty = true;

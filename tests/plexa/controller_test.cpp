@@ -277,6 +277,46 @@ TEST_F(HideDisableTest, HidingOrDisablingTheCapturingWindowReleasesTheCapture)
     EXPECT_TRUE(plexa::window::set_focus(a));
 }
 
+TEST_F(HideDisableTest, AFocusHandlerMayTearDownTheWindowBeingHiddenOrDisabled)
+{
+    struct Case {
+        const char* name;
+        void (*operation)(const plexa::window&);
+        bool level_ends; // the dialog also closes its modal level
+    };
+    const Case cases[] = {
+        {"hide", &plexa::window::hide, false},
+        {"hide, level ends", &plexa::window::hide, true},
+        {"disable", &plexa::window::disable, false},
+        {"disable, level ends", &plexa::window::disable, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog_level = std::make_unique<plexa::virtual_window_controller>();
+        auto dialog = plexa::create_window(0);
+        auto ok = plexa::create_window(0);
+        for (auto* w : {&dialog, &ok}) {
+            plexa::window::show(*w);
+            w->get()->m_rect = {0, 0, 10, 10};
+        }
+        plexa::window::set_focus_group(ok, 1);
+        ASSERT_TRUE(plexa::window::set_focus(dialog));
+        // Disabling moves the focus only away from the capturing window.
+        plexa::window::capture_mouse(dialog);
+        auto link = plexa::window::connect(ok, [&](plexa::event& e) {
+            if (!e.is<plexa::state_event>() || e.get<plexa::state_event>().state != plexa::state_focus_gained) return;
+            dialog.release();
+            if (c.level_ends) dialog_level.reset();
+        });
+        c.operation(dialog);
+        EXPECT_FALSE(dialog);
+        EXPECT_EQ(dialog_level == nullptr, c.level_ends);
+        if (dialog_level) {
+            EXPECT_EQ(dialog_level->windows(), (std::vector<plexa::virtual_window*>{ok.get()}));
+        }
+    }
+}
+
 TEST_F(HideDisableTest, StateOperationsActOnTheWindowsOwnLevel)
 {
     plexa::virtual_window_controller dialog;
