@@ -143,10 +143,11 @@ void set_clip_rect(const rect& r)
     auto s = current_surface();
     if (!s) return;
     const agg::rect_i& box = s->base().clip_box();
-    int x1 = std::max(box.x1, std::min(r.x0, r.x1));
-    int y1 = std::max(box.y1, std::min(r.y0, r.y1));
-    int x2 = std::min(box.x2, std::max(r.x0, r.x1));
-    int y2 = std::min(box.y2, std::max(r.y0, r.y1));
+    // A reversed rectangle holds no pixel: it is not swapped, so the intersection comes out empty.
+    int x1 = std::max(box.x1, r.x0);
+    int y1 = std::max(box.y1, r.y0);
+    int x2 = std::min(box.x2, r.x1);
+    int y2 = std::min(box.y2, r.y1);
     if (x2 < x1 || y2 < y1) {
         s->base().reset_clipping(false);
     } else {

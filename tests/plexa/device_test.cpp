@@ -85,18 +85,32 @@ TEST_F(DeviceTest, AlphaBlending)
     EXPECT_TRUE(near_pixel(clear->pixel(0, 0), 0x80302010u)) << "on transparent black: colour unchanged";
 }
 
-TEST_F(DeviceTest, ClipRectOutsideTheClipBoxDrawsNothing)
+TEST_F(DeviceTest, ClipRectKeepsOnlyTheIntersection)
 {
-    plexa::paint_clip(*screen, 0, 0, 9, 9);
-    plexa::set_clip_rect({20, 20, 30, 30});
+    struct Case {
+        const char* name;
+        rect clip;
+        int painted;
+    };
+    const Case cases[] = {
+        {"outside the clip box", {20, 20, 30, 30}, 0},
+        {"overlapping it", {5, 5, 30, 30}, 25},
+        {"one pixel", {3, 4, 3, 4}, 1},
+        // A reversed rectangle holds no pixel, so it clips everything away.
+        {"reversed in x and y", {8, 8, 2, 2}, 0},
+        {"reversed in x", {8, 2, 2, 8}, 0},
+        {"reversed in y", {2, 8, 8, 2}, 0},
+    };
     plexa::device d = plexa::create_paint_device(0, 0, 0);
-    plexa::fill_rect(d, {0, 0, 50, 50}, 0, 255);
-    EXPECT_EQ(count(*screen, 0xFF000000u), 0);
-
-    plexa::paint_clip(*screen, 0, 0, 9, 9);
-    plexa::set_clip_rect({5, 5, 30, 30});
-    plexa::fill_rect(d, {0, 0, 50, 50}, 0, 255);
-    EXPECT_EQ(count(*screen, 0xFF000000u), 25);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plexa::paint_clip(*screen, 0, 0, screen->width() - 1, screen->height() - 1);
+        plexa::fill_rect(d, {0, 0, 50, 50}, 0xE1E1E1, 255);
+        plexa::paint_clip(*screen, 0, 0, 9, 9);
+        plexa::set_clip_rect(c.clip);
+        plexa::fill_rect(d, {0, 0, 50, 50}, 0, 255);
+        EXPECT_EQ(count(*screen, 0xFF000000u), c.painted);
+    }
 }
 
 TEST_F(DeviceTest, NewSurfaceDrawsNothingUntilClipped)
