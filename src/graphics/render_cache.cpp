@@ -56,6 +56,30 @@ int cache_side(int side)
     return s > 0 && s <= INT_MAX ? static_cast<int>(s) : 0;
 }
 
+// Gives the screen back unless the recording was ended and stored: a glyph that is missing or
+// fails to read must not leave drawing redirected into a surface nobody will show.
+class recording_scope {
+public:
+    explicit recording_scope(bool active) : m_active(active) {}
+    ~recording_scope()
+    {
+        if (!m_active) return;
+        state().recording.reset();
+        set_current_surface(nullptr);
+    }
+    recording_scope(const recording_scope&) = delete;
+    recording_scope& operator=(const recording_scope&) = delete;
+
+    void end(int id)
+    {
+        m_active = false;
+        end_cached_render(id);
+    }
+
+private:
+    bool m_active;
+};
+
 } // namespace
 
 std::int64_t render_cache_key(int id, int w, int h)
@@ -109,15 +133,9 @@ bool draw_svg_cached(const device& d, int id, size sz, point position)
 {
     if (draw_cached(d, id, sz, position)) return true;
     std::shared_ptr<dib_surface> surface = begin_cached_render(sz.width, sz.height);
+    recording_scope recording(surface != nullptr);
     const TiXmlElement* glyph = find_glyph(id);
-    if (!glyph) {
-        // Drawing must not stay redirected into a surface nobody will store.
-        if (surface) {
-            state().recording.reset();
-            set_current_surface(nullptr);
-        }
-        throw "No such SVG node!";
-    }
+    if (!glyph) throw "No such SVG node!";
     if (!surface) {
         // Without the cache the glyph goes straight to the screen.
         std::shared_ptr<dib_surface> screen = screen_surface();
@@ -130,7 +148,7 @@ bool draw_svg_cached(const device& d, int id, size sz, point position)
         surface->base().clear(agg::rgba8(0, 0, 0, 0));
         RenderSvgInRect(*glyph, surface->pixel_format(), 0.0, 0.0, surface->width(), surface->height());
     }
-    end_cached_render(id);
+    recording.end(id);
     return draw_cached(d, id, sz, position);
 }
 

@@ -15,6 +15,7 @@ const char* kGlyphs =
     "<g id='007'><rect fill='red' width='10' height='10'/></g>"
     "<g id='x12'><rect fill='blue' width='10' height='10'/></g>"
     "<g><rect fill='blue' width='10' height='10'/></g>"
+    "<g id='13'><path d='M0 0 A1 1 0 0 0 1 1'/></g>"
     "</glyphs>";
 
 std::uint32_t Pixel(const plexa::dib_surface& s, int x, int y)
@@ -137,6 +138,18 @@ TEST_F(RenderCacheTest, AMissingGlyphThrowsAndDrawingReturnsToTheScreen)
     }
     EXPECT_EQ(plexa::current_surface(), m_screen);
     EXPECT_EQ(plexa::render_cache_entries(), 0u);
+}
+
+TEST_F(RenderCacheTest, AGlyphThatFailsToReadThrowsAndDrawingReturnsToTheScreen)
+{
+    EXPECT_THROW(plexa::draw_svg_cached(m_device, 13, {10, 10}, {0, 0}), agg::svg::exception);
+    EXPECT_EQ(plexa::current_surface(), m_screen);
+    EXPECT_EQ(plexa::render_cache_entries(), 0u);
+    // What is drawn next reaches the screen, and the next picture is recorded as usual.
+    plexa::fill_rect(m_device, plexa::rect{0, 0, 0, 0}, 0x0000FF, 255);
+    EXPECT_EQ(Pixel(*m_screen, 100, 50), 0xFFFF0000u);
+    EXPECT_TRUE(plexa::draw_svg_cached(m_device, 3, {19, 19}, {0, 0}));
+    EXPECT_EQ(plexa::render_cache_entries(), 1u);
 }
 
 TEST_F(RenderCacheTest, ADisabledCacheDrawsStraightToTheScreen)
