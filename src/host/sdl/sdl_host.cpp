@@ -46,6 +46,8 @@ ScreenMetrics LogicalScreen()
 }
 
 constexpr std::uint8_t kFieldBackground = 0xFF;
+// How long an idle frame step gives the processor away.
+constexpr std::uint32_t kIdlePauseMs = 1;
 
 // A field as the device's edit control looks: white, the text from the left (its end kept in
 // view), and the caret while it holds the keyboard.
@@ -267,11 +269,15 @@ void SdlDisplay::Show(const NativeRect& changed)
 
 // Host.
 
-void SdlHost::DesktopClock::Sleep(std::uint32_t milliseconds)
+void DesktopClock::Sleep(std::uint32_t milliseconds)
 {
-    // The device gives up its time slice on a zero sleep; here a bare yield with nothing else to
-    // run returns at once, and the idle frame loop would take a whole processor.
-    MonotonicClock::Sleep(milliseconds == 0 ? 1 : milliseconds);
+    if (milliseconds != 0) {
+        Pause(milliseconds);
+    } else if (m_queue.Empty()) {
+        Pause(kIdlePauseMs);
+    } else {
+        MonotonicClock::Sleep(0);
+    }
 }
 
 SdlHost::SdlHost() : SdlHost(LogicalScreen().width, LogicalScreen().height) {}

@@ -83,6 +83,22 @@ private:
     NativeRect m_uncovered;
 };
 
+// The desktop's clock. A zero sleep is the device's yield; here a bare yield with nothing else to
+// run returns at once, so the idle frame loop would take a whole processor: it pauses a millisecond
+// instead, but only while no message waits, so queued input is worked off at full speed.
+class DesktopClock : public MonotonicClock {
+public:
+    explicit DesktopClock(const MessageQueue& queue) : m_queue(queue) {}
+    void Sleep(std::uint32_t milliseconds) override;
+
+protected:
+    // The actual wait; tests count it instead.
+    virtual void Pause(std::uint32_t milliseconds) { MonotonicClock::Sleep(milliseconds); }
+
+private:
+    const MessageQueue& m_queue;
+};
+
 class SdlHost : public Host {
 public:
     // The logical screen from KORVANE_SCREEN (default 480x640).
@@ -111,12 +127,7 @@ private:
     void PostKey(std::uint32_t message, const SDL_KeyboardEvent& key);
     void FollowTextFocus();
 
-    class DesktopClock : public MonotonicClock {
-    public:
-        void Sleep(std::uint32_t milliseconds) override;
-    };
-
-    DesktopClock m_clock;
+    DesktopClock m_clock{Queue()};
     SdlDisplay m_display;
     SdlTextFields m_fields;
     SDL_Window* m_window = nullptr;
