@@ -218,7 +218,10 @@ TEST(SvgReader, TransformRules)
         {"translate(10) rotate(90)", 1, 0, 10, 1},
         {"rotate(90) translate(10)", 1, 0, 0, 11},
         {"translate(3,4)", 1, 0, 4, 4},
-        {"scale(2)", 1, 0, 2, 0},
+        // One factor scales both axes: a point off both axes shows a y left unscaled or scaled wrongly.
+        {"scale(2)", 3, 5, 6, 10},
+        {"scale(-0.5)", 4, 2, -2, -1},
+        {"scale(2) translate(0 1)", 0, 0, 0, 2},
         {"scale(2 3)", 1, 1, 2, 3},
         {"scale()", 1, 1, 0, 0},
         {"matrix(1 2 3 4 5 6)", 1, 1, 9, 12},
