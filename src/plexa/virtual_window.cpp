@@ -194,9 +194,11 @@ void virtual_window_controller::sort_z_order()
 
 void virtual_window_controller::sort_tab_order()
 {
-    std::stable_sort(m_all.begin(), m_all.end(), [](const virtual_window* a, const virtual_window* b) {
+    // Equal keys keep registration order, whatever order earlier changes left the list in.
+    std::sort(m_all.begin(), m_all.end(), [](const virtual_window* a, const virtual_window* b) {
         if (a->m_focus_group != b->m_focus_group) return a->m_focus_group < b->m_focus_group;
-        return a->m_tab_index < b->m_tab_index;
+        if (a->m_tab_index != b->m_tab_index) return a->m_tab_index < b->m_tab_index;
+        return a->serial() < b->serial();
     });
 }
 

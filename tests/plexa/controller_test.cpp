@@ -162,6 +162,14 @@ TEST_F(ControllerTest, EqualKeysKeepRegistrationOrder)
     c.m_z_order = 5;
     level().sort_z_order();
     EXPECT_EQ(level().z_ordered(), (std::vector<plexa::virtual_window*>{&a, &c, &b}));
+
+    // Moving a window to another group and back leaves it where registration put it.
+    a.m_focus_group = 1;
+    level().sort_tab_order();
+    EXPECT_EQ(level().windows(), (std::vector<plexa::virtual_window*>{&b, &c, &a}));
+    a.m_focus_group = 0;
+    level().sort_tab_order();
+    EXPECT_EQ(level().windows(), (std::vector<plexa::virtual_window*>{&a, &b, &c}));
 }
 
 TEST_F(ControllerTest, DestroyingFocusedPressedAndCapturingWindows)
