@@ -38,6 +38,10 @@ struct WidgetEventArg {
     }
 };
 
+// The click record as a screen handler receives it: the widget id (the layout item number) and the
+// handled flag, which widgets always send as 0; a handler returns at once when it is set.
+using GuiEvent = plexa::click_event;
+
 using WidgetEventSource = EventSource<const WidgetEventArg&>;
 using WidgetHandler = WidgetEventSource::Function;
 // Connections that live as long as their holder (a widget, a screen, a composite).

@@ -10,22 +10,50 @@ namespace {
 
 class WidgetTest : public GuiTest {};
 
-TEST_F(WidgetTest, ListenersSeeEveryEventBeforeTheKindHandlesIt)
+// A range control's behaviour object stands in the state.
+struct TestBehaviour {
+    int grabOffset = 0;
+};
+
+class WidgetRouteTest : public WidgetTest {
+protected:
+    // A real paint from the framework's paint walk reaches the listener, then the kind.
+    template <class Kind>
+    void ExpectPaintRoute(Kind& widget, const std::string& name)
+    {
+        SCOPED_TRACE(name);
+        m_order.clear();
+        Listen(widget);
+        plexa::window::update(widget.Handle());
+        EXPECT_EQ(m_order, (std::vector<std::string>{"listener:paint", "own:paint"}));
+        m_connections.clear();
+    }
+};
+
+TEST_F(WidgetRouteTest, EveryInstantiationShowsThePaintToListenersFirst)
 {
-    LabelKind label(&m_order, plexa::flag_no_focus);
+    auto parent = std::make_shared<Window>(plexa::flag_no_focus);
+    parent->Handle().get()->m_rect = {0, 0, 100, 100};
+    plexa::window::update(parent->Handle());
+    auto run = [&]<class Base>(const std::string& name) {
+        LoggingKind<Base, TextModel> widget(&m_order, plexa::flag_no_focus);
+        widget.Handle().get()->m_rect = {0, 0, 100, 40};
+        ExpectPaintRoute(widget, name);
+    };
+    run.operator()<Widget>("Widget");
+    run.operator()<FocusWidget>("FocusWidget");
+    run.operator()<PopupFrame>("PopupFrame");
+    run.operator()<EventCaptureWidget>("EventCaptureWidget");
+    run.operator()<RangeControl<TestBehaviour>>("RangeControl");
+    RowKind row(&m_order, std::make_shared<ClipPanel>(parent, plexa::rect{0, 0, 100, 25}));
+    ExpectPaintRoute(row, "row on a clip panel");
+}
+
+TEST_F(WidgetTest, PointerEventsReachListenersFirst)
+{
     ButtonKind button(&m_order, 0u);
-    Listen(label);
     Listen(button);
-    label.Handle().get()->m_rect = {0, 0, 100, 40};
     button.Handle().get()->m_rect = {0, 50, 100, 90};
-
-    // A real paint from the framework's paint walk.
-    plexa::window::update(label.Handle());
-    ASSERT_GE(m_order.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(m_order.begin(), m_order.begin() + 2),
-              (std::vector<std::string>{"listener:paint", "own:paint"}));
-
-    m_order.clear();
     m_host.TouchDown(10, 320 - 70); // native y grows downward
     plexa::step();
     EXPECT_EQ(m_order, (std::vector<std::string>{"listener:state", "own:state", "listener:pointer", "own:pointer"}));
