@@ -121,15 +121,28 @@ const GlyphMetrics* Font::Cache(char16_t c, bool outlined)
     return &(m_glyphs[c] = metrics);
 }
 
+const GlyphMetrics* Font::Metrics(char16_t c)
+{
+    auto it = m_glyphs.find(c);
+    return it != m_glyphs.end() ? &it->second : CacheGlyph(c);
+}
+
 int Font::TextWidth(std::u16string_view text)
 {
     double width = 0.0;
     for (char16_t c : text) {
-        auto it = m_glyphs.find(c);
-        const GlyphMetrics* metrics = it != m_glyphs.end() ? &it->second : CacheGlyph(c);
-        if (metrics) width += metrics->advanceX;
+        if (const GlyphMetrics* metrics = Metrics(c)) width += metrics->advanceX;
     }
     return TruncateToInt(width);
+}
+
+int Font::TextAdvanceY(std::u16string_view text)
+{
+    double length = 0.0;
+    for (char16_t c : text) {
+        if (const GlyphMetrics* metrics = Metrics(c)) length += metrics->advanceY;
+    }
+    return TruncateToInt(length);
 }
 
 void Font::Draw(std::u16string_view text, BaseRenderer& target, double x, double y, int alpha, bool outlined)

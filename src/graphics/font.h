@@ -40,6 +40,8 @@ public:
     const GlyphMetrics* CacheOutlinedGlyph(char16_t c);
 
     int TextWidth(std::u16string_view text);
+    // The sum of the vertical advances: the length of a text drawn with a rotated font.
+    int TextAdvanceY(std::u16string_view text);
     // Baseline starting at (x, y); glyphs blended with coverage alpha.
     void DrawString(std::u16string_view text, BaseRenderer& target, double x, double y, int alpha);
     void DrawOutlinedString(std::u16string_view text, BaseRenderer& target, double x, double y, int alpha);
@@ -63,6 +65,7 @@ public:
 
 private:
     const GlyphMetrics* Cache(char16_t c, bool outlined);
+    const GlyphMetrics* Metrics(char16_t c);
     void Draw(std::u16string_view text, BaseRenderer& target, double x, double y, int alpha, bool outlined);
 
     int m_stripWidth = 0;
@@ -89,6 +92,12 @@ struct FontSetLayout {
 class FontSet {
 public:
     static constexpr int kSlotCount = 7;
+    // The slots by the names the interface uses.
+    static constexpr int kCaptionFontSlot = 0;
+    static constexpr int kCaptionFontRotatedSlot = 2;
+    static constexpr int kSmallFontSlot = 4;
+    static constexpr int kPanelFontRotatedSlot = 5;
+    static constexpr int kUiFontSlot = 6;
 
     static FontSet& Instance();
 
@@ -100,6 +109,12 @@ public:
     void Unload();
 
     Font* Slot(int slot) const;
+    // Null before Load, after Unload, or when the font could not be made.
+    Font* UiFont() const { return Slot(kUiFontSlot); }
+    Font* SmallFont() const { return Slot(kSmallFontSlot); }
+    Font* CaptionFont() const { return Slot(kCaptionFontSlot); }
+    Font* CaptionFontRotated() const { return Slot(kCaptionFontRotatedSlot); }
+    Font* PanelFontRotated() const { return Slot(kPanelFontRotatedSlot); }
     const std::vector<int>& CreationOrder() const { return m_creationOrder; }
     const std::vector<int>& DestructionOrder() const { return m_destructionOrder; }
     const std::u16string& BaseFileName() const { return m_baseFile; }

@@ -103,6 +103,33 @@ TEST(FontSet, RotatedSlotsAdvanceUpward)
     EXPECT_GT(upright->advanceX, 0);
     EXPECT_NEAR(turned->advanceX, 0, 1e-9);
     EXPECT_GT(turned->advanceY, 0);
+    // A turned text's length is its vertical advance, measured glyph by glyph.
+    Font* panel = fonts.PanelFontRotated();
+    const GlyphMetrics* b = panel->CacheGlyph(u'B');
+    const GlyphMetrics* i = panel->CacheGlyph(u'i');
+    EXPECT_EQ(panel->TextAdvanceY(u"BiB"), int(2 * b->advanceY + i->advanceY));
+    EXPECT_EQ(panel->TextWidth(u"BiB"), 0);
+    EXPECT_EQ(fonts.Slot(0)->TextAdvanceY(u"BiB"), 0);
+    fonts.Unload();
+}
+
+TEST(FontSet, NamedFontsAreTheirSlots)
+{
+    TempFolder folder;
+    folder.CopyResource(KORVANE_TEST_FONT, "impact.ttf");
+    FontSet fonts;
+    EXPECT_EQ(fonts.UiFont(), nullptr);
+    FontSetLayout layout{50, 30, 40, 17};
+    fonts.Load({}, layout);
+    EXPECT_EQ(fonts.CaptionFont(), fonts.Slot(0));
+    EXPECT_EQ(fonts.CaptionFontRotated(), fonts.Slot(2));
+    EXPECT_EQ(fonts.SmallFont(), fonts.Slot(4));
+    EXPECT_EQ(fonts.PanelFontRotated(), fonts.Slot(5));
+    EXPECT_EQ(fonts.UiFont(), fonts.Slot(6));
+    // The label font is sized from item (1, 5), the small one is fixed at 10 x 14.
+    EXPECT_EQ(fonts.UiFont()->PixelHeight(), FontSet::SizeOf(6, layout).height);
+    EXPECT_EQ(fonts.SmallFont()->PixelHeight(), 10);
+    EXPECT_DOUBLE_EQ(fonts.SmallFont()->EngineWidth(), 14);
     fonts.Unload();
 }
 

@@ -1,0 +1,100 @@
+// Shared set-up for widget tests: the headless framework of the plexa tests, a layout table of the
+// test's own, and widget kinds that record what reaches them and in which order.
+#pragma once
+
+#include "gui/item_config.h"
+#include "gui/list_models.h"
+#include "gui/widget.h"
+#include "plexa/plexa_fixture.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gui_test {
+
+// A layout table with the manager's message for a missing item.
+class TestItemTable : public ItemConfigSource {
+public:
+    void Add(const ItemConfig& item) { m_items[{item.group, item.index}] = item; }
+
+    const ItemConfig& GetItemConfig(int group, int index) const override
+    {
+        auto it = m_items.find({group, index});
+        if (it == m_items.end()) throw std::invalid_argument("no such ItemConfig");
+        return it->second;
+    }
+
+private:
+    std::map<std::pair<int, int>, ItemConfig> m_items;
+};
+
+// Names an event by its alternative, for order logs.
+inline std::string NameOf(const plexa::event& e)
+{
+    static const char* names[] = {"raw", "pointer", "key", "size", "reserved", "paint", "syscommand", "command",
+                                  "click", "state", "timer", "value", "row", "user", "frame"};
+    return names[e.index()];
+}
+
+// A kind that logs its own handling after the listeners' ("own:" + alternative).
+template <class Base, class M>
+class LoggingKind : public Base {
+public:
+    LoggingKind(std::vector<std::string>* log, unsigned flags) : Base(std::make_shared<M>(), flags), m_log(log) {}
+    LoggingKind(std::vector<std::string>* log, std::shared_ptr<ClipPanel> panel)
+        : Base(std::make_shared<M>(), std::move(panel)), m_log(log)
+    {
+    }
+
+    std::vector<plexa::event> own;
+
+protected:
+    void OnEvent(plexa::event& e) override
+    {
+        own.push_back(e);
+        if (m_log) m_log->push_back("own:" + NameOf(e));
+    }
+
+private:
+    std::vector<std::string>* m_log;
+};
+
+using LabelKind = LoggingKind<Widget, LabelModel>;
+using ButtonKind = LoggingKind<FocusWidget, ButtonModel>;
+using ButtonWidgetKind = LoggingKind<Widget, ButtonModel>;
+using CheckBoxKind = LoggingKind<FocusWidget, CheckBoxModel>;
+using RowKind = LoggingKind<Widget, ListItemModel>;
+
+class GuiTest : public plexa_test::PlexaTest {
+protected:
+    void SetUp() override
+    {
+        PlexaTest::SetUp();
+        SetItemConfigSource(&m_items);
+    }
+
+    void TearDown() override
+    {
+        SetItemConfigSource(nullptr);
+        PlexaTest::TearDown();
+    }
+
+    // Logs every delivery of the widget as "listener:" + alternative (or "listener:model").
+    void Listen(WidgetBase& widget)
+    {
+        m_connections.push_back(widget.Events().Connect([this](const WidgetEventArg& arg) {
+            m_order.push_back(arg.IsModelChange() ? "listener:model" : "listener:" + NameOf(*arg.Event()));
+            m_sources.push_back(arg.source);
+        }));
+    }
+
+    TestItemTable m_items;
+    std::vector<std::string> m_order;
+    std::vector<WidgetBase*> m_sources;
+    ConnectionList m_connections;
+};
+
+} // namespace gui_test
