@@ -22,7 +22,7 @@ ClipPanel::~ClipPanel()
 
 void ClipPanel::OnParentEvent(plexa::event* e)
 {
-    if (!e || e->empty) return;
+    if (!e || e->is_empty()) return;
     if (e->is<plexa::pointer_event>()) {
         plexa::event copy(e->get<plexa::pointer_event>());
         Invoke(&copy);

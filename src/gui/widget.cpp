@@ -52,7 +52,7 @@ void WidgetBase::OnEvent(plexa::event&) {}
 
 void WidgetBase::Dispatch(plexa::event* e)
 {
-    if (!e || e->empty) return;
+    if (!e || e->is_empty()) return;
     const std::shared_ptr<bool> alive = m_alive;
     ForwardEvent(*e);
     // A listener may have released the last reference to this widget.
