@@ -14,6 +14,14 @@ namespace {
 
 bool InsideWalkGrid(const GameWorld& world, Cell cell) { return world.Field().WalkGrid().Contains(cell); }
 
+// The footprint reaches one cell past its corner: a corner more than one cell off the grid gives
+// no cell inside it, and one near the int limits must not reach the footprint's arithmetic.
+bool FootprintMayTouchWalkGrid(const GameWorld& world, Cell corner)
+{
+    const DistanceMap& grid = world.Field().WalkGrid();
+    return corner.x >= -1 && corner.x < grid.width && corner.y >= -1 && corner.y < grid.height;
+}
+
 bool ValidKind(const GameWorld& world, int kind)
 {
     return kind >= 0 && size_t(kind) < world.Models().size() && !world.Models()[size_t(kind)].empty();
@@ -25,6 +33,8 @@ bool CanPlaceTower(GameWorld& world, Cell cell)
 {
     CellList& cells = world.PlacementCells();
     cells.clear();
+    // Checked before any arithmetic on a command's cell; an off-grid corner fails as below.
+    if (!InsideWalkGrid(world, cell)) return false;
     FootprintCells(cell, cells);
     // A footprint partly off the grid always touches the border band; one wholly off it (only a
     // recorded or scripted command can name one) must not pass as an empty footprint.
@@ -148,7 +158,8 @@ bool TapBoardCell(GameWorld& world, const BoardTapCommand& tap)
     const Cell tapped{tap.tappedX, tap.tappedY};
     if (InsideWalkGrid(world, tapped)) cells.push_back(tapped);
     CellList footprint;
-    FootprintCells({tap.cursorX, tap.cursorY}, footprint);
+    const Cell cursorCell{tap.cursorX, tap.cursorY};
+    if (FootprintMayTouchWalkGrid(world, cursorCell)) FootprintCells(cursorCell, footprint);
     for (const Cell& c : footprint)
         if (InsideWalkGrid(world, c)) cells.push_back(c);
     if (cells.empty()) return false;
