@@ -24,7 +24,9 @@ public:
         Add(cell.x);
         Add(cell.y);
     }
-    // Position, heading and frame: what the rules move; layer and pictures are the painter's.
+    // Position and heading: what the rules move. Frames are left out: most follow the drawing
+    // variant (a creature's facing on a turned screen) and no rule reads them; the one that a rule
+    // reads, an explosion's, is added with its explosion.
     void Add(const SpriteHandle& sprite)
     {
         if (!sprite) {
@@ -34,7 +36,6 @@ public:
         Add(sprite->X());
         Add(sprite->Y());
         Add(sprite->Angle());
-        Add(sprite->Frame());
     }
     // Objects refer to creatures by id, never by which pooled object holds them.
     void Add(const CreaturePtr& creature) { Add(creature ? creature->id : -1); }
@@ -191,6 +192,9 @@ uint64_t HashWorldState(const GameWorld& world)
         d.Add(e->target);
     }
     d.Add(int64_t(w.Explosions().size()));
-    for (const auto& e : w.Explosions()) d.Add(e->sprite);
+    for (const auto& e : w.Explosions()) {
+        d.Add(e->sprite);
+        if (e->sprite) d.Add(e->sprite->Frame()); // the explosion ends when its frames run out
+    }
     return d.Value();
 }

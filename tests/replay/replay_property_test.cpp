@@ -4,6 +4,7 @@
 #include "random_player.h"
 #include "sim_session.h"
 
+#include "game/board_geometry.h"
 #include "game/command_list.h"
 #include "game/game_world.h"
 
@@ -25,6 +26,7 @@ constexpr long long kDefaultGames = 200;
 constexpr long long kDefaultTickCap = 4000;
 constexpr long long kTraceEvery = 25;
 constexpr PixelRect kBoard{0, 26, 240, 294};
+constexpr PixelRect kTurnedBoard{0, 0, 320, 240}; // a landscape screen: the recorded board is drawn turned
 
 long long EnvNumber(const char* name, long long fallback)
 {
@@ -85,9 +87,9 @@ Played PlayLive(SimSession& session, int seed, int mode, long long cap)
     return Finish(session, result, std::move(trace));
 }
 
-Played Replay(const std::string& text, const SimResult& live)
+Played Replay(const std::string& text, const SimResult& live, const PixelRect& display = kBoard)
 {
-    SimSession session(kBoard);
+    SimSession session(display);
     Trace trace;
     session.SetTrace(kTraceEvery, [&trace](long long t, uint64_t h) { trace.emplace_back(t, h); });
     EXPECT_TRUE(session.StartReplay(text));
@@ -144,6 +146,20 @@ TEST(ReplayPropertyTest, TheSecondOfTwoLiveGamesReplaysIdentically)
         }
         ASSERT_NO_FATAL_FAILURE(ExpectSameGame(second, Replay(second.text, second.result),
                                                "second game, mode " + std::to_string(mode)));
+    }
+}
+
+TEST(ReplayPropertyTest, AReplayOnATurnedScreenHashesAsOnTheRecordedOne)
+{
+    for (int mode = 0; mode < 4; ++mode) {
+        Played live;
+        {
+            SimSession session(kBoard);
+            live = PlayLive(session, 40 + mode, mode, 1500);
+        }
+        Played turned = Replay(live.text, live.result, kTurnedBoard);
+        ASSERT_TRUE(IsRotatedGeometry()) << "the replay must be drawn turned";
+        ASSERT_NO_FATAL_FAILURE(ExpectSameGame(live, turned, "turned screen, mode " + std::to_string(mode)));
     }
 }
 
