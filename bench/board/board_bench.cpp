@@ -7,8 +7,8 @@
 #include "game/board_effects.h"
 #include "game/board_geometry.h"
 #include "game/game_world.h"
-#include "game/random.h"
 #include "game/scene_list.h"
+#include "game/simulation_reset.h"
 #include "game/tower_placement.h"
 
 #include <benchmark/benchmark.h>
@@ -90,12 +90,10 @@ BENCHMARK(BM_SkinLoadWarm)->Unit(benchmark::kMillisecond);
 // A busy board: 60 towers of every kind, about 100 creatures with their shots, blasts and numbers.
 GameWorld& BuildBusyBoard()
 {
-    BoardCell();
-    GameWorld& world = GameWorld::Create();
+    GameWorld& world = ResetSimulation({kBoard, {}, {}, 4242});
     world.SetGameMode(3);
     world.SetPlayback(true);
     world.SetPaused(false);
-    SeedRandom(4242);
     world.SetMoney(1000000);
     int kind = 0;
     int placed = 0;

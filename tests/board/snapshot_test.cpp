@@ -5,13 +5,12 @@
 #include "game/board/skin_loader.h"
 #include "game/board_effects.h"
 #include "game/board_geometry.h"
-#include "game/command_list.h"
 #include "game/creature_rules.h"
 #include "game/creature_spawn.h"
 #include "game/floating_text_sprite.h"
 #include "game/game_world.h"
 #include "game/headless_services.h"
-#include "game/random.h"
+#include "game/simulation_reset.h"
 #include "game/tower_placement.h"
 
 #include <fstream>
@@ -22,22 +21,12 @@ class SnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetBoardGeometry();
-        const PixelRect board{0, 26, 240, 294};
-        SetupDisplayGeometry(board);
-        SetupGameGeometry(board);
-        SetSkinMetrics(SkinMetrics{});
-        SetGameServices(services.AsServices());
-        CommandLog::ResetAll();
-        SeedRandom(99);
-        world = &GameWorld::Create();
+        world = &ResetSimulation({PixelRect{0, 26, 240, 294}, services.AsServices(), SkinMetrics{}, 99});
         world->SetPaused(false);
     }
     void TearDown() override
     {
-        GameWorld::Destroy();
-        SetGameServices({});
-        CommandLog::ResetAll();
+        ClearSimulation();
         GameSprites::Instance().FreeAll();
         ResetBoardGeometry();
     }

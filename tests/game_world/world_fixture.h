@@ -10,6 +10,7 @@
 #include "game/headless_services.h"
 #include "game/int_math.h"
 #include "game/random.h"
+#include "game/simulation_reset.h"
 #include "game/skin_metrics.h"
 #include "game/sound_effects.h"
 #include "game/tower_placement.h"
@@ -24,23 +25,11 @@ protected:
 
     void SetUp() override
     {
-        ResetBoardGeometry();
-        SetupDisplayGeometry(kBoard);
-        SetupGameGeometry(kBoard);
-        SetSkinMetrics(SkinMetrics{});
-        SetGameServices(services.AsServices());
-        CommandLog::ResetAll();
-        SeedRandom(1234);
-        world = &GameWorld::Create();
+        world = &ResetSimulation({kBoard, services.AsServices(), SkinMetrics{}, 1234});
         world->SetPaused(false);
     }
 
-    void TearDown() override
-    {
-        GameWorld::Destroy();
-        SetGameServices({});
-        CommandLog::ResetAll();
-    }
+    void TearDown() override { ClearSimulation(); }
 
     // A creature standing at the centre of the cell (its route continues with the further cells).
     CreaturePtr SpawnAt(Cell cell, int hitPoints, int speed, bool flying = false, bool visible = true,

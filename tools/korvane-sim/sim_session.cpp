@@ -1,12 +1,12 @@
 // The headless session: game starts as the screens make them, the frame loop and the result.
 #include "sim_session.h"
 
-#include "game/board_geometry.h"
 #include "game/command_list.h"
 #include "game/command_text.h"
 #include "game/game_world.h"
 #include "game/int_math.h"
 #include "game/random.h"
+#include "game/simulation_reset.h"
 #include "game/skin_metrics.h"
 #include "game/tower_placement.h"
 #include "game/world_hash.h"
@@ -73,26 +73,16 @@ std::string FormatResult(const SimResult& r)
 
 SimSession::SimSession(const PixelRect& board) : m_board(board)
 {
-    GameWorld::Destroy();
-    CommandLog::ResetAll();
-    ResetBoardGeometry();
-    SeedRandom(0);
-    SetSkinMetrics(SkinMetrics{});
     GameServices services = m_services.AsServices();
     services.gameOver = this;
-    SetGameServices(services);
     SetWorldTickObserver(this);
-    SetupDisplayGeometry(board);
-    SetupGameGeometry(board);
-    GameWorld::Create();
+    ResetSimulation({board, services, SkinMetrics{}, 0});
 }
 
 SimSession::~SimSession()
 {
     SetWorldTickObserver(nullptr);
-    GameWorld::Destroy();
-    SetGameServices({});
-    CommandLog::ResetAll();
+    ClearSimulation();
 }
 
 void SimSession::Begin()
