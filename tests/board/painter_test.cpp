@@ -265,7 +265,8 @@ TEST_F(PainterTest, ShotsTakeTheirSheetsAndFrames)
 
 TEST_F(PainterTest, FloatingNumbersFadeAndEscapesShowTheOrangeDigit)
 {
-    board_test::TempApp app;
+    test_support::TempFolder app;
+    board_test::CopyBoardResources(app);
     std::ifstream in(KORVANE_TEST_FONT, std::ios::binary);
     auto data = std::make_shared<const std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
                                                                    std::istreambuf_iterator<char>());

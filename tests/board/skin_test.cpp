@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 using board_test::SkinText;
-using board_test::TempApp;
 
 namespace {
 
@@ -56,7 +55,9 @@ void ExpectSameMetrics(const SkinMetrics& a, const SkinMetrics& b, int c)
 
 class GameSkinTest : public ::testing::Test {
 protected:
-    TempApp app;
+    void SetUp() override { board_test::CopyBoardResources(app); }
+
+    test_support::TempFolder app;
 };
 
 TEST_F(GameSkinTest, OurSkinBuildsEveryPictureWithTheSizesTheBoardNeeds)

@@ -21,6 +21,7 @@ class SnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        board_test::CopyBoardResources(app);
         world = &ResetSimulation({PixelRect{0, 26, 240, 294}, services.AsServices(), SkinMetrics{}, 99});
         world->SetPaused(false);
     }
@@ -31,7 +32,7 @@ protected:
         ResetBoardGeometry();
     }
 
-    board_test::TempApp app;
+    test_support::TempFolder app;
     HeadlessServices services;
     GameWorld* world = nullptr;
 };
