@@ -1,15 +1,15 @@
 // The board's drawing costs: loading the skin cold (every sheet rendered) and warm (sheets from
 // their caches) for the 480 x 640 board, and one full board frame of a busy game.
 #include "base/files.h"
-#include "game/board/board_painter.h"
-#include "game/board/game_skin.h"
-#include "game/board/skin_loader.h"
-#include "game/board_effects.h"
-#include "game/board_geometry.h"
-#include "game/game_world.h"
-#include "game/scene_list.h"
-#include "game/simulation_reset.h"
-#include "game/tower_placement.h"
+#include "game/drawing/board_painter.h"
+#include "game/drawing/game_skin.h"
+#include "game/drawing/skin_loader.h"
+#include "game/geometry/board_geometry.h"
+#include "game/shots/board_effects.h"
+#include "game/sprites/scene_list.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
+#include "game/world/simulation_reset.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // A mid-game world stepping through its passes: about forty towers of every kind and a hundred
 // live creatures. Reports ticks per second and heap allocations per tick, overall and in ticks
 // without spawns or kills.
-#include "game/game_world.h"
-#include "game/simulation_reset.h"
-#include "game/tower_placement.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
+#include "game/world/simulation_reset.h"
 
 #include <benchmark/benchmark.h>
 

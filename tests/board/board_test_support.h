@@ -2,7 +2,7 @@
 // small skins built as text, and pixel reads.
 #pragma once
 
-#include "game/board/skin_document.h"
+#include "game/drawing/skin_document.h"
 #include "graphics/surface.h"
 #include "support/temp_folder.h"
 

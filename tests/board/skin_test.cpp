@@ -2,9 +2,9 @@
 // the skin counts handed to the simulation.
 #include "board_test_support.h"
 
-#include "game/board/game_skin.h"
-#include "game/board/sheet_frames.h"
-#include "game/board/skin_loader.h"
+#include "game/drawing/game_skin.h"
+#include "game/drawing/sheet_frames.h"
+#include "game/drawing/skin_loader.h"
 #include "graphics/bmp_file.h"
 
 #include <atomic>

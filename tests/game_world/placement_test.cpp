@@ -1,7 +1,7 @@
 // Placing, upgrading and selling towers, board taps, and commands that name cells off the board.
 #include "world_fixture.h"
 
-#include "game/scene_list.h"
+#include "game/sprites/scene_list.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 // The world's life cycle, game modes, wave clock, wave launch and game over.
 #include "world_fixture.h"
 
-#include "game/scene_list.h"
+#include "game/sprites/scene_list.h"
 
 namespace {
 

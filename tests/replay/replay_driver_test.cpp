@@ -2,8 +2,8 @@
 // hints, long command runs, game over and a board change in mid-text.
 #include "game_world/world_fixture.h"
 
-#include "game/command_text.h"
-#include "game/replay_driver.h"
+#include "game/commands/command_text.h"
+#include "game/commands/replay_driver.h"
 #include "sim_session.h"
 
 #include <chrono>

@@ -4,9 +4,9 @@
 #include "random_player.h"
 #include "sim_session.h"
 
-#include "game/board_geometry.h"
-#include "game/command_list.h"
-#include "game/game_world.h"
+#include "game/commands/command_list.h"
+#include "game/geometry/board_geometry.h"
+#include "game/world/game_world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The headless session: game starts as the screens make them, the frame loop and the result.
 #include "sim_session.h"
 
-#include "game/command_list.h"
-#include "game/command_text.h"
-#include "game/game_world.h"
-#include "game/int_math.h"
-#include "game/random.h"
-#include "game/simulation_reset.h"
-#include "game/skin_metrics.h"
-#include "game/tower_placement.h"
-#include "game/world_hash.h"
+#include "game/commands/command_list.h"
+#include "game/commands/command_text.h"
+#include "game/numbers/int_math.h"
+#include "game/numbers/random.h"
+#include "game/sprites/skin_metrics.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
+#include "game/world/simulation_reset.h"
+#include "game/world/world_hash.h"
 
 #include <cinttypes>
 #include <cstdio>
