@@ -26,7 +26,9 @@ constexpr long long kDefaultGames = 200;
 constexpr long long kDefaultTickCap = 4000;
 constexpr long long kTraceEvery = 25;
 constexpr PixelRect kBoard{0, 26, 240, 294};
-constexpr PixelRect kTurnedBoard{0, 0, 320, 240}; // a landscape screen: the recorded board is drawn turned
+// Screens on which the recorded board is drawn turned, and drawn scaled.
+constexpr PixelRect kTurnedBoard{0, 0, 320, 240};
+constexpr PixelRect kLargerBoard{0, 0, 480, 640};
 
 long long EnvNumber(const char* name, long long fallback)
 {
@@ -149,17 +151,26 @@ TEST(ReplayPropertyTest, TheSecondOfTwoLiveGamesReplaysIdentically)
     }
 }
 
-TEST(ReplayPropertyTest, AReplayOnATurnedScreenHashesAsOnTheRecordedOne)
+TEST(ReplayPropertyTest, AReplayOnAnotherScreenHashesAsOnTheRecordedOne)
 {
+    const struct {
+        const char* name;
+        PixelRect display;
+        bool turned;
+    } screens[] = {{"turned screen", kTurnedBoard, true}, {"larger screen", kLargerBoard, false}};
     for (int mode = 0; mode < 4; ++mode) {
         Played live;
         {
             SimSession session(kBoard);
             live = PlayLive(session, 40 + mode, mode, 1500);
         }
-        Played turned = Replay(live.text, live.result, kTurnedBoard);
-        ASSERT_TRUE(IsRotatedGeometry()) << "the replay must be drawn turned";
-        ASSERT_NO_FATAL_FAILURE(ExpectSameGame(live, turned, "turned screen, mode " + std::to_string(mode)));
+        for (const auto& screen : screens) {
+            const std::string what = std::string(screen.name) + ", mode " + std::to_string(mode);
+            Played replay = Replay(live.text, live.result, screen.display);
+            ASSERT_FALSE(IsSameGeometry()) << what << ": the replay must be drawn in another variant";
+            ASSERT_EQ(IsRotatedGeometry(), screen.turned) << what;
+            ASSERT_NO_FATAL_FAILURE(ExpectSameGame(live, replay, what));
+        }
     }
 }
 
