@@ -1,15 +1,15 @@
 // The board's drawing costs: loading the skin cold (every sheet rendered) and warm (sheets from
 // their caches) for the 480 x 640 board, and one full board frame of a busy game.
 #include "base/files.h"
-#include "game/board/board_painter.h"
-#include "game/board/game_skin.h"
-#include "game/board/skin_loader.h"
-#include "game/board_effects.h"
-#include "game/board_geometry.h"
-#include "game/game_world.h"
-#include "game/random.h"
-#include "game/scene_list.h"
-#include "game/tower_placement.h"
+#include "game/drawing/board_painter.h"
+#include "game/drawing/game_skin.h"
+#include "game/drawing/skin_loader.h"
+#include "game/geometry/board_geometry.h"
+#include "game/shots/board_effects.h"
+#include "game/sprites/scene_list.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
+#include "game/world/simulation_reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,12 +90,10 @@ BENCHMARK(BM_SkinLoadWarm)->Unit(benchmark::kMillisecond);
 // A busy board: 60 towers of every kind, about 100 creatures with their shots, blasts and numbers.
 GameWorld& BuildBusyBoard()
 {
-    BoardCell();
-    GameWorld& world = GameWorld::Create();
+    GameWorld& world = ResetSimulation({kBoard, {}, {}, 4242});
     world.SetGameMode(3);
     world.SetPlayback(true);
     world.SetPaused(false);
-    SeedRandom(4242);
     world.SetMoney(1000000);
     int kind = 0;
     int placed = 0;

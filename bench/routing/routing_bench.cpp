@@ -1,6 +1,6 @@
 // Refilling both exit maps of the largest field with a maze of towers: what every placement and sale costs.
-#include "game/field_layout.h"
-#include "game/path_field.h"
+#include "game/field/field_layout.h"
+#include "game/field/path_field.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,9 @@
 // A mid-game world stepping through its passes: about forty towers of every kind and a hundred
 // live creatures. Reports ticks per second and heap allocations per tick, overall and in ticks
 // without spawns or kills.
-#include "game/board_geometry.h"
-#include "game/command_list.h"
-#include "game/game_world.h"
-#include "game/random.h"
-#include "game/tower_placement.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
+#include "game/world/simulation_reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,14 +30,10 @@ namespace {
 
 GameWorld& BuildMidGame()
 {
-    const PixelRect board{0, 0, 480, 640};
-    SetupDisplayGeometry(board);
-    SetupGameGeometry(board);
-    GameWorld& world = GameWorld::Create();
+    GameWorld& world = ResetSimulation({PixelRect{0, 0, 480, 640}, {}, {}, 4242});
     world.SetGameMode(3);
     world.SetPlayback(true); // the benchmark launches the waves itself
     world.SetPaused(false);
-    SeedRandom(4242);
     world.SetMoney(1000000);
 
     // Towers in rows across the field, every kind in turn, leaving lanes between the rows.

@@ -2,7 +2,7 @@
 // of frames; then the rebuilt log is written and read back.
 #include "sim_session.h"
 
-#include "game/command_list.h"
+#include "game/commands/command_list.h"
 
 #include <cstddef>
 #include <cstdint>

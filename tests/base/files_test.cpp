@@ -2,6 +2,7 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "base/utf.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,41 +21,27 @@ namespace {
 
 class FilesTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_root = fs::temp_directory_path() /
-                 ("korvane-files-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "resources");
-        SetApplicationFolder(m_root);
-        TakeSettingsWriteFailures();
-    }
-    void TearDown() override
-    {
-        SetApplicationFolder({});
-        fs::remove_all(m_root);
-    }
+    void SetUp() override { TakeSettingsWriteFailures(); }
 
     std::string Settings(const std::string& name)
     {
         std::string bytes;
-        EXPECT_TRUE(ReadWholeFile(m_root / "settings" / name, bytes)) << name;
+        EXPECT_TRUE(ReadWholeFile(m_folder.Settings() / name, bytes)) << name;
         return bytes;
     }
-    void PutSettings(const std::string& name, const std::string& bytes)
-    {
-        fs::create_directories(m_root / "settings");
-        std::ofstream(m_root / "settings" / name, std::ios::binary) << bytes;
-    }
+    void PutSettings(const std::string& name, const std::string& bytes) { m_folder.WriteSetting(name, bytes); }
 
-    fs::path m_root;
+    test_support::TempFolder m_folder;
+    const fs::path m_root = m_folder.Root();
 };
 
 } // namespace
 
 TEST_F(FilesTest, FoldersSitBesideTheApplication)
 {
+    // A missing settings folder is made on first use.
+    fs::remove(m_folder.Settings());
+    SetApplicationFolder(m_root);
     EXPECT_EQ(GetSettingsFolder(), utf8_to_wide(m_root.generic_string()) + u"/settings/");
     EXPECT_TRUE(fs::is_directory(m_root / "settings"));
 }

@@ -1,63 +1,26 @@
-// Shared helpers of the board tests: a temporary application folder holding the game's resources,
+// Shared helpers of the board tests: the game's resources for a temporary application folder,
 // small skins built as text, and pixel reads.
 #pragma once
 
-#include "base/files.h"
-#include "game/board/skin_document.h"
+#include "game/drawing/skin_document.h"
 #include "graphics/surface.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 namespace board_test {
 
-class TempApp {
-public:
-    TempApp()
-    {
-        std::random_device seed;
-        m_root = std::filesystem::temp_directory_path() /
-                 ("korvane-board-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-        std::filesystem::create_directories(m_root / "resources");
-        std::filesystem::create_directories(m_root / "settings");
-        Copy(KORVANE_SKIN_SOURCE, "game_skin.xml");
-        Copy(KORVANE_DIGITS_SOURCE, "digits.dat");
-        Copy(KORVANE_TEST_FONT, "DejaVuSansCondensed-Bold.ttf");
-        SetApplicationFolder(m_root);
-    }
-    ~TempApp()
-    {
-        SetApplicationFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-    }
-    TempApp(const TempApp&) = delete;
-    TempApp& operator=(const TempApp&) = delete;
-
-    void WriteResource(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(m_root / "resources" / name, std::ios::binary) << bytes;
-    }
-    std::filesystem::path Settings() const { return m_root / "settings"; }
-    std::filesystem::path Root() const { return m_root; }
-    void ClearSettings() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(Settings())) std::filesystem::remove(entry.path());
-    }
-
-private:
-    void Copy(const std::filesystem::path& from, const std::string& name)
-    {
-        std::filesystem::copy_file(from, m_root / "resources" / name, std::filesystem::copy_options::overwrite_existing);
-    }
-    std::filesystem::path m_root;
-};
+// Copies the skin, the digit pictures and the font that the board draws with into the folder.
+inline void CopyBoardResources(const test_support::TempFolder& folder)
+{
+    folder.CopyResource(KORVANE_SKIN_SOURCE, "game_skin.xml");
+    folder.CopyResource(KORVANE_DIGITS_SOURCE, "digits.dat");
+    folder.CopyResource(KORVANE_TEST_FONT, "DejaVuSansCondensed-Bold.ttf");
+}
 
 // A small valid skin of plain squares; each element's text can be replaced or dropped.
 struct SkinText {

@@ -2,16 +2,16 @@
 // background and walls, and the drawing order of the scene.
 #include "board_test_support.h"
 
-#include "game/board/board_painter.h"
-#include "game/board/game_skin.h"
-#include "game/board/sheet_frames.h"
-#include "game/board_geometry.h"
-#include "game/creature_sprites.h"
-#include "game/effect_sprites.h"
-#include "game/floating_text_sprite.h"
-#include "game/scene_list.h"
-#include "game/skin_metrics.h"
-#include "game/tower_sprites.h"
+#include "game/drawing/board_painter.h"
+#include "game/drawing/game_skin.h"
+#include "game/drawing/sheet_frames.h"
+#include "game/geometry/board_geometry.h"
+#include "game/sprites/creature_sprites.h"
+#include "game/sprites/effect_sprites.h"
+#include "game/sprites/floating_text_sprite.h"
+#include "game/sprites/scene_list.h"
+#include "game/sprites/skin_metrics.h"
+#include "game/sprites/tower_sprites.h"
 #include "graphics/font.h"
 
 #include <fstream>
@@ -265,7 +265,8 @@ TEST_F(PainterTest, ShotsTakeTheirSheetsAndFrames)
 
 TEST_F(PainterTest, FloatingNumbersFadeAndEscapesShowTheOrangeDigit)
 {
-    board_test::TempApp app;
+    test_support::TempFolder app;
+    board_test::CopyBoardResources(app);
     std::ifstream in(KORVANE_TEST_FONT, std::ios::binary);
     auto data = std::make_shared<const std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
                                                                    std::istreambuf_iterator<char>());

@@ -2,16 +2,15 @@
 // the skin counts handed to the simulation.
 #include "board_test_support.h"
 
-#include "game/board/game_skin.h"
-#include "game/board/sheet_frames.h"
-#include "game/board/skin_loader.h"
+#include "game/drawing/game_skin.h"
+#include "game/drawing/sheet_frames.h"
+#include "game/drawing/skin_loader.h"
 #include "graphics/bmp_file.h"
 
 #include <atomic>
 #include <stdexcept>
 
 using board_test::SkinText;
-using board_test::TempApp;
 
 namespace {
 
@@ -56,7 +55,9 @@ void ExpectSameMetrics(const SkinMetrics& a, const SkinMetrics& b, int c)
 
 class GameSkinTest : public ::testing::Test {
 protected:
-    TempApp app;
+    void SetUp() override { board_test::CopyBoardResources(app); }
+
+    test_support::TempFolder app;
 };
 
 TEST_F(GameSkinTest, OurSkinBuildsEveryPictureWithTheSizesTheBoardNeeds)

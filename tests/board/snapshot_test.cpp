@@ -1,18 +1,17 @@
 // Board snapshots of a running headless world, and the board's services for the world.
 #include "board_test_support.h"
 
-#include "game/board/board_snapshot.h"
-#include "game/board/skin_loader.h"
-#include "game/board_effects.h"
-#include "game/board_geometry.h"
-#include "game/command_list.h"
-#include "game/creature_rules.h"
-#include "game/creature_spawn.h"
-#include "game/floating_text_sprite.h"
-#include "game/game_world.h"
-#include "game/headless_services.h"
-#include "game/random.h"
-#include "game/tower_placement.h"
+#include "game/creatures/creature_rules.h"
+#include "game/creatures/creature_spawn.h"
+#include "game/drawing/board_snapshot.h"
+#include "game/drawing/skin_loader.h"
+#include "game/geometry/board_geometry.h"
+#include "game/shots/board_effects.h"
+#include "game/sprites/floating_text_sprite.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
+#include "game/world/headless_services.h"
+#include "game/world/simulation_reset.h"
 
 #include <fstream>
 
@@ -22,27 +21,18 @@ class SnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetBoardGeometry();
-        const PixelRect board{0, 26, 240, 294};
-        SetupDisplayGeometry(board);
-        SetupGameGeometry(board);
-        SetSkinMetrics(SkinMetrics{});
-        SetGameServices(services.AsServices());
-        CommandLog::ResetAll();
-        SeedRandom(99);
-        world = &GameWorld::Create();
+        board_test::CopyBoardResources(app);
+        world = &ResetSimulation({PixelRect{0, 26, 240, 294}, services.AsServices(), SkinMetrics{}, 99});
         world->SetPaused(false);
     }
     void TearDown() override
     {
-        GameWorld::Destroy();
-        SetGameServices({});
-        CommandLog::ResetAll();
+        ClearSimulation();
         GameSprites::Instance().FreeAll();
         ResetBoardGeometry();
     }
 
-    board_test::TempApp app;
+    test_support::TempFolder app;
     HeadlessServices services;
     GameWorld* world = nullptr;
 };

@@ -3,11 +3,14 @@
 #include "game/tables/tower_models.h"
 #include "game/tables/wave_lists.h"
 
+#include "balance_tables_data.h"
+
 #include <gtest/gtest.h>
 
-#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -63,28 +66,6 @@ TEST(SpeedTables, ColumnOutsideTheRowIsRefused)
     EXPECT_THROW(ShotSpeeds().Lookup(12, -1), std::out_of_range);
 }
 
-struct ExpectedTowerRow {
-    int price, refund, damage, reload, speed, smallSpeed, shots, maskSize;
-};
-
-// The balance as the game ships it: speed on cells over 6 px, then on smaller cells.
-constexpr ExpectedTowerRow kExpectedRows[7][5] = {
-    {{10, 8, 8, 30, 932, 603, 1, 6}, {20, 24, 20, 30, 932, 603, 1, 8}, {40, 48, 50, 30, 932, 603, 1, 10},
-     {70, 96, 150, 30, 932, 603, 1, 12}, {170, 240, 300, 30, 1088, 704, 1, 16}},
-    {{20, 14, 10, 70, 1554, 1005, 1, 10}, {40, 50, 30, 70, 1554, 1005, 1, 12}, {80, 100, 80, 70, 1554, 1005, 1, 14},
-     {160, 220, 200, 70, 1554, 1005, 1, 16}, {320, 400, 400, 70, 1554, 1005, 1, 18}},
-    {{100, 80, 2, 70, 1243, 804, 1, 8}, {150, 150, 4, 70, 1243, 804, 1, 8}, {200, 300, 10, 70, 1243, 804, 1, 8},
-     {300, 400, 25, 70, 1243, 804, 1, 8}, {400, 600, 50, 70, 1865, 1206, 1, 10}},
-    {{50, 40, 5, 60, 1554, 1005, 1, 6}, {100, 120, 10, 50, 1554, 1005, 1, 8}, {150, 200, 20, 40, 1554, 1005, 1, 10},
-     {150, 300, 40, 30, 1554, 1005, 1, 12}, {150, 400, 80, 10, 1865, 1206, 1, 14}},
-    {{50, 40, 20, 20, 1865, 1206, 5, 10}, {100, 120, 60, 20, 1865, 1206, 7, 10}, {150, 200, 180, 20, 1865, 1206, 10, 10},
-     {200, 350, 360, 20, 1865, 1206, 12, 10}, {400, 800, 700, 20, 1865, 1206, 15, 12}},
-    {{100, 80, 70, 70, 155, 100, 1, 6}, {120, 100, 140, 70, 466, 301, 1, 6}, {240, 300, 280, 70, 466, 301, 1, 6},
-     {300, 500, 560, 70, 932, 603, 1, 6}, {400, 500, 1120, 70, 932, 603, 1, 6}},
-    {{50, 40, 0, 27, 0, 0, 0, 6}, {60, 80, 0, 27, 0, 0, 0, 8}, {70, 160, 0, 27, 0, 0, 0, 10},
-     {80, 260, 0, 27, 0, 0, 0, 12}, {100, 260, 0, 27, 0, 0, 0, 14}},
-};
-
 TEST(TowerModels, EveryRow)
 {
     TowerModelTable large, small;
@@ -96,7 +77,7 @@ TEST(TowerModels, EveryRow)
         ASSERT_EQ(large[kind].size(), 5u);
         for (int level = 0; level < 5; ++level) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " level " << level);
-            const ExpectedTowerRow& e = kExpectedRows[kind][level];
+            const balance_data::TowerRow& e = balance_data::kTowerRows[kind][level];
             const TowerLevel& r = large[kind][level];
             EXPECT_EQ(r.kind, kind);
             EXPECT_EQ(r.price, e.price);
@@ -174,108 +155,70 @@ TEST(WaveLists, SizesAndRebuild)
     EXPECT_EQ(lists.modes23.size(), 80u);
 }
 
-TEST(WaveLists, SpeedsFollowTheCellSize)
+// The numbers of one transcribed field, bars between decades skipped.
+std::vector<int> Numbers(std::string_view text)
+{
+    std::vector<int> numbers;
+    std::istringstream in{std::string(text)};
+    std::string token;
+    while (in >> token) {
+        if (token == "|") continue;
+        numbers.push_back(std::stoi(token));
+    }
+    return numbers;
+}
+
+TEST(WaveLists, EveryRecord)
 {
     const struct {
-        int cell, wave2, wave4, wave5, wave1;
-    } cases[] = {{12, 155, 247, 108, 155}, {6, 100, 160, 69, 100}};
-    for (const auto& c : cases) {
+        int cell;
+        const int* speeds;
+    } cellSizes[] = {{12, balance_data::kCreatureSpeeds}, {6, balance_data::kSmallCellCreatureSpeeds}};
+    for (const auto& size : cellSizes) {
         WaveLists lists;
-        BuildBuiltinWaveLists(lists, c.cell);
-        for (const WaveList* list : {&lists.mode0, &lists.tutorial, &lists.mode1, &lists.modes23}) {
-            EXPECT_EQ((*list)[1].speed, c.wave2) << c.cell;  // kind 1, class 1
-            EXPECT_EQ((*list)[3].speed, c.wave4) << c.cell;  // kind 3, class 2
-            EXPECT_EQ((*list)[4].speed, c.wave5) << c.cell;  // kind 1, class 0
-            EXPECT_EQ((*list)[0].speed, c.wave1) << c.cell;  // kind 4, class 1
-        }
-        EXPECT_EQ(lists.mode0[8].speed, c.cell > 6 ? 310 : 201) << "kind 3 elsewhere: class 3";
-    }
-}
-
-void ExpectWave(const WaveRecord& w, int kind, int count, int delay, int hitPoints, int reward)
-{
-    EXPECT_EQ(w.kind, kind);
-    EXPECT_EQ(w.count, count);
-    EXPECT_EQ(w.delay, delay);
-    EXPECT_EQ(w.hitPoints, hitPoints);
-    EXPECT_EQ(w.reward, reward);
-}
-
-TEST(WaveLists, SampleRecords)
-{
-    WaveLists lists;
-    BuildBuiltinWaveLists(lists, 12);
-    {
-        SCOPED_TRACE("mode-1 wave 20");
-        ExpectWave(lists.mode1[19], 7, 2, 35, 700, 100);
-    }
-    {
-        SCOPED_TRACE("modes-2-and-3 wave 80");
-        ExpectWave(lists.modes23[79], 7, 2, 0, 100000, 200);
-    }
-    {
-        SCOPED_TRACE("mode-1 wave 80");
-        ExpectWave(lists.mode1[79], 7, 2, 0, 60000, 200);
-    }
-    {
-        SCOPED_TRACE("mode-0 wave 1 and 30");
-        ExpectWave(lists.mode0[0], 4, 20, 16, 5, 2);
-        ExpectWave(lists.mode0[29], 7, 2, 25, 3000, 100);
-    }
-    {
-        SCOPED_TRACE("tutorial");
-        ExpectWave(lists.tutorial[1], 1, 20, 30, 5, 30);
-        ExpectWave(lists.tutorial[15], 4, 20, 25, 100, 10);
-        EXPECT_EQ(lists.tutorial[15].visible, 0);
-        ExpectWave(lists.tutorial[16], 6, 20, 25, 700, 10);
-        EXPECT_EQ(lists.tutorial[16].cages, 1);
-    }
-    ExpectWave(lists.modes23[0], 4, 20, 8, 5, 1);
-    ExpectWave(lists.mode1[49], 7, 2, 40, 7000, 100);
-    ExpectWave(lists.modes23[64], 1, 20, 35, 8000, 10);
-}
-
-TEST(WaveLists, FlagsFollowTheKind)
-{
-    WaveLists lists;
-    BuildBuiltinWaveLists(lists, 12);
-    const struct {
-        const char* name;
-        const WaveList& list;
-        std::set<int> hidden; // wave numbers
-    } cases[] = {
-        {"mode 0", lists.mode0, {26}},
-        {"tutorial", lists.tutorial, {16}},
-        {"mode 1", lists.mode1, {26, 36, 46, 56, 66, 76}},
-        {"modes 2 and 3", lists.modes23, {26, 36, 46, 56, 66, 76}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (size_t i = 0; i < c.list.size(); ++i) {
-            const WaveRecord& w = c.list[i];
-            const int number = static_cast<int>(i) + 1;
-            EXPECT_EQ(w.paired, w.kind == 0) << number;
-            EXPECT_EQ(w.explodes, w.kind == 2) << number;
-            EXPECT_EQ(w.flying, w.kind == 5) << number;
-            EXPECT_EQ(w.cages, w.kind == 6) << number;
-            EXPECT_EQ(w.count, w.kind == 7 ? 2 : 20) << number;
-            EXPECT_EQ(w.visible, c.hidden.count(number) ? 0 : 1) << number;
-            if (!w.visible) {
-                EXPECT_EQ(w.kind, 4) << number;
-            }
-            if (number >= 20 && number % 10 == 0) {
-                EXPECT_EQ(w.kind, 7) << number;
-                EXPECT_EQ(w.reward, c.list.size() == 80 && number >= 70 ? 200 : 100) << number;
+        BuildBuiltinWaveLists(lists, size.cell);
+        const struct {
+            const char* name;
+            const WaveList& built;
+            const balance_data::WaveListValues& expected;
+        } cases[] = {
+            {"mode 0", lists.mode0, balance_data::kMode0Waves},
+            {"tutorial", lists.tutorial, balance_data::kTutorialWaves},
+            {"mode 1", lists.mode1, balance_data::kMode1Waves},
+            {"modes 2 and 3", lists.modes23, balance_data::kModes23Waves},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", cell " << size.cell);
+            const std::vector<int> kinds = Numbers(c.expected.kinds);
+            const std::vector<int> delays = Numbers(c.expected.delays);
+            const std::vector<int> hitPoints = Numbers(c.expected.hitPoints);
+            const std::vector<int> rewards = Numbers(c.expected.rewards);
+            ASSERT_EQ(c.built.size(), kinds.size());
+            ASSERT_EQ(delays.size(), kinds.size());
+            ASSERT_EQ(hitPoints.size(), kinds.size());
+            ASSERT_EQ(rewards.size(), kinds.size());
+            for (size_t i = 0; i < kinds.size(); ++i) {
+                const int number = static_cast<int>(i) + 1;
+                SCOPED_TRACE(testing::Message() << "wave " << number);
+                const WaveRecord& w = c.built[i];
+                const balance_data::CreatureKind& kind = balance_data::kCreatureKinds[kinds[i]];
+                int speedClass = kind.speedClass;
+                if (number == 2) speedClass = 1;
+                if (number == 4) speedClass = 2;
+                EXPECT_EQ(w.kind, kinds[i]);
+                EXPECT_EQ(w.delay, delays[i]);
+                EXPECT_EQ(w.hitPoints, hitPoints[i]);
+                EXPECT_EQ(w.reward, rewards[i]);
+                EXPECT_EQ(w.count, kind.count);
+                EXPECT_EQ(w.paired, kind.paired);
+                EXPECT_EQ(w.explodes, kind.explodes);
+                EXPECT_EQ(w.flying, kind.flying);
+                EXPECT_EQ(w.cages, kind.cages);
+                EXPECT_EQ(w.visible, c.expected.hiddenWaves.count(number) ? 0 : 1);
+                EXPECT_EQ(w.speed, size.speeds[speedClass]);
             }
         }
     }
-    // The first 30 kinds are shared; from wave 31 on every decade repeats.
-    for (size_t i = 0; i < 30; ++i) {
-        EXPECT_EQ(lists.mode0[i].kind, lists.mode1[i].kind);
-        EXPECT_EQ(lists.mode0[i].kind, lists.modes23[i].kind);
-    }
-    const int decade[10] = {4, 0, 2, 3, 1, 4, 6, 2, 5, 7};
-    for (size_t i = 30; i < 80; ++i) EXPECT_EQ(lists.mode1[i].kind, decade[i % 10]) << i + 1;
 }
 
 } // namespace

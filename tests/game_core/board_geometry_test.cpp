@@ -1,5 +1,5 @@
 // Board rectangles into grids, refused rectangles, the two geometries' flags and the coordinate conversions.
-#include "game/board_geometry.h"
+#include "game/geometry/board_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Gates, the border band, spawn routes, exit lines and walls of the two field sizes the game uses most.
-#include "game/board_geometry.h"
-#include "game/field_layout.h"
-#include "game/random.h"
+#include "game/field/field_layout.h"
+#include "game/geometry/board_geometry.h"
+#include "game/numbers/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Integer square root, angles, heading frames and the seeded generator.
-#include "game/int_math.h"
-#include "game/random.h"
+#include "game/numbers/int_math.h"
+#include "game/numbers/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The walk grid, the breadth-first fill with its corner rule, the downhill path walk and the exit maps.
-#include "game/field_layout.h"
-#include "game/path_field.h"
-#include "game/wave_router.h"
+#include "game/field/field_layout.h"
+#include "game/field/path_field.h"
+#include "game/field/wave_router.h"
 
 #include <gtest/gtest.h>
 

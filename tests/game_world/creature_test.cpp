@@ -1,7 +1,7 @@
 // Creatures: walking and snapping, slowing, reveal, escape, damage, cage marks and knock-back.
 #include "world_fixture.h"
 
-#include "game/scene_list.h"
+#include "game/sprites/scene_list.h"
 
 TEST_F(WorldTest, WalkingCoversSpeedPerAxisAndSnapsTheShortAxis)
 {

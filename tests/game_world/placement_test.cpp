@@ -1,7 +1,9 @@
 // Placing, upgrading and selling towers, board taps, and commands that name cells off the board.
 #include "world_fixture.h"
 
-#include "game/scene_list.h"
+#include "game/sprites/scene_list.h"
+
+#include <limits>
 
 TEST_F(WorldTest, SniperBoughtWithExactMoneyLeavesNothing)
 {
@@ -138,8 +140,13 @@ TEST_F(WorldTest, CommandsNamingCellsOrKindsOffTheTablesDoNothing)
     Place(kTowerSniper, {10, 10});
     const int money = world->Money();
     const uint32_t seed = RandomSeed();
-    const PlaceCommand places[] = {{-5, -5, 0}, {-2, -2, 0}, {26, 22, 0}, {1000000, 3, 0}, {5, 5, 7}, {5, 5, -1}};
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const PlaceCommand places[] = {{-5, -5, 0},   {-2, -2, 0},     {26, 22, 0},      {1000000, 3, 0}, {5, 5, 7},
+                                   {5, 5, -1},    {kMax, kMax, 0}, {kMax, 5, 0},     {5, kMax, 0}};
     for (const PlaceCommand& p : places) EXPECT_FALSE(PlaceTower(*world, p)) << p.x << "," << p.y << "," << p.kind;
+    // A cursor whose footprint would pass the int limits.
+    EXPECT_FALSE(TapBoardCell(*world, {kMax, kMax, -1, -1}));
+    EXPECT_FALSE(TapBoardCell(*world, {5, kMax, -1, -1}));
     for (const Cell& cell : {Cell{-1, 0}, Cell{26, 0}, Cell{0, 22}, Cell{-2147483647, 5}}) {
         EXPECT_FALSE(UpgradeTowerAt(*world, cell));
         EXPECT_TRUE(SellTowerAt(*world, cell));

@@ -1,9 +1,9 @@
 // Visual pools, the scene list's order, the selection cursor and the command log's idle runs.
 #include "world_fixture.h"
 
-#include "game/effect_sprites.h"
-#include "game/scene_list.h"
-#include "game/tower_sprites.h"
+#include "game/sprites/effect_sprites.h"
+#include "game/sprites/scene_list.h"
+#include "game/sprites/tower_sprites.h"
 
 #include <set>
 

@@ -2,9 +2,9 @@
 // ground waves, floating numbers and explosions.
 #include "world_fixture.h"
 
-#include "game/effect_sprites.h"
-#include "game/floating_text_sprite.h"
-#include "game/scene_list.h"
+#include "game/sprites/effect_sprites.h"
+#include "game/sprites/floating_text_sprite.h"
+#include "game/sprites/scene_list.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Towers: turning, fire timing, the static kinds' volleys and target selection.
 #include "world_fixture.h"
 
-#include "game/target_selection.h"
-#include "game/tower_sprites.h"
+#include "game/sprites/tower_sprites.h"
+#include "game/towers/target_selection.h"
 
 namespace {
 

@@ -2,18 +2,19 @@
 // with counting services and helpers that put creatures and towers where a test needs them.
 #pragma once
 
-#include "game/board_geometry.h"
-#include "game/command_list.h"
-#include "game/creature_rules.h"
-#include "game/creature_spawn.h"
-#include "game/game_world.h"
-#include "game/headless_services.h"
-#include "game/int_math.h"
-#include "game/random.h"
-#include "game/skin_metrics.h"
-#include "game/sound_effects.h"
-#include "game/tower_placement.h"
-#include "game/wave_router.h"
+#include "game/commands/command_list.h"
+#include "game/creatures/creature_rules.h"
+#include "game/creatures/creature_spawn.h"
+#include "game/field/wave_router.h"
+#include "game/geometry/board_geometry.h"
+#include "game/numbers/int_math.h"
+#include "game/numbers/random.h"
+#include "game/sprites/skin_metrics.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
+#include "game/world/headless_services.h"
+#include "game/world/simulation_reset.h"
+#include "game/world/sound_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,11 @@ protected:
 
     void SetUp() override
     {
-        ResetBoardGeometry();
-        SetupDisplayGeometry(kBoard);
-        SetupGameGeometry(kBoard);
-        SetSkinMetrics(SkinMetrics{});
-        SetGameServices(services.AsServices());
-        CommandLog::ResetAll();
-        SeedRandom(1234);
-        world = &GameWorld::Create();
+        world = &ResetSimulation({kBoard, services.AsServices(), SkinMetrics{}, 1234});
         world->SetPaused(false);
     }
 
-    void TearDown() override
-    {
-        GameWorld::Destroy();
-        SetGameServices({});
-        CommandLog::ResetAll();
-    }
+    void TearDown() override { ClearSimulation(); }
 
     // A creature standing at the centre of the cell (its route continues with the further cells).
     CreaturePtr SpawnAt(Cell cell, int hitPoints, int speed, bool flying = false, bool visible = true,

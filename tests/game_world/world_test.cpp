@@ -1,7 +1,7 @@
 // The world's life cycle, game modes, wave clock, wave launch and game over.
 #include "world_fixture.h"
 
-#include "game/scene_list.h"
+#include "game/sprites/scene_list.h"
 
 namespace {
 
@@ -197,6 +197,8 @@ TEST_F(WorldTest, ResetEmptiesPoolsListsAndGrids)
     Place(kTowerSniper, {5, 5});
     world->LaunchNextWave();
     for (int i = 0; i < 300; ++i) world->Tick();
+    SellTowerAt(*world, {5, 5});
+    ASSERT_GT(world->SaleCounter(), 0);
     world->Reset();
     EXPECT_EQ(world->Pools().TotalSize(), 0u);
     EXPECT_EQ(world->LiveObjectCount(), 0u);

@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "graphics/surface.h"
 #include "graphics/svg_exception.h"
+#include "support/temp_folder.h"
 
 #include <tinyxml.h>
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 
 namespace agg {
@@ -31,42 +31,7 @@ inline void PrintTo(const rgba8& c, std::ostream* os)
 
 namespace graphics_test {
 
-// Points the "resources" and "settings" folders at a fresh temporary folder for one test.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device seed;
-        m_root = std::filesystem::temp_directory_path() /
-                 ("korvane-graphics-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-        std::filesystem::create_directories(m_root / "resources");
-        std::filesystem::create_directories(m_root / "settings");
-        SetApplicationFolder(m_root);
-    }
-    ~TempFolder()
-    {
-        SetApplicationFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::filesystem::path Resources() const { return m_root / "resources"; }
-    std::filesystem::path Settings() const { return m_root / "settings"; }
-
-    void WriteResource(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(Resources() / name, std::ios::binary) << bytes;
-    }
-    void CopyResource(const std::filesystem::path& from, const std::string& name) const
-    {
-        std::filesystem::copy_file(from, Resources() / name, std::filesystem::copy_options::overwrite_existing);
-    }
-
-private:
-    std::filesystem::path m_root;
-};
+using test_support::TempFolder;
 
 // A parsed snippet; the document keeps the element alive.
 struct Xml {

@@ -9,6 +9,7 @@
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
 #include "plexa/window_classes.h"
+#include "support/temp_folder.h"
 
 #include "x_user.h"
 
@@ -187,14 +188,13 @@ protected:
             if (std::getenv("KORVANE_REQUIRE_DISPLAY")) FAIL() << "no X server: Xvfb is not installed";
             GTEST_SKIP() << "no X server: Xvfb is not installed and DISPLAY is not set";
         }
-        m_lockFile = std::filesystem::temp_directory_path() / ("korvane_sdl_lock_" + std::to_string(::getpid()));
         m_host.emplace(240, 320);
         host::Install(&*m_host);
         m_hotKeys.emplace(*m_host);
         m_services.host = &*m_host;
         m_services.display = &m_system;
         m_services.hotKeys = &*m_hotKeys;
-        m_services.lockFile = m_lockFile;
+        m_services.lockFile = m_folder.Root() / "instance.lock";
         m_services.availableMemory = [] { return std::uint64_t{1} << 30; };
         plexa::set_dirty_region({0, 0, -1, -1});
     }
@@ -204,14 +204,13 @@ protected:
         m_hotKeys.reset();
         host::Install(nullptr);
         m_host.reset();
-        std::filesystem::remove(m_lockFile);
     }
 
     std::optional<TestHost> m_host;
     HostDisplaySystem m_system;
     std::optional<DesktopHotKeys> m_hotKeys;
     ShellServices m_services;
-    std::filesystem::path m_lockFile;
+    test_support::TempFolder m_folder;
 };
 
 TEST_F(SdlWindowTest, ClickReachesTheFrameworkAndTheWindowShowsTheRepaint)

@@ -12,6 +12,7 @@
 #include "plexa/device.h"
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,8 @@ TEST(Splash, LoadingOrTheFreeByteCount)
 
 TEST(InstanceLockTest, OneHolderAtATimeAndReleasedWithTheHolder)
 {
-    const auto file = std::filesystem::temp_directory_path() / ("korvane_lock_" + std::to_string(getpid()));
+    const test_support::TempFolder folder;
+    const auto file = folder.Root() / "instance.lock";
     {
         InstanceLock first;
         ASSERT_EQ(first.Acquire(file), InstanceLock::State::Acquired);
@@ -81,7 +83,6 @@ TEST(InstanceLockTest, OneHolderAtATimeAndReleasedWithTheHolder)
     InstanceLock again;
     EXPECT_EQ(again.Acquire(file), InstanceLock::State::Acquired);
     again.Release();
-    std::filesystem::remove(file);
 
     InstanceLock nowhere;
     EXPECT_EQ(nowhere.Acquire("/nonexistent-folder/instance.lock"), InstanceLock::State::Unavailable);
@@ -124,7 +125,6 @@ protected:
         host::Install(&m_host);
         plexa::impl::details::set_frame_period_ms(40);
         plexa::set_dirty_region({0, 0, -1, -1});
-        m_lockFile = std::filesystem::temp_directory_path() / ("korvane_shell_lock_" + std::to_string(getpid()));
         m_system.hostPresent = true;
         m_services.host = &m_host;
         m_services.display = &m_system;
@@ -137,7 +137,6 @@ protected:
         SetApplicationEntry(nullptr, nullptr);
         plexa::set_dirty_region({0, 0, -1, -1});
         host::Install(nullptr);
-        std::filesystem::remove(m_lockFile);
     }
     void Entry(std::function<void()> run)
     {
@@ -160,7 +159,8 @@ protected:
     FakeSystem m_system;
     FakeHotKeys m_keys;
     ShellServices m_services;
-    std::filesystem::path m_lockFile;
+    test_support::TempFolder m_folder;
+    std::filesystem::path m_lockFile = m_folder.Root() / "instance.lock";
     std::uint64_t m_memory = 64'000'000;
     int m_runs = 0;
     int m_shutdowns = 0;

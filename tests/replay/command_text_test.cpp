@@ -1,6 +1,6 @@
 // The command text: the writer's lines, the reader's rules and the line splitter.
-#include "game/command_list.h"
-#include "game/command_text.h"
+#include "game/commands/command_list.h"
+#include "game/commands/command_text.h"
 
 #include <gtest/gtest.h>
 

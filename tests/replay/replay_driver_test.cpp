@@ -2,8 +2,8 @@
 // hints, long command runs, game over and a board change in mid-text.
 #include "game_world/world_fixture.h"
 
-#include "game/command_text.h"
-#include "game/replay_driver.h"
+#include "game/commands/command_text.h"
+#include "game/commands/replay_driver.h"
 #include "sim_session.h"
 
 #include <chrono>
@@ -186,6 +186,16 @@ TEST(ReplaySessionTest, ARecordedBoardOfAnotherSizeClassIsReadAgainWithItsBorder
     session.Run(RunLimits{3, -1});
     ASSERT_EQ(GameWorld::Current()->Towers().Towers().size(), 1u);
     EXPECT_EQ(GameWorld::Current()->Towers().Towers().front()->cell.x, 10 + border);
+}
+
+TEST(ReplaySessionTest, CellsAtTheIntLimitsAreRefusedWithoutOverflow)
+{
+    SimSession session({0, 26, 240, 294});
+    // Place, tap, upgrade and sell at corners whose footprint would pass the int limits.
+    ASSERT_TRUE(session.StartReplay("0\n7,1\n3,2147483647,2147483647,0\n3,2147483647,5,0\n3,5,2147483647,0\n"
+                                    "6,2147483647,2147483647\n6,-2147483648,2147483647\n"
+                                    "5,2147483647,2147483647\n4,2147483647,2147483647\n1,3\n"));
+    EXPECT_EQ(session.Run(RunLimits{4, -1}).towers, 0);
 }
 
 TEST(ReplaySessionTest, AnEmptyLogStartsNothing)

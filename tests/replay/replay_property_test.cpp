@@ -4,8 +4,9 @@
 #include "random_player.h"
 #include "sim_session.h"
 
-#include "game/command_list.h"
-#include "game/game_world.h"
+#include "game/commands/command_list.h"
+#include "game/geometry/board_geometry.h"
+#include "game/world/game_world.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ constexpr long long kDefaultGames = 200;
 constexpr long long kDefaultTickCap = 4000;
 constexpr long long kTraceEvery = 25;
 constexpr PixelRect kBoard{0, 26, 240, 294};
+// Screens on which the recorded board is drawn turned, and drawn scaled.
+constexpr PixelRect kTurnedBoard{0, 0, 320, 240};
+constexpr PixelRect kLargerBoard{0, 0, 480, 640};
 
 long long EnvNumber(const char* name, long long fallback)
 {
@@ -85,9 +89,9 @@ Played PlayLive(SimSession& session, int seed, int mode, long long cap)
     return Finish(session, result, std::move(trace));
 }
 
-Played Replay(const std::string& text, const SimResult& live)
+Played Replay(const std::string& text, const SimResult& live, const PixelRect& display = kBoard)
 {
-    SimSession session(kBoard);
+    SimSession session(display);
     Trace trace;
     session.SetTrace(kTraceEvery, [&trace](long long t, uint64_t h) { trace.emplace_back(t, h); });
     EXPECT_TRUE(session.StartReplay(text));
@@ -144,6 +148,29 @@ TEST(ReplayPropertyTest, TheSecondOfTwoLiveGamesReplaysIdentically)
         }
         ASSERT_NO_FATAL_FAILURE(ExpectSameGame(second, Replay(second.text, second.result),
                                                "second game, mode " + std::to_string(mode)));
+    }
+}
+
+TEST(ReplayPropertyTest, AReplayOnAnotherScreenHashesAsOnTheRecordedOne)
+{
+    const struct {
+        const char* name;
+        PixelRect display;
+        bool turned;
+    } screens[] = {{"turned screen", kTurnedBoard, true}, {"larger screen", kLargerBoard, false}};
+    for (int mode = 0; mode < 4; ++mode) {
+        Played live;
+        {
+            SimSession session(kBoard);
+            live = PlayLive(session, 40 + mode, mode, 1500);
+        }
+        for (const auto& screen : screens) {
+            const std::string what = std::string(screen.name) + ", mode " + std::to_string(mode);
+            Played replay = Replay(live.text, live.result, screen.display);
+            ASSERT_FALSE(IsSameGeometry()) << what << ": the replay must be drawn in another variant";
+            ASSERT_EQ(IsRotatedGeometry(), screen.turned) << what;
+            ASSERT_NO_FATAL_FAILURE(ExpectSameGame(live, replay, what));
+        }
     }
 }
 

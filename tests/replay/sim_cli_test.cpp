@@ -1,15 +1,18 @@
 // korvane-sim as a program: its final lines, its traces, its files and its refusals.
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 
 namespace {
+
+using test_support::TempFolder;
 
 struct Outcome {
     int status = -1;
@@ -19,26 +22,10 @@ struct Outcome {
 
 class SimCliTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("korvane_sim_cli_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
+    std::string PathOf(const std::string& name) const { return (m_folder.Root() / name).string(); }
     void WriteFile(const std::string& name, const std::string& text) const
     {
-        std::ofstream(PathOf(name), std::ios::binary) << text;
-    }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        TempFolder::WriteFile(m_folder.Root() / name, text);
     }
     Outcome Run(const std::string& args) const
     {
@@ -52,7 +39,7 @@ protected:
         while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) o.out.append(buffer.data(), n);
         const int raw = ::pclose(pipe);
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.err = ReadFile(err);
+        o.err = TempFolder::ReadFile(err);
         return o;
     }
     // The final "key: value" lines (trace lines left out).
@@ -65,7 +52,7 @@ protected:
         return result;
     }
 
-    std::filesystem::path m_dir;
+    TempFolder m_folder;
 };
 
 TEST_F(SimCliTest, UnreadableOrEmptyInputGivesStatusTwoAndOneLine)
@@ -73,7 +60,7 @@ TEST_F(SimCliTest, UnreadableOrEmptyInputGivesStatusTwoAndOneLine)
     WriteFile("empty.txt", "");
     WriteFile("modeonly.txt", "1\n");
     WriteFile("bad.txt", "1\n7,5\nwhat\n");
-    const std::string cases[] = {PathOf("missing.txt"), m_dir.string(), PathOf("empty.txt"),
+    const std::string cases[] = {PathOf("missing.txt"), m_folder.Root().string(), PathOf("empty.txt"),
                                  PathOf("modeonly.txt"), PathOf("bad.txt"), "--tutorial " + PathOf("bad.txt")};
     for (const std::string& args : cases) {
         const Outcome o = Run(args);
@@ -90,7 +77,7 @@ TEST_F(SimCliTest, PlayedGameReplaysToTheSameLinesAndRewritesItsText)
 {
     const Outcome live = Run("--play 11 --mode 1 --trace 100 --record " + PathOf("game.txt"));
     ASSERT_EQ(live.status, 0) << live.err;
-    const std::string text = ReadFile(PathOf("game.txt"));
+    const std::string text = TempFolder::ReadFile(PathOf("game.txt"));
     ASSERT_EQ(text.rfind("1\n9,0,26,240,294\n7,11\n", 0), 0u) << text.substr(0, 40);
 
     const Outcome replay = Run("--trace 100 --rewrite " + PathOf("again.txt") + " " + PathOf("game.txt"));
@@ -125,7 +112,7 @@ TEST_F(SimCliTest, SnapshotsDrawTheBoardWithoutChangingTheGame)
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_EQ(drawn.out, plain.out);
     for (const char* name : {"a.png", "b.png"}) {
-        const std::string png = ReadFile(PathOf(name));
+        const std::string png = TempFolder::ReadFile(PathOf(name));
         ASSERT_GT(png.size(), 8u) << name;
         EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
     }

@@ -5,6 +5,7 @@
 #include "host/headless/pull_audio_sink.h"
 #include "sound/sound_system.h"
 #include "sound_test_files.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +26,9 @@ namespace sound_test {
 
 class ResourceFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() /
-                 ("korvane_sound_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        std::filesystem::create_directories(m_root / "resources");
-        SetApplicationFolder(m_root);
-    }
+    void WriteResource(const std::string& name, const std::string& bytes) { m_folder.WriteResource(name, bytes); }
 
-    void TearDown() override
-    {
-        SetApplicationFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-    void WriteResource(const std::string& name, const std::string& bytes) { WriteFile(m_root / "resources" / name, bytes); }
-
-    std::filesystem::path m_root;
+    test_support::TempFolder m_folder;
 };
 
 // Opens the engine on a sink the test pulls from, as the sound card would.
@@ -51,7 +36,6 @@ class SoundEngineTest : public ResourceFolderTest {
 protected:
     void SetUp() override
     {
-        ResourceFolderTest::SetUp();
         m_sink = std::make_shared<PullAudioSink>();
         SoundSystem::SetOutputFactory([sink = m_sink] { return sink; });
         ASSERT_TRUE(SoundSystem::Init());
@@ -61,7 +45,6 @@ protected:
     {
         SoundSystem::Shutdown();
         SoundSystem::SetOutputFactory({});
-        ResourceFolderTest::TearDown();
     }
 
     std::shared_ptr<PullAudioSink> m_sink;

@@ -44,6 +44,10 @@ public:
     // The file's bytes; empty when it is missing.
     std::string ReadSetting(const std::string& name) const { return ReadFile(Settings() / name); }
     bool HasSetting(const std::string& name) const { return std::filesystem::exists(Settings() / name); }
+    void ClearSettings() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(Settings())) std::filesystem::remove_all(entry.path());
+    }
 
     static void WriteFile(const std::filesystem::path& path, const std::string& bytes)
     {

@@ -4,9 +4,9 @@
 #include "sim_bench.h"
 #include "sim_session.h"
 
-#include "game/board/board_snapshot.h"
-#include "game/board_geometry.h"
-#include "game/command_text.h"
+#include "game/commands/command_text.h"
+#include "game/drawing/board_snapshot.h"
+#include "game/geometry/board_geometry.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -1,9 +1,9 @@
 // The random player's choices; every action is recorded first and then applied, as on the screen.
 #include "random_player.h"
 
-#include "game/command_list.h"
-#include "game/game_world.h"
-#include "game/tower_placement.h"
+#include "game/commands/command_list.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
 
 uint64_t RandomPlayer::Next()
 {

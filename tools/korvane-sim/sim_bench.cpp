@@ -3,9 +3,9 @@
 
 #include "sim_session.h"
 
-#include "game/command_list.h"
-#include "game/game_world.h"
-#include "game/tower_placement.h"
+#include "game/commands/command_list.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
 
 #include <chrono>
 

@@ -2,7 +2,7 @@
 // recorded live and then replayed against the clock.
 #pragma once
 
-#include "game/board_types.h"
+#include "game/geometry/board_types.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
 // The headless session: game starts as the screens make them, the frame loop and the result.
 #include "sim_session.h"
 
-#include "game/board_geometry.h"
-#include "game/command_list.h"
-#include "game/command_text.h"
-#include "game/game_world.h"
-#include "game/int_math.h"
-#include "game/random.h"
-#include "game/skin_metrics.h"
-#include "game/tower_placement.h"
-#include "game/world_hash.h"
+#include "game/commands/command_list.h"
+#include "game/commands/command_text.h"
+#include "game/numbers/int_math.h"
+#include "game/numbers/random.h"
+#include "game/sprites/skin_metrics.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
+#include "game/world/simulation_reset.h"
+#include "game/world/world_hash.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -73,26 +73,16 @@ std::string FormatResult(const SimResult& r)
 
 SimSession::SimSession(const PixelRect& board) : m_board(board)
 {
-    GameWorld::Destroy();
-    CommandLog::ResetAll();
-    ResetBoardGeometry();
-    SeedRandom(0);
-    SetSkinMetrics(SkinMetrics{});
     GameServices services = m_services.AsServices();
     services.gameOver = this;
-    SetGameServices(services);
     SetWorldTickObserver(this);
-    SetupDisplayGeometry(board);
-    SetupGameGeometry(board);
-    GameWorld::Create();
+    ResetSimulation({board, services, SkinMetrics{}, 0});
 }
 
 SimSession::~SimSession()
 {
     SetWorldTickObserver(nullptr);
-    GameWorld::Destroy();
-    SetGameServices({});
-    CommandLog::ResetAll();
+    ClearSimulation();
 }
 
 void SimSession::Begin()

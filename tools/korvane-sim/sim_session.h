@@ -3,10 +3,10 @@
 // the replay fuzz target.
 #pragma once
 
-#include "game/board_types.h"
-#include "game/game_services.h"
-#include "game/headless_services.h"
-#include "game/replay_driver.h"
+#include "game/commands/replay_driver.h"
+#include "game/geometry/board_types.h"
+#include "game/world/game_services.h"
+#include "game/world/headless_services.h"
 
 #include <cstdint>
 #include <functional>

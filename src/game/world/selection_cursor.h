@@ -1,0 +1,80 @@
+// The player's placement and selection state on the board: the 2 x 2 spot where the next tower
+// would go, the kind chosen for placing, the selected tower, the inspected creature, and the
+// conversion of stylus points (with a two-point drag) into the cursor cell.
+#pragma once
+
+#include "game/creatures/creature.h"
+#include "game/geometry/board_types.h"
+#include "game/sprites/board_sprite.h"
+#include "game/towers/tower.h"
+
+#include <vector>
+
+class GameWorld;
+
+class SelectionCursor {
+public:
+    explicit SelectionCursor(SpriteHandle cursorSprite);
+    ~SelectionCursor();
+    SelectionCursor(const SelectionCursor&) = delete;
+    SelectionCursor& operator=(const SelectionCursor&) = delete;
+
+    void Enable() { m_enabled = true; }
+    void Disable() { m_enabled = false; }
+    bool Enabled() const { return m_enabled; }
+
+    void SetCell(Cell cell);
+    Cell GetCell() const { return m_cell; }
+    PixelRect GetRect() const;
+    // The sprite's placeable flag: the spot is free and the kind affordable.
+    void UpdatePreview(GameWorld& world);
+
+    void SetSelected(const TowerPtr& tower);
+    void ClearSelected();
+    void SetHovered(const CreaturePtr& creature) { m_inspected = creature; }
+    void ClearHovered() { m_inspected.reset(); }
+    void SetPlacing(bool on);
+
+    // Stylus points relative to the board's origin.
+    void MoveToTouch(const std::vector<PixelPoint>& points);
+    void PickDragEnd(const std::vector<PixelPoint>& points, PixelPoint point);
+
+    TowerPtr SelectedTower() const { return m_selected; }
+    const CreaturePtr& Inspected() const { return m_inspected; }
+    bool Placing() const { return m_placing; }
+    int KindToPlace() const { return m_kind; }
+    int Price() const { return m_price; }
+    int Damage() const { return m_damage; }
+    void SetKind(int kind, int price, int damage)
+    {
+        m_kind = kind;
+        m_price = price;
+        m_damage = damage;
+    }
+    const SpriteHandle& Sprite() const { return m_sprite; }
+    PixelPoint Position() const { return {m_positionX, m_positionY}; }
+    PixelPoint DragOffset() const { return {m_dragOffsetX, m_dragOffsetY}; }
+    bool SecondPointNearer() const { return m_secondNearer; }
+
+private:
+    void MoveSpriteToCell();
+
+    bool m_enabled = false;
+    SpriteHandle m_sprite;
+    Cell m_cell;
+    TowerPtr m_selected;
+    CreaturePtr m_inspected;
+    bool m_placing = false;
+    int m_kind = 0;
+    int m_price = 1000000;
+    int m_damage = 0;
+    int m_dragOffsetX = 0;
+    int m_dragOffsetY = 0;
+    int m_drag1X = 0;
+    int m_drag1Y = 0;
+    int m_drag2X = 0;
+    int m_drag2Y = 0;
+    int m_positionX = 0;
+    int m_positionY = 0;
+    bool m_secondNearer = false;
+};
