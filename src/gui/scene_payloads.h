@@ -1,7 +1,7 @@
 // The records that scene commands carry to the screens they open.
 #pragma once
 
-#include "game/tower_grid.h"
+#include "game/towers/tower_grid.h"
 
 #include <vector>
 
