@@ -1,0 +1,49 @@
+// Process-wide values that start-up prepares once for the screens: the first-start flag, the back buffer
+// and the game screen's HUD positions.
+#pragma once
+
+#include "game/board_types.h"
+#include "gui/item_config.h"
+
+#include <memory>
+
+class Image;
+
+// Set during a first start just before the game world is created; chooses the loading screen's hint form.
+inline bool FirstStartFlag = false;
+
+// The back buffer: an image of the screen's size holding the start-up picture, cleared to opaque black.
+void CreateBackBuffer(int width, int height);
+void DestroyBackBuffer();
+// Null before CreateBackBuffer.
+Image* BackBuffer();
+
+struct HudOffset {
+    int x = 0;
+    int y = 0;
+};
+
+// Where the board's numbers and the wave preview go, read from layout group 2.
+struct HudLayout {
+    static constexpr int kGroup = 2;
+    static constexpr int kMoneyItem = 11;
+    static constexpr int kScoreItem = 12;
+    static constexpr int kCountdownItem = 13;
+    static constexpr int kLivesItem = 14;
+    static constexpr int kWavePreviewItem = 15;
+
+    // Item corners less the display geometry's origin.
+    HudOffset money;
+    HudOffset score;
+    HudOffset countdown;
+    HudOffset lives;
+    // The preview strip in screen pixels; vertical when taller than wide.
+    PixelRect preview;
+    bool previewVertical = false;
+
+    // Throws as the item source does for a missing item.
+    static HudLayout Read(const ItemConfigSource& items, int originX, int originY);
+};
+
+// The process-wide copy the game screen reads.
+HudLayout& GameHudLayout();

@@ -1,0 +1,185 @@
+// The per-language, per-size copy of the UI description in the settings folder: when it is reused byte for
+// byte and when it is rebuilt from "resources.dat".
+#include "app/resources/resource_manager.h"
+#include "ui_content.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ui_test;
+
+namespace {
+
+constexpr const char* kCopy = "cached_resources.dat";
+
+class UiDescriptionCopy : public testing::Test {
+protected:
+    void SetUp() override { m_content.WriteTo(m_folder); }
+
+    LoadResult Load(std::u16string_view code, int w, int h, std::u16string_view version = u"16")
+    {
+        UiDescriptionFiles files;
+        files.version = version;
+        return m_resources.Load(code, w, h, files);
+    }
+
+    std::string Copy() const { return m_folder.ReadSetting(kCopy); }
+
+    // The copy's root attributes and the sets that still hold forms.
+    struct CopyFacts {
+        std::string version;
+        std::string digest;
+        std::vector<std::string> filledSets;
+    };
+    CopyFacts Facts() const
+    {
+        TiXmlDocument document;
+        document.Parse(Copy().c_str());
+        CopyFacts facts;
+        const TiXmlElement* root = document.RootElement();
+        if (!root) return facts;
+        facts.version = root->Attribute("version") ? root->Attribute("version") : "";
+        facts.digest = root->Attribute(kSourceDigestAttribute) ? root->Attribute(kSourceDigestAttribute) : "";
+        const TiXmlElement* forms = root->FirstChildElement("Forms");
+        for (const TiXmlElement* set = forms->FirstChildElement(); set; set = set->NextSiblingElement()) {
+            if (!set->NoChildren()) {
+                facts.filledSets.push_back(std::string(set->Attribute("width")) + "x" + set->Attribute("height"));
+            }
+        }
+        return facts;
+    }
+
+    test_support::TempFolder m_folder;
+    StandardContent m_content;
+    ResourceManager m_resources;
+};
+
+TEST_F(UiDescriptionCopy, TheFirstLoadWritesACopyOfOneSetWithVersionAndDigest)
+{
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    const CopyFacts facts = Facts();
+    EXPECT_EQ(facts.version, "16");
+    EXPECT_EQ(facts.digest, DigestText(m_content.description));
+    EXPECT_EQ(facts.filledSets, std::vector<std::string>{"480x640"});
+    EXPECT_EQ(Copy().find('\n'), std::string::npos); // printed without line breaks
+}
+
+TEST_F(UiDescriptionCopy, ANormalLoadLeavesTheCopyByteIdentical)
+{
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    const std::string first = Copy();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+        EXPECT_EQ(Copy(), first);
+    }
+}
+
+TEST_F(UiDescriptionCopy, TheCopyIsReadInsteadOfTheDescription)
+{
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    // An edit that only the copy carries shows that the copy, not "resources.dat", was parsed.
+    std::string copy = Copy();
+    const std::size_t at = copy.find("x2=\"479\"");
+    ASSERT_NE(at, std::string::npos);
+    copy.replace(at, 8, "x2=\"477\"");
+    m_folder.WriteSetting(kCopy, copy);
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    EXPECT_EQ(m_resources.GetItemConfig(1, 2).x1, 477);
+    EXPECT_EQ(Copy(), copy);
+}
+
+TEST_F(UiDescriptionCopy, ALanguageChangeReusesTheCopy)
+{
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    const std::string first = Copy();
+    ASSERT_EQ(Load(u"de", 480, 640), LoadResult::Loaded);
+    EXPECT_EQ(m_resources.GetItemText(1, 1), u"Los");
+    EXPECT_EQ(Copy(), first);
+}
+
+struct RebuildCase {
+    const char* name;
+    std::function<void(const test_support::TempFolder&)> change;
+    std::u16string version;
+    int width;
+    int height;
+    std::vector<std::string> filledSets;
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* out) { *out << c.name; }
+
+class CopyRebuild : public UiDescriptionCopy, public testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(CopyRebuild, MakesTheCopyAgainFromTheDescription)
+{
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    const RebuildCase& c = GetParam();
+    c.change(m_folder);
+    const std::string changed = Copy();
+    ASSERT_EQ(Load(u"en", c.width, c.height, c.version), LoadResult::Loaded);
+    EXPECT_NE(Copy(), changed);
+    EXPECT_EQ(Facts().version, std::string(c.version.begin(), c.version.end()));
+    EXPECT_EQ(Facts().digest, DigestText(m_folder.ReadFile(m_folder.Resources() / "resources.dat")));
+    EXPECT_EQ(Facts().filledSets, c.filledSets);
+    EXPECT_EQ(m_resources.GetItemText(1, 1), u"Start");
+
+    // Rebuilt once: the next load keeps it.
+    const std::string rebuilt = Copy();
+    ASSERT_EQ(Load(u"en", c.width, c.height, c.version), LoadResult::Loaded);
+    EXPECT_EQ(Copy(), rebuilt);
+}
+
+void Nothing(const test_support::TempFolder&) {}
+
+void ReplaceInCopy(const test_support::TempFolder& folder, const std::string& from, const std::string& to)
+{
+    std::string copy = folder.ReadSetting(kCopy);
+    const std::size_t at = copy.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    copy.replace(at, from.size(), to);
+    folder.WriteSetting(kCopy, copy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyRebuild,
+    testing::Values(
+        RebuildCase{"NewVersion", Nothing, u"17", 480, 640, {"480x640"}},
+        RebuildCase{"ScreenChoosingAnotherSet", Nothing, u"16", 320, 240, {"640x480"}},
+        RebuildCase{"DeletedCopy",
+                    [](const test_support::TempFolder& f) { std::filesystem::remove(f.Settings() / kCopy); }, u"16",
+                    480, 640, {"480x640"}},
+        RebuildCase{"DamagedCopy", [](const test_support::TempFolder& f) { f.WriteSetting(kCopy, "<ui><Forms>"); },
+                    u"16", 480, 640, {"480x640"}},
+        RebuildCase{"EditedDescription",
+                    [](const test_support::TempFolder& f) {
+                        StandardContent edited;
+                        edited.description.insert(edited.description.find("</ui>"), "<Extra/>");
+                        f.WriteResource("resources.dat", edited.description);
+                    },
+                    u"16", 480, 640, {"480x640"}},
+        RebuildCase{"CopyWithoutDigest",
+                    [](const test_support::TempFolder& f) {
+                        std::string copy = f.ReadSetting(kCopy);
+                        const std::size_t at = copy.find(" source_digest=");
+                        copy.erase(at, copy.find('"', copy.find('"', at) + 1) + 1 - at);
+                        f.WriteSetting(kCopy, copy);
+                    },
+                    u"16", 480, 640, {"480x640"}},
+        RebuildCase{"SetOfWidthZero", [](const test_support::TempFolder& f) { ReplaceInCopy(f, "width=\"480\"", "width=\"0\""); },
+                    u"16", 480, 640, {"480x640"}},
+        RebuildCase{"SetOfUnreadableHeight",
+                    [](const test_support::TempFolder& f) { ReplaceInCopy(f, "height=\"640\"", "height=\"tall\""); },
+                    u"16", 480, 640, {"480x640"}}),
+    [](const testing::TestParamInfo<RebuildCase>& info) { return info.param.name; });
+
+TEST_F(UiDescriptionCopy, AFailedRebuildLeavesTheCopyAlone)
+{
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    const std::string first = Copy();
+    m_folder.WriteResource("resources.dat", "<ui><Forms>");
+    EXPECT_EQ(Load(u"en", 480, 640, u"17"), LoadResult::Failed);
+    EXPECT_EQ(Copy(), first);
+}
+
+} // namespace
