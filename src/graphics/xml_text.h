@@ -6,5 +6,6 @@
 
 #include <string>
 
-// False, leaving the document empty, for text that is not UTF-8 or not well-formed XML.
+// False, leaving the document empty, for text that is not UTF-8, not well-formed XML, or nested too deep
+// for the recursive parser.
 bool ParseXmlText(TiXmlDocument& document, const std::string& text);

@@ -154,8 +154,10 @@ TEST_F(ShippedContent, TextLineBreaksAreCrLf)
         LoadExactly(language, m_sets.front());
         for (const auto& [id, text] : m_resources.Texts()) {
             for (std::size_t i = 0; i < text.size(); ++i) {
-                if (text[i] == u'\n') EXPECT_TRUE(i > 0 && text[i - 1] == u'\r') << language.code << " text " << id;
-                if (text[i] == u'\r') EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == u'\n') << language.code << " text " << id;
+                const bool lf = text[i] == u'\n';
+                const bool cr = text[i] == u'\r';
+                EXPECT_TRUE(!lf || (i > 0 && text[i - 1] == u'\r')) << language.code << " text " << id;
+                EXPECT_TRUE(!cr || (i + 1 < text.size() && text[i + 1] == u'\n')) << language.code << " text " << id;
             }
         }
     }

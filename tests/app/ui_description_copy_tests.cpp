@@ -183,3 +183,16 @@ TEST_F(UiDescriptionCopy, AFailedRebuildLeavesTheCopyAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UiDescriptionCopy, ADeeplyNestedCopyIsRebuiltWithoutExhaustingTheStack)
+{
+    std::string nested;
+    for (int i = 0; i < 200000; ++i) nested += "<a>";
+    m_folder.WriteSetting(kCopy, nested);
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    EXPECT_EQ(Facts().filledSets, std::vector<std::string>{"480x640"});
+}
+
+} // namespace
