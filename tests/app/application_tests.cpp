@@ -66,8 +66,8 @@ TEST_F(ApplicationTest, TwoPostsBeforeTheRunExecuteOnlyTheSecond)
     CommandLog log;
     PostToSceneCommandSink(std::make_unique<RecordingCommand>(log, "first"));
     PostToSceneCommandSink(std::make_unique<RecordingCommand>(log, "second"));
-    EXPECT_TRUE(RunPendingSceneCommand());
-    EXPECT_FALSE(RunPendingSceneCommand()); // the second wake-up finds the slot empty
+    RunPendingSceneCommand();
+    RunPendingSceneCommand(); // the second wake-up finds the slot empty
     EXPECT_EQ(log.events, (std::vector<std::string>{"delete first", "run second", "ran second", "delete second"}));
 }
 
@@ -77,10 +77,10 @@ TEST_F(ApplicationTest, ACommandThatPostsAnotherIsNotDeletedWhileItRuns)
     PostSceneCommand(std::make_unique<RecordingCommand>(log, "outer", [&] {
         PostSceneCommand(std::make_unique<RecordingCommand>(log, "inner"));
     }));
-    EXPECT_TRUE(RunPendingSceneCommand());
+    RunPendingSceneCommand();
     EXPECT_EQ(log.events, (std::vector<std::string>{"run outer", "ran outer", "delete outer"}));
     ASSERT_NE(PendingSceneCommand(), nullptr);
-    EXPECT_TRUE(RunPendingSceneCommand());
+    RunPendingSceneCommand();
     EXPECT_EQ(log.events.back(), "delete inner");
 }
 
@@ -193,6 +193,18 @@ TEST(HudLayoutTest, OffsetsFromTheBoardOriginAndThePreviewsDirection)
     EXPECT_TRUE(HudLayout::Read(items, 2, 96).previewVertical);
     items.Add(2, 15, 0, 0, 20, 20); // square: not taller than wide
     EXPECT_FALSE(HudLayout::Read(items, 2, 96).previewVertical);
+}
+
+TEST(FontSetLayoutTest, TakesTheCaptionsSizeTheButtonsHeightAndTheCell)
+{
+    ItemTable items;
+    items.Add(2, 10, 600, 120, 636, 330);
+    items.Add(1, 5, 170, 250, 470, 300);
+    const FontSetLayout layout = ReadFontSetLayout(items, 17);
+    EXPECT_EQ(layout.item2x10Width, 36);
+    EXPECT_EQ(layout.item2x10Height, 210);
+    EXPECT_EQ(layout.item1x5Height, 50);
+    EXPECT_EQ(layout.cellSize, 17);
 }
 
 TEST(BackBuffer, HasTheScreensSize)

@@ -1,6 +1,7 @@
 // The shipped UI description and language files, as the build places them: every id the program asks for
 // exists in every size set and language, rectangles lie on their screens, the board is playable, and
 // every font resolves to a file.
+#include "app/core/start_up_state.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
 #include "base/utf.h"
@@ -122,18 +123,25 @@ TEST_F(ShippedContent, ItemCaptionsResolveInEveryLanguage)
     }
 }
 
-TEST_F(ShippedContent, TheBoardIsPlayableAndOnScreen)
+TEST_F(ShippedContent, TheBoardIsPlayableOnScreenAndTheFontsHaveSizes)
 {
     for (const SizeSet& set : m_sets) {
         SCOPED_TRACE(std::to_string(set.width) + "x" + std::to_string(set.height));
         LoadExactly(m_languages.front(), set);
-        const ItemConfig& item = m_resources.GetItemConfig(2, 6);
+        const ItemConfig& item = m_resources.GetItemConfig(kBoardItem.group, kBoardItem.index);
         const PixelRect rect{item.x0, item.y0, item.x1, item.y1};
         ASSERT_TRUE(IsUsableBoardRect(rect));
         const BoardGeometry board = ComputeBoardGeometry(rect);
         EXPECT_LE(board.originX + board.cellSize * board.cellsAcross, set.width);
         EXPECT_LE(board.originY + board.cellSize * board.cellsDown, set.height);
         EXPECT_EQ(set.width < set.height, board.cellsAcross < board.cellsDown) << "the board follows the screen";
+
+        const FontSetLayout fonts = ReadFontSetLayout(m_resources, board.cellSize);
+        for (int slot = 0; slot < FontSet::kSlotCount; ++slot) {
+            if (slot == 1) continue; // the font file itself
+            const FontSet::SlotSize size = FontSet::SizeOf(slot, fonts);
+            EXPECT_TRUE(size.height > 0 && size.width > 0) << "font slot " << slot;
+        }
     }
 }
 

@@ -22,12 +22,10 @@ void PostSceneCommand(std::unique_ptr<SceneCommand> command)
     plexa::send_user_event(g_wakeUpWindow, kSceneWakeUpCode);
 }
 
-bool RunPendingSceneCommand()
+void RunPendingSceneCommand()
 {
     std::unique_ptr<SceneCommand> command = std::move(PendingSceneCommand());
-    if (!command) return false;
-    command->Execute();
-    return true;
+    if (command) command->Execute();
 }
 
 void DiscardPendingSceneCommand() { PendingSceneCommand().reset(); }

@@ -18,8 +18,8 @@ void PostSceneCommand(std::unique_ptr<SceneCommand> command);
 
 // What the main window's user-event handler calls. The command leaves the slot before it runs, so one that
 // posts another from its Execute is not deleted while running and the new one stays pending.
-// True when a command ran.
-bool RunPendingSceneCommand();
+// An empty slot does nothing.
+void RunPendingSceneCommand();
 
 // Deletes the pending command unrun (shutdown).
 void DiscardPendingSceneCommand();

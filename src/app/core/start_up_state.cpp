@@ -1,6 +1,7 @@
 // The first-start flag, the back buffer and the HUD positions.
 #include "app/core/start_up_state.h"
 
+#include "app/resources/required_content.h"
 #include "graphics/surface.h"
 
 namespace {
@@ -21,16 +22,16 @@ Image* BackBuffer() { return g_backBuffer.get(); }
 
 HudLayout HudLayout::Read(const ItemConfigSource& items, int originX, int originY)
 {
-    auto offset = [&](int index) {
-        const ItemConfig& item = items.GetItemConfig(kGroup, index);
+    auto offset = [&](LayoutItemId id) {
+        const ItemConfig& item = items.GetItemConfig(id.group, id.index);
         return HudOffset{item.x0 - originX, item.y0 - originY};
     };
     HudLayout layout;
-    layout.money = offset(kMoneyItem);
-    layout.score = offset(kScoreItem);
-    layout.countdown = offset(kCountdownItem);
-    layout.lives = offset(kLivesItem);
-    const ItemConfig& preview = items.GetItemConfig(kGroup, kWavePreviewItem);
+    layout.money = offset(kHudMoneyItem);
+    layout.score = offset(kHudScoreItem);
+    layout.countdown = offset(kHudCountdownItem);
+    layout.lives = offset(kHudLivesItem);
+    const ItemConfig& preview = items.GetItemConfig(kHudPreviewItem.group, kHudPreviewItem.index);
     layout.preview = {preview.x0, preview.y0, preview.x1, preview.y1};
     layout.previewVertical = static_cast<long long>(preview.y1) - preview.y0 >
                              static_cast<long long>(preview.x1) - preview.x0;
@@ -40,5 +41,17 @@ HudLayout HudLayout::Read(const ItemConfigSource& items, int originX, int origin
 HudLayout& GameHudLayout()
 {
     static HudLayout layout;
+    return layout;
+}
+
+FontSetLayout ReadFontSetLayout(const ItemConfigSource& items, int displayCellSize)
+{
+    const ItemConfig& caption = items.GetItemConfig(kCaptionItem.group, kCaptionItem.index);
+    const ItemConfig& uiFont = items.GetItemConfig(kUiFontItem.group, kUiFontItem.index);
+    FontSetLayout layout;
+    layout.item2x10Width = caption.x1 - caption.x0;
+    layout.item2x10Height = caption.y1 - caption.y0;
+    layout.item1x5Height = uiFont.y1 - uiFont.y0;
+    layout.cellSize = displayCellSize;
     return layout;
 }

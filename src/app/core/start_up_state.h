@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/board_types.h"
+#include "graphics/font.h"
 #include "gui/item_config.h"
 
 #include <memory>
@@ -25,13 +26,6 @@ struct HudOffset {
 
 // Where the board's numbers and the wave preview go, read from layout group 2.
 struct HudLayout {
-    static constexpr int kGroup = 2;
-    static constexpr int kMoneyItem = 11;
-    static constexpr int kScoreItem = 12;
-    static constexpr int kCountdownItem = 13;
-    static constexpr int kLivesItem = 14;
-    static constexpr int kWavePreviewItem = 15;
-
     // Item corners less the display geometry's origin.
     HudOffset money;
     HudOffset score;
@@ -47,3 +41,6 @@ struct HudLayout {
 
 // The process-wide copy the game screen reads.
 HudLayout& GameHudLayout();
+
+// The sizes the fonts take from the layout (the new-game button and the caption) and the display's cell.
+FontSetLayout ReadFontSetLayout(const ItemConfigSource& items, int displayCellSize);
