@@ -5,7 +5,7 @@
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
 #include "base/utf.h"
-#include "game/board_geometry.h"
+#include "game/geometry/board_geometry.h"
 #include "graphics/xml_text.h"
 #include "support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 // and the game screen's HUD positions.
 #pragma once
 
-#include "game/board_types.h"
+#include "game/geometry/board_types.h"
 #include "graphics/font.h"
 #include "gui/item_config.h"
 
