@@ -5,6 +5,7 @@
 #include "host/headless/pull_audio_sink.h"
 #include "sound/sound_system.h"
 #include "sound_test_files.h"
+#include "support/pull_sound_engine.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +37,16 @@ class SoundEngineTest : public ResourceFolderTest {
 protected:
     void SetUp() override
     {
-        m_sink = std::make_shared<PullAudioSink>();
-        SoundSystem::SetOutputFactory([sink = m_sink] { return sink; });
-        ASSERT_TRUE(SoundSystem::Init());
+        ASSERT_TRUE(m_engine.Open());
+        m_sink = m_engine.Sink();
     }
 
     void TearDown() override
     {
-        SoundSystem::Shutdown();
-        SoundSystem::SetOutputFactory({});
+        m_engine.Close();
     }
 
+    test_support::PullSoundEngine m_engine;
     std::shared_ptr<PullAudioSink> m_sink;
 };
 

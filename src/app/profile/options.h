@@ -20,6 +20,8 @@ struct Options {
     void SetLanguage(const std::u16string& code) { language = code; }
     const std::u16string& GetGroupName() const { return group_name; }
     void SetGroupName(const std::u16string& name) { group_name = name; }
+
+    bool operator==(const Options&) const = default;
 };
 
 struct DifficultyStats {
@@ -27,6 +29,8 @@ struct DifficultyStats {
     int average_level = 0;
     int games_started = 0;
     int finished_games = 0;
+
+    bool operator==(const DifficultyStats&) const = default;
 };
 
 // Replaces the record of the same difficulty in place, otherwise appends it.

@@ -1,0 +1,35 @@
+// Moving the active player's settings between the files and the application's live copy, and the
+// player changes that touch the live copy.
+#pragma once
+
+#include "app/profile/user_settings.h"
+
+#include <string>
+#include <vector>
+
+// The application's live options and statistics of the active player.
+struct LiveProfile {
+    Options& options;
+    std::vector<DifficultyStats>& statistics;
+};
+
+// Live copy := the profile; then the volumes and the sound switch go to the sound layer.
+void ApplyProfile(const UserProfile& profile, const LiveProfile& live);
+
+// Stores the live copy as the active player's settings. False when the file could not be written.
+// Throws kNoActiveUserError.
+bool SaveActiveUserProfile(const LiveProfile& live);
+// Applies the active player's stored settings, defaults where the file has none. Throws kNoActiveUserError.
+void ApplyActiveUserProfile(const LiveProfile& live);
+// Stores the live copy for the current player, makes the named player active and applies that player's
+// settings when they are stored complete; otherwise the live copy stays and becomes the new player's
+// at the next save. Throws kNoSuchUserError. False when a file could not be written.
+bool SwitchActiveUser(const LiveProfile& live, const std::u16string& name);
+
+// The list changes of the player requests. Each is true when the list was changed and written.
+bool AddPlayer(const std::u16string& name);
+bool RenamePlayer(const std::u16string& oldName, const std::u16string& newName);
+// Removes the player and its files. When it was active, the first remaining player becomes active and
+// its stored settings replace the live copy; a player without a complete settings file takes over
+// the live copy instead. The removed player's live settings are never stored over another's file.
+bool DeletePlayer(const LiveProfile& live, const std::u16string& name);

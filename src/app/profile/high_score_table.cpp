@@ -1,0 +1,161 @@
+// The high-score file: <root version="2"><record name score file_index><tower row col type upgrade/>...</record>...</root>.
+#include "app/profile/high_score_table.h"
+
+#include "app/profile/stored_xml.h"
+
+#include <climits>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kRootName = "root";
+constexpr const char* kVersion = "2";
+constexpr const char* kRecordName = "record";
+constexpr const char* kName = "name";
+constexpr const char* kScore = "score";
+constexpr const char* kFileIndex = "file_index";
+constexpr const char* kOs = "os";
+constexpr const char* kTowerName = "tower";
+constexpr const char* kRow = "row";
+constexpr const char* kCol = "col";
+constexpr const char* kType = "type";
+constexpr const char* kUpgrade = "upgrade";
+
+std::u16string Widen(const std::string& ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+// A stored coordinate plus the offset; false when the sum leaves the int range.
+bool AddOffset(int stored, int boardOffset, int& cell)
+{
+    long long sum = static_cast<long long>(stored) + boardOffset;
+    if (sum < INT_MIN || sum > INT_MAX) return false;
+    cell = static_cast<int>(sum);
+    return true;
+}
+
+bool ReadTower(const TiXmlElement& element, int boardOffset, TowerRecord& tower)
+{
+    int row = 0;
+    int col = 0;
+    return ReadIntAttribute(element, kRow, row) && ReadIntAttribute(element, kCol, col) &&
+           ReadIntAttribute(element, kType, tower.kind) && ReadIntAttribute(element, kUpgrade, tower.level) &&
+           AddOffset(row, boardOffset, tower.cellX) && AddOffset(col, boardOffset, tower.cellY);
+}
+
+bool ReadRecord(const TiXmlElement& element, int boardOffset, HighScoreEntry& entry)
+{
+    if (!ReadTextAttribute(element, kName, entry.name) || !ReadIntAttribute(element, kScore, entry.score) ||
+        !ReadIntAttribute(element, kFileIndex, entry.file_index))
+        return false;
+    if (element.Attribute(std::string(kOs)) && !ReadTextAttribute(element, kOs, entry.os)) return false;
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        TowerRecord tower;
+        if (!ReadTower(*child, boardOffset, tower)) return false;
+        entry.towers.push_back(tower);
+    }
+    return true;
+}
+
+} // namespace
+
+std::u16string HighScoreFileName(int kind)
+{
+    return u"hiscore_" + Widen(std::to_string(kind)) + u".xml";
+}
+
+std::u16string ReplayFileName(int fileIndex, int kind)
+{
+    return u"replay_" + Widen(std::to_string(kind)) + u"_" + Widen(std::to_string(fileIndex)) + u".txt";
+}
+
+void AppendTowerElements(const std::vector<TowerRecord>& towers, TiXmlElement& parent, int boardOffset)
+{
+    for (const TowerRecord& tower : towers) {
+        auto element = std::make_unique<TiXmlElement>(kTowerName);
+        // Computed wide: a cell read from a hostile file may lie anywhere in the int range.
+        element->SetAttribute(kRow, std::to_string(static_cast<long long>(tower.cellX) - boardOffset));
+        element->SetAttribute(kCol, std::to_string(static_cast<long long>(tower.cellY) - boardOffset));
+        element->SetAttribute(kType, tower.kind);
+        element->SetAttribute(kUpgrade, tower.level);
+        parent.LinkEndChild(element.release());
+    }
+}
+
+bool HighScoreTable::Load(int boardOffset)
+{
+    return LoadFromStream(boardOffset, OpenSettingsFileReadOnly(HighScoreFileName(m_kind)));
+}
+
+bool HighScoreTable::LoadFromStream(int boardOffset, StreamHandle stream)
+{
+    std::ostringstream bytes;
+    if (stream && stream->rdbuf()) bytes << stream->rdbuf();
+    stream.Release();
+    return LoadFromBytes(boardOffset, std::move(bytes).str());
+}
+
+bool HighScoreTable::LoadFromBytes(int boardOffset, const std::string& bytes)
+{
+    TiXmlDocument document;
+    ParseStoredXml(document, bytes);
+    const TiXmlElement* root = document.FirstChildElement();
+    if (!root) return false;
+    bool complete = true;
+    for (const TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement()) {
+        HighScoreEntry entry;
+        if (ReadRecord(*element, boardOffset, entry))
+            Insert(std::move(entry));
+        else
+            complete = false;
+    }
+    return complete;
+}
+
+std::string HighScoreTable::Document(int boardOffset) const
+{
+    TiXmlDocument document;
+    auto root = std::make_unique<TiXmlElement>(kRootName);
+    root->SetAttribute("version", kVersion);
+    int saved = 0;
+    for (auto it = m_entries.begin(); it != m_entries.end() && saved < kHighScorePlaces; ++it, ++saved) {
+        const HighScoreEntry& entry = it->second;
+        auto record = std::make_unique<TiXmlElement>(kRecordName);
+        record->SetAttribute(kName, XmlText(entry.name));
+        record->SetAttribute(kScore, entry.score);
+        record->SetAttribute(kFileIndex, entry.file_index);
+        AppendTowerElements(entry.towers, *record, boardOffset);
+        root->LinkEndChild(record.release());
+    }
+    document.LinkEndChild(root.release());
+    return CompactXml(document);
+}
+
+bool HighScoreTable::Save(int boardOffset) const
+{
+    return WriteSettingsFile(HighScoreFileName(m_kind), Document(boardOffset));
+}
+
+int HighScoreTable::Insert(HighScoreEntry entry)
+{
+    int score = entry.score;
+    // A multimap inserts after the entries of an equal key, so ties keep their insertion order.
+    auto it = m_entries.insert(m_entries.upper_bound(score), {score, std::move(entry)});
+    auto place = std::distance(m_entries.begin(), it);
+    return place < kHighScorePlaces ? static_cast<int>(place) : -1;
+}
+
+int HighScoreTable::FirstFreeFileIndex() const
+{
+    std::vector<bool> used(m_entries.size() + 1, false);
+    for (const auto& [score, entry] : m_entries) {
+        if (entry.file_index >= 0 && static_cast<std::size_t>(entry.file_index) < used.size())
+            used[static_cast<std::size_t>(entry.file_index)] = true;
+    }
+    std::size_t index = 0;
+    while (index + 1 < used.size() && used[index]) ++index;
+    return static_cast<int>(index);
+}

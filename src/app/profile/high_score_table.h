@@ -1,0 +1,62 @@
+// The local high-score tables "hiscore_<kind>.xml", one per game kind, and the names of the replay files.
+// The same table and reader carry the tables the score server sends.
+#pragma once
+
+#include "base/files.h"
+#include "game/tower_grid.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+struct HighScoreEntry {
+    int score = 0;
+    int file_index = 0;
+    std::u16string name;
+    std::vector<TowerRecord> towers;
+    // Only server tables carry it; never written to the local file.
+    std::u16string os;
+};
+
+// The number of places a table keeps and saves.
+inline constexpr int kHighScorePlaces = 10;
+
+class HighScoreTable {
+public:
+    // Highest score first; equal scores in insertion order.
+    using Entries = std::multimap<int, HighScoreEntry, std::greater<int>>;
+
+    explicit HighScoreTable(int kind) : m_kind(kind) {}
+
+    // Reads "hiscore_<kind>.xml". False for a missing or unreadable file, or when a record was skipped.
+    bool Load(int boardOffset);
+    // Reads one high-score document and inserts its records, without a limit. A record or tower with a
+    // missing or unreadable attribute is skipped (the result is then false); the others are kept.
+    bool LoadFromStream(int boardOffset, StreamHandle stream);
+    bool LoadFromBytes(int boardOffset, const std::string& bytes);
+    // Writes the first ten entries; false when the file could not be written.
+    bool Save(int boardOffset) const;
+    // The bytes Save writes.
+    std::string Document(int boardOffset) const;
+
+    // The entry's place 0..9, or -1 when it does not place; the entry stays in the table either way.
+    int Insert(HighScoreEntry entry);
+    // The smallest replay number from 0 to the entry count that no entry uses.
+    int FirstFreeFileIndex() const;
+
+    int Kind() const { return m_kind; }
+    const Entries& GetEntries() const { return m_entries; }
+
+private:
+    Entries m_entries;
+    int m_kind;
+};
+
+std::u16string HighScoreFileName(int kind);
+// "replay_<kind>_<file index>.txt" in the settings folder.
+std::u16string ReplayFileName(int fileIndex, int kind);
+// One "tower" element per record, its cell stored relative to the board offset (the field's border).
+void AppendTowerElements(const std::vector<TowerRecord>& towers, TiXmlElement& parent, int boardOffset);

@@ -1,0 +1,211 @@
+// Reading and writing the player list: decimal numbers and raw UTF-16LE names, separated by LF.
+#include "app/profile/user_list.h"
+
+#include "base/files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <string>
+
+namespace {
+
+constexpr char kLineEnd = '\n';
+// How many numbered names are tried for a damaged list before giving up.
+constexpr int kMaxDamagedCopies = 1000;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void SkipBlanks(std::string_view bytes, std::size_t& pos)
+{
+    while (pos < bytes.size() && IsBlank(bytes[pos])) ++pos;
+}
+
+// An unsigned decimal number after optional blanks; false (position undefined) when none reads or it
+// does not fit an int.
+bool ReadNumber(std::string_view bytes, std::size_t& pos, int& value)
+{
+    SkipBlanks(bytes, pos);
+    std::size_t start = pos;
+    long long number = 0;
+    while (pos < bytes.size() && bytes[pos] >= '0' && bytes[pos] <= '9') {
+        number = number * 10 + (bytes[pos] - '0');
+        if (number > INT_MAX) return false;
+        ++pos;
+    }
+    if (pos == start) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// A name: its unit count, one separator byte, then the units; it ends at its first zero unit.
+bool ReadName(std::string_view bytes, std::size_t& pos, std::u16string& name)
+{
+    int length = 0;
+    if (!ReadNumber(bytes, pos, length) || static_cast<std::size_t>(length) > kMaxUserNameUnits) return false;
+    if (pos >= bytes.size()) return false;
+    ++pos;
+    std::size_t size = 2 * static_cast<std::size_t>(length);
+    if (bytes.size() - pos < size) return false;
+    name.clear();
+    for (std::size_t i = 0; i < size; i += 2) {
+        auto low = static_cast<unsigned char>(bytes[pos + i]);
+        auto high = static_cast<unsigned char>(bytes[pos + i + 1]);
+        char16_t unit = static_cast<char16_t>(low | (high << 8));
+        if (unit == 0) break;
+        name.push_back(unit);
+    }
+    pos += size;
+    return true;
+}
+
+// Keeps the damaged file under a free name of its own; the new list then replaces "users.txt".
+bool SetDamagedListAside()
+{
+    std::filesystem::path list = SettingsPath(kUsersFileName);
+    std::error_code ec;
+    if (!std::filesystem::exists(list, ec)) return true;
+    for (int copy = 0; copy < kMaxDamagedCopies; ++copy) {
+        std::u16string name(kDamagedUsersFileName);
+        if (copy > 0) {
+            std::string number = "." + std::to_string(copy);
+            name.append(number.begin(), number.end());
+        }
+        // A hard link never replaces an existing file, so an earlier damaged copy is kept.
+        if (::link(list.c_str(), SettingsPath(name).c_str()) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void UserList::Load()
+{
+    std::string bytes;
+    ReadWholeFile(SettingsPath(kUsersFileName), bytes);
+    Parse(bytes);
+}
+
+void UserList::Parse(std::string_view bytes)
+{
+    m_users.clear();
+    m_nextId = 0;
+    m_activeId = 0;
+    m_damaged = false;
+    if (bytes.empty()) return;
+
+    std::size_t pos = 0;
+    int nextId = 0;
+    int activeId = 0;
+    if (!ReadNumber(bytes, pos, nextId)) {
+        m_damaged = true;
+        return;
+    }
+    // Keeping a readable next id means a fresh list never hands out an id whose files may still exist.
+    m_nextId = nextId;
+    if (!ReadNumber(bytes, pos, activeId)) {
+        m_damaged = true;
+        return;
+    }
+    m_activeId = activeId;
+
+    for (;;) {
+        SkipBlanks(bytes, pos);
+        if (pos == bytes.size()) return;
+        auto user = std::make_shared<User>();
+        if (!ReadName(bytes, pos, user->name) || !ReadNumber(bytes, pos, user->id)) {
+            m_damaged = true;
+            return;
+        }
+        m_users.push_back(std::move(user));
+    }
+}
+
+std::string UserList::Serialize() const
+{
+    std::string bytes = std::to_string(m_nextId);
+    bytes += kLineEnd;
+    bytes += std::to_string(m_activeId);
+    for (const UserPtr& user : m_users) {
+        bytes += kLineEnd;
+        bytes += std::to_string(user->name.size());
+        bytes += kLineEnd;
+        for (char16_t unit : user->name) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        bytes += kLineEnd;
+        bytes += std::to_string(user->id);
+    }
+    return bytes;
+}
+
+bool UserList::Save()
+{
+    if (m_damaged) {
+        if (!SetDamagedListAside()) return false;
+        m_damaged = false;
+    }
+    return WriteSettingsFile(kUsersFileName, Serialize());
+}
+
+UserPtr UserList::FindByName(const std::u16string& name) const
+{
+    auto found = std::find_if(m_users.begin(), m_users.end(), [&](const UserPtr& user) { return user->name == name; });
+    return found == m_users.end() ? nullptr : *found;
+}
+
+bool UserList::AddUser(const std::u16string& name)
+{
+    if (FindByName(name) || name.size() > kMaxUserNameUnits || m_nextId == INT_MAX) return false;
+    m_users.push_back(std::make_shared<User>(User{name, m_nextId}));
+    ++m_nextId;
+    return true;
+}
+
+void UserList::SelectUser(const std::u16string& name)
+{
+    UserPtr user = FindByName(name);
+    if (!user) throw kNoSuchUserError;
+    m_activeId = user->id;
+}
+
+std::optional<int> UserList::FindUserId(const std::u16string& name) const
+{
+    UserPtr user = FindByName(name);
+    if (!user) return std::nullopt;
+    return user->id;
+}
+
+bool UserList::RemoveUser(const std::u16string& name)
+{
+    if (m_users.size() == 1) return false;
+    auto found = std::find_if(m_users.begin(), m_users.end(), [&](const UserPtr& user) { return user->name == name; });
+    if (found == m_users.end()) return false;
+    bool wasActive = (*found)->id == m_activeId;
+    m_users.erase(found);
+    if (wasActive) SelectUser(m_users.front()->name);
+    return true;
+}
+
+bool UserList::RenameUser(const std::u16string& oldName, const std::u16string& newName)
+{
+    UserPtr user = FindByName(oldName);
+    if (!user || FindByName(newName) || newName.size() > kMaxUserNameUnits) return false;
+    user->name = newName;
+    return true;
+}
+
+std::u16string UserList::GetActiveUserName() const
+{
+    for (const UserPtr& user : m_users) {
+        if (user->id == m_activeId) return user->name;
+    }
+    throw kNoActiveUserError;
+}

@@ -1,0 +1,67 @@
+// The player list "users.txt": every player's name and id, the next free id and the active player.
+// It is read afresh by each operation that needs it and written back at once when changed.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct User {
+    std::u16string name;
+    int id = 0;
+};
+using UserPtr = std::shared_ptr<User>;
+
+// Thrown as C strings, as the entry point expects them.
+inline constexpr const char* kNoSuchUserError = "There is no such user!";
+inline constexpr const char* kNoActiveUserError = "There is no active user!";
+
+inline constexpr std::u16string_view kUsersFileName = u"users.txt";
+// The name a damaged list is moved to before a new list replaces it (a number follows when taken).
+inline constexpr std::u16string_view kDamagedUsersFileName = u"users.txt.damaged";
+// The longest name a list file may hold, in UTF-16 units.
+inline constexpr std::size_t kMaxUserNameUnits = 48;
+
+class UserList {
+public:
+    // Reads "users.txt"; a missing or empty file gives an empty list with both ids 0.
+    void Load();
+    // Reads the bytes of a list file. Reading stops at the first record that does not read whole;
+    // the players before it are kept and the list counts as damaged.
+    void Parse(std::string_view bytes);
+    // The file's bytes for this list.
+    std::string Serialize() const;
+    // Replaces "users.txt" atomically; a damaged file it was read from is first set aside.
+    // False when nothing was written.
+    bool Save();
+
+    // Appends {name, next id}. Refused for a name already in the list (compared exactly), a name too
+    // long to read back, or when no id is left.
+    bool AddUser(const std::u16string& name);
+    // Makes the first player of that name active; throws kNoSuchUserError when there is none.
+    void SelectUser(const std::u16string& name);
+    std::optional<int> FindUserId(const std::u16string& name) const;
+    // Refused for the last player and for an absent name. Removing the active player makes the first
+    // remaining one active.
+    bool RemoveUser(const std::u16string& name);
+    // Refused when no player has the old name, or another name in the list already equals the new one.
+    bool RenameUser(const std::u16string& oldName, const std::u16string& newName);
+    // Throws kNoActiveUserError when the active id names no player.
+    std::u16string GetActiveUserName() const;
+
+    const std::vector<UserPtr>& Users() const { return m_users; }
+    int NextId() const { return m_nextId; }
+    int ActiveId() const { return m_activeId; }
+    // True when the bytes read ended inside a record or the header.
+    bool IsDamaged() const { return m_damaged; }
+
+private:
+    UserPtr FindByName(const std::u16string& name) const;
+
+    std::vector<UserPtr> m_users;
+    int m_nextId = 0;
+    int m_activeId = 0;
+    bool m_damaged = false;
+};

@@ -1,0 +1,199 @@
+// The active player's settings between the files, the live copy and the sound layer.
+#include "app/profile/active_user.h"
+#include "app/profile/user_list.h"
+
+#include "sound/mixer.h"
+#include "support/pull_sound_engine.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr int kFirstVoice = 2;
+
+// Players Anna (id 0, active) and Bo (id 1) with stored settings, Cy (id 2) without; the sound engine
+// runs on a pull sink so that applying a profile can be observed.
+class ActiveUserTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserList list;
+        for (const char16_t* name : {u"Anna", u"Bo", u"Cy"}) ASSERT_TRUE(list.AddUser(name));
+        ASSERT_TRUE(list.Save());
+        ASSERT_TRUE(SaveUserSettings(Profile(u"Anna", 10, true), 0));
+        ASSERT_TRUE(SaveUserSettings(Profile(u"Bo", 20, false), 1));
+        ASSERT_TRUE(m_engine.Open());
+    }
+
+    // Volumes (music, music + 1), sound switch, one statistics record of difficulty = music volume.
+    static UserProfile Profile(const std::u16string& name, int volume, bool sound)
+    {
+        UserProfile profile(name);
+        profile.options.sound_wav = volume;
+        profile.options.sound_music = volume + 1;
+        profile.options.sound = sound;
+        profile.options.language = name;
+        profile.statistics = {{volume, 1, 2, 3}};
+        return profile;
+    }
+    static UserProfile Stored(int id)
+    {
+        UserProfile profile;
+        EXPECT_TRUE(LoadUserSettings(profile, id));
+        return profile;
+    }
+    static std::u16string ActiveName()
+    {
+        UserList list;
+        list.Load();
+        return list.GetActiveUserName();
+    }
+    // The live copy and the sound layer both hold this profile's settings.
+    void ExpectLive(int volume, bool sound, const std::u16string& language)
+    {
+        EXPECT_EQ(m_options.sound_wav, volume);
+        EXPECT_EQ(m_options.sound_music, volume + 1);
+        EXPECT_EQ(m_options.language, language);
+        ASSERT_EQ(m_statistics.size(), 1u);
+        EXPECT_EQ(m_statistics[0].difficulty, volume);
+        EXPECT_EQ(SoundSystem::ModuleVolume(0), volume);
+        EXPECT_EQ(SoundSystem::CurrentMixer()->VoiceVolume(kFirstVoice), volume + 1);
+        EXPECT_EQ(SoundSystem::IsPaused(), !sound);
+    }
+
+    test_support::TempFolder m_folder;
+    test_support::PullSoundEngine m_engine;
+    Options m_options;
+    std::vector<DifficultyStats> m_statistics;
+    LiveProfile m_live{m_options, m_statistics};
+};
+
+TEST_F(ActiveUserTest, ApplyingTheActivePlayerSetsLiveCopyAndSound)
+{
+    ApplyActiveUserProfile(m_live);
+    ExpectLive(10, true, u"Anna");
+
+    SwitchActiveUser(m_live, u"Bo");
+    ExpectLive(20, false, u"Bo");
+}
+
+TEST_F(ActiveUserTest, ApplyingAPlayerWithoutSettingsGivesDefaults)
+{
+    m_options.sound_wav = 50;
+    m_statistics = {{4, 4, 4, 4}};
+    UserList list;
+    list.Load();
+    list.SelectUser(u"Cy");
+    ASSERT_TRUE(list.Save());
+    ApplyActiveUserProfile(m_live);
+    EXPECT_EQ(m_options.sound_wav, Options{}.sound_wav);
+    EXPECT_EQ(m_options.language, u"en");
+    EXPECT_TRUE(m_statistics.empty());
+    EXPECT_EQ(SoundSystem::ModuleVolume(0), Options{}.sound_wav);
+}
+
+TEST_F(ActiveUserTest, SavingStoresTheLiveCopyAsTheActivePlayers)
+{
+    ApplyActiveUserProfile(m_live);
+    m_options.group_name = u"Team";
+    m_statistics.push_back({3, 3, 3, 3});
+    ASSERT_TRUE(SaveActiveUserProfile(m_live));
+    UserProfile stored = Stored(0);
+    EXPECT_EQ(stored.options.group_name, u"Team");
+    EXPECT_EQ(stored.statistics.size(), 2u);
+    EXPECT_EQ(Stored(1).options.sound_wav, 20);
+}
+
+TEST_F(ActiveUserTest, SwitchingStoresTheOldPlayerFirst)
+{
+    ApplyActiveUserProfile(m_live);
+    m_options.quick_game_type = 3;
+    ASSERT_TRUE(SwitchActiveUser(m_live, u"Bo"));
+    EXPECT_EQ(Stored(0).options.quick_game_type, 3);
+    EXPECT_EQ(ActiveName(), u"Bo");
+    EXPECT_EQ(m_options.quick_game_type, 0);
+
+    EXPECT_THROW(SwitchActiveUser(m_live, u"Nobody"), const char*);
+    EXPECT_EQ(ActiveName(), u"Bo");
+}
+
+TEST_F(ActiveUserTest, PlayerNeverActiveInheritsTheLiveCopy)
+{
+    ApplyActiveUserProfile(m_live);
+    ASSERT_TRUE(SwitchActiveUser(m_live, u"Cy"));
+    EXPECT_EQ(ActiveName(), u"Cy");
+    ExpectLive(10, true, u"Anna");
+    ASSERT_TRUE(SaveActiveUserProfile(m_live));
+    EXPECT_EQ(Stored(2).options.sound_wav, 10);
+    EXPECT_EQ(Stored(2).statistics.size(), 1u);
+}
+
+TEST_F(ActiveUserTest, DeletingTheActivePlayerLoadsTheNextOnesSettings)
+{
+    ApplyActiveUserProfile(m_live);
+    ASSERT_TRUE(DeletePlayer(m_live, u"Anna"));
+    EXPECT_FALSE(m_folder.HasSetting("UserSettings0.xml"));
+    EXPECT_EQ(ActiveName(), u"Bo");
+    ExpectLive(20, false, u"Bo");
+    // Shutdown then stores Bo's own settings, not the deleted player's.
+    ASSERT_TRUE(SaveActiveUserProfile(m_live));
+    EXPECT_EQ(Stored(1).options.sound_wav, 20);
+    EXPECT_EQ(Stored(1).options.language, u"Bo");
+}
+
+TEST_F(ActiveUserTest, FirstStartHandsTheLiveCopyToTheNewPlayer)
+{
+    // "Player 1" was made automatically and never saved; the new player takes over the live options.
+    std::filesystem::remove_all(m_folder.Settings());
+    std::filesystem::create_directories(m_folder.Settings());
+    ASSERT_TRUE(AddPlayer(u"Player 1"));
+    ApplyActiveUserProfile(m_live);
+    m_options.language = u"de";
+    ASSERT_TRUE(AddPlayer(u"Dana"));
+    ASSERT_TRUE(DeletePlayer(m_live, u"Player 1"));
+    EXPECT_EQ(ActiveName(), u"Dana");
+    EXPECT_EQ(m_options.language, u"de");
+    ASSERT_TRUE(SaveActiveUserProfile(m_live));
+    EXPECT_EQ(Stored(1).options.language, u"de");
+}
+
+TEST_F(ActiveUserTest, DeletingAnInactivePlayerLeavesTheLiveCopy)
+{
+    ApplyActiveUserProfile(m_live);
+    m_options.sound_wav = 33;
+    m_folder.WriteSetting("UserData1.txt", "x");
+    ASSERT_TRUE(DeletePlayer(m_live, u"Bo"));
+    EXPECT_FALSE(m_folder.HasSetting("UserData1.txt"));
+    EXPECT_FALSE(m_folder.HasSetting("UserSettings1.xml"));
+    EXPECT_TRUE(m_folder.HasSetting("UserSettings0.xml"));
+    EXPECT_EQ(m_options.sound_wav, 33);
+    EXPECT_EQ(ActiveName(), u"Anna");
+}
+
+TEST_F(ActiveUserTest, RefusedRequestsChangeNoFile)
+{
+    ASSERT_TRUE(DeletePlayer(m_live, u"Cy"));
+    ASSERT_TRUE(DeletePlayer(m_live, u"Bo"));
+    const std::string list = m_folder.ReadSetting("users.txt");
+    EXPECT_FALSE(DeletePlayer(m_live, u"Anna")) << "the last player stays";
+    EXPECT_TRUE(m_folder.HasSetting("UserSettings0.xml"));
+    EXPECT_FALSE(DeletePlayer(m_live, u"Nobody"));
+    EXPECT_FALSE(AddPlayer(u"Anna"));
+    ASSERT_TRUE(AddPlayer(u"Eve"));
+    EXPECT_FALSE(RenamePlayer(u"Eve", u"Anna"));
+    EXPECT_FALSE(RenamePlayer(u"Nobody", u"Zed"));
+    UserList loaded;
+    loaded.Load();
+    ASSERT_EQ(loaded.Users().size(), 2u);
+    EXPECT_EQ(loaded.Users()[1]->name, u"Eve");
+    EXPECT_EQ(loaded.Users()[1]->id, 3) << "ids of deleted players are not reused";
+    ASSERT_TRUE(RenamePlayer(u"Eve", u"Eva"));
+    EXPECT_NE(m_folder.ReadSetting("users.txt"), list);
+}
+
+} // namespace

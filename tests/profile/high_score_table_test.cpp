@@ -1,0 +1,148 @@
+// The high-score tables: placing, replay numbers, the file's layout and lenient reading.
+#include "app/profile/high_score_table.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+HighScoreEntry Entry(int score, int fileIndex, std::u16string name = u"P", std::vector<TowerRecord> towers = {})
+{
+    HighScoreEntry entry;
+    entry.score = score;
+    entry.file_index = fileIndex;
+    entry.name = std::move(name);
+    entry.towers = std::move(towers);
+    return entry;
+}
+
+// (score, file index, name) in table order.
+std::vector<std::tuple<int, int, std::u16string>> Rows(const HighScoreTable& table)
+{
+    std::vector<std::tuple<int, int, std::u16string>> rows;
+    for (const auto& [score, entry] : table.GetEntries()) rows.emplace_back(score, entry.file_index, entry.name);
+    return rows;
+}
+
+bool SameTowers(const std::vector<TowerRecord>& a, const std::vector<TowerRecord>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TowerRecord& x, const TowerRecord& y) {
+        return x.cellX == y.cellX && x.cellY == y.cellY && x.kind == y.kind && x.level == y.level;
+    });
+}
+
+class HighScoreTableTest : public testing::Test {
+protected:
+    test_support::TempFolder m_folder;
+};
+
+TEST_F(HighScoreTableTest, PlacesCountFromTheBestAndTiesKeepInsertionOrder)
+{
+    HighScoreTable table(1);
+    EXPECT_EQ(table.Insert(Entry(100, 0, u"a")), 0);
+    EXPECT_EQ(table.Insert(Entry(100, 1, u"b")), 1);
+    EXPECT_EQ(table.Insert(Entry(300, 2, u"c")), 0);
+    EXPECT_EQ(table.Insert(Entry(100, 3, u"d")), 3);
+    EXPECT_EQ(table.Insert(Entry(50, 4, u"e")), 4);
+    EXPECT_EQ(Rows(table), (std::vector<std::tuple<int, int, std::u16string>>{
+                               {300, 2, u"c"}, {100, 0, u"a"}, {100, 1, u"b"}, {100, 3, u"d"}, {50, 4, u"e"}}));
+}
+
+TEST_F(HighScoreTableTest, EleventhEntryDoesNotPlaceAndOnlyTenAreSaved)
+{
+    HighScoreTable table(0);
+    for (int i = 0; i < kHighScorePlaces; ++i) EXPECT_EQ(table.Insert(Entry(1000 - i * 10, i)), i);
+    EXPECT_EQ(table.Insert(Entry(1, 10)), -1);
+    EXPECT_EQ(table.Insert(Entry(910, 11)), -1) << "tying the tenth entry does not place";
+    EXPECT_EQ(table.GetEntries().size(), 12u);
+    ASSERT_TRUE(table.Save(1));
+
+    HighScoreTable loaded(0);
+    ASSERT_TRUE(loaded.Load(1));
+    ASSERT_EQ(loaded.GetEntries().size(), 10u);
+    EXPECT_EQ(std::prev(loaded.GetEntries().end())->second.file_index, 9);
+}
+
+TEST_F(HighScoreTableTest, FirstFreeFileIndex)
+{
+    struct Case {
+        std::vector<int> used;
+        int expected;
+    };
+    const Case cases[] = {{{}, 0}, {{0, 1, 3}, 2}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 10}, {{3, 1, 0, 2}, 4},
+                          {{5, -1, 40}, 0}, {{0, 0, 0}, 1}};
+    for (const Case& c : cases) {
+        HighScoreTable table(0);
+        for (int index : c.used) table.Insert(Entry(index * 7, index));
+        EXPECT_EQ(table.FirstFreeFileIndex(), c.expected) << testing::PrintToString(c.used);
+    }
+}
+
+TEST_F(HighScoreTableTest, FileLayoutAndTowerOffset)
+{
+    HighScoreTable table(2);
+    table.Insert(Entry(500, 3, u"J\u00F6rg", {{5, 7, 2, 1}, {2, 2, 0, 0}}));
+    HighScoreEntry withOs = Entry(200, 0, u"Bo");
+    withOs.os = u"Windows Mobile 6";
+    table.Insert(withOs);
+    ASSERT_TRUE(table.Save(2));
+    EXPECT_EQ(m_folder.ReadSetting("hiscore_2.xml"),
+              "<root version=\"2\"><record name=\"J\xC3\xB6rg\" score=\"500\" file_index=\"3\">"
+              "<tower row=\"3\" col=\"5\" type=\"2\" upgrade=\"1\" /><tower row=\"0\" col=\"0\" type=\"0\" upgrade=\"0\" />"
+              "</record><record name=\"Bo\" score=\"200\" file_index=\"0\" /></root>");
+
+    HighScoreTable loaded(2);
+    ASSERT_TRUE(loaded.Load(2));
+    ASSERT_EQ(Rows(loaded), Rows(table));
+    auto original = table.GetEntries().begin();
+    for (const auto& [score, entry] : loaded.GetEntries()) {
+        EXPECT_TRUE(SameTowers(entry.towers, original->second.towers));
+        EXPECT_TRUE(entry.os.empty()) << "the system text is not stored locally";
+        ++original;
+    }
+}
+
+TEST_F(HighScoreTableTest, ReadingKeepsEveryGoodRecord)
+{
+    const std::string file =
+        "<root version=\"2\">"
+        "<entry name=\"A\" score=\"30\" file_index=\"1\" os=\"X\"><t row=\"1\" col=\"2\" type=\"3\" upgrade=\"4\" /></entry>"
+        "<record name=\"NoIndex\" score=\"25\" />"
+        "<record name=\"BadTower\" score=\"24\" file_index=\"2\"><tower row=\"1\" col=\"x\" type=\"0\" upgrade=\"0\" /></record>"
+        "<record name=\"Bad\xC3\" score=\"23\" file_index=\"3\" />"
+        "<record name=\"Far\" score=\"22\" file_index=\"4\"><tower row=\"2147483647\" col=\"0\" type=\"0\" upgrade=\"0\" /></record>"
+        "<record name=\"B\" score=\"20\" file_index=\"5\" />"
+        "</root>";
+    m_folder.WriteSetting("hiscore_0.xml", file);
+    HighScoreTable table(0);
+    EXPECT_FALSE(table.Load(1));
+    EXPECT_EQ(Rows(table), (std::vector<std::tuple<int, int, std::u16string>>{{30, 1, u"A"}, {20, 5, u"B"}}));
+    const HighScoreEntry& first = table.GetEntries().begin()->second;
+    EXPECT_EQ(first.os, u"X");
+    EXPECT_TRUE(SameTowers(first.towers, {{2, 3, 3, 4}}));
+}
+
+TEST_F(HighScoreTableTest, UnreadableInputGivesAnEmptyTable)
+{
+    for (const std::string& bytes : {std::string(), std::string("not xml"), std::string("<root><record")}) {
+        HighScoreTable table(3);
+        auto stream = StreamHandle(new std::stringstream(bytes));
+        EXPECT_FALSE(table.LoadFromStream(1, stream));
+        EXPECT_TRUE(table.GetEntries().empty());
+    }
+    HighScoreTable missing(3);
+    EXPECT_FALSE(missing.Load(1));
+    EXPECT_TRUE(missing.GetEntries().empty());
+}
+
+TEST_F(HighScoreTableTest, FileNames)
+{
+    EXPECT_EQ(HighScoreFileName(3), u"hiscore_3.xml");
+    EXPECT_EQ(ReplayFileName(10, 2), u"replay_2_10.txt");
+}
+
+} // namespace
