@@ -28,13 +28,6 @@ std::vector<std::tuple<int, int, std::u16string>> Rows(const HighScoreTable& tab
     return rows;
 }
 
-bool SameTowers(const std::vector<TowerRecord>& a, const std::vector<TowerRecord>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TowerRecord& x, const TowerRecord& y) {
-        return x.cellX == y.cellX && x.cellY == y.cellY && x.kind == y.kind && x.level == y.level;
-    });
-}
-
 class HighScoreTableTest : public testing::Test {
 protected:
     test_support::TempFolder m_folder;
@@ -100,7 +93,7 @@ TEST_F(HighScoreTableTest, FileLayoutAndTowerOffset)
     ASSERT_EQ(Rows(loaded), Rows(table));
     auto original = table.GetEntries().begin();
     for (const auto& [score, entry] : loaded.GetEntries()) {
-        EXPECT_TRUE(SameTowers(entry.towers, original->second.towers));
+        EXPECT_TRUE(entry.towers == original->second.towers);
         EXPECT_TRUE(entry.os.empty()) << "the system text is not stored locally";
         ++original;
     }
@@ -123,7 +116,7 @@ TEST_F(HighScoreTableTest, ReadingKeepsEveryGoodRecord)
     EXPECT_EQ(Rows(table), (std::vector<std::tuple<int, int, std::u16string>>{{30, 1, u"A"}, {20, 5, u"B"}}));
     const HighScoreEntry& first = table.GetEntries().begin()->second;
     EXPECT_EQ(first.os, u"X");
-    EXPECT_TRUE(SameTowers(first.towers, {{2, 3, 3, 4}}));
+    EXPECT_TRUE((first.towers == std::vector<TowerRecord>{{2, 3, 3, 4}}));
 }
 
 TEST_F(HighScoreTableTest, UnreadableInputGivesAnEmptyTable)

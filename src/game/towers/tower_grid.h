@@ -10,6 +10,8 @@ struct TowerRecord {
     int cellY = 0;
     int kind = 0;
     int level = 0;
+
+    bool operator==(const TowerRecord&) const = default;
 };
 
 class TowerGrid {
