@@ -121,7 +121,10 @@ TEST_F(HighScoreTableTest, ReadingKeepsEveryGoodRecord)
 
 TEST_F(HighScoreTableTest, UnreadableInputGivesAnEmptyTable)
 {
-    for (const std::string& bytes : {std::string(), std::string("not xml"), std::string("<root><record")}) {
+    // Nesting this deep would overflow the stack inside the XML parser.
+    std::string deep = "<root>";
+    for (int i = 0; i < 200000; ++i) deep += "<record name=\"x\" score=\"1\" file_index=\"0\">";
+    for (const std::string& bytes : {std::string(), std::string("not xml"), std::string("<root><record"), deep}) {
         HighScoreTable table(3);
         auto stream = StreamHandle(new std::stringstream(bytes));
         EXPECT_FALSE(table.LoadFromStream(1, stream));

@@ -9,7 +9,8 @@
 
 // Parses stored bytes. Well-formed UTF-8 is read as UTF-8; other bytes are read byte by byte, since
 // TinyXML's UTF-8 mode can run past a truncated sequence, and each text value is checked on its own.
-// False, leaving the document empty, when the XML is not well-formed.
+// False, leaving the document empty, when the XML is not well-formed or holds too many elements to
+// parse safely.
 bool ParseStoredXml(TiXmlDocument& document, const std::string& bytes);
 // The document as TinyXML streams it: no declaration, no indentation, no line breaks.
 std::string CompactXml(const TiXmlDocument& document);
