@@ -52,6 +52,16 @@ TEST_F(UserSettingsTest, ProfileIsWrittenInFieldOrderAndReadBack)
     EXPECT_EQ(loaded.statistics, profile.statistics);
 }
 
+TEST_F(UserSettingsTest, UnpairedSurrogateIsStoredAsAReplacementCharacter)
+{
+    UserProfile profile(u"A");
+    profile.options.group_name = std::u16string(u"a") + char16_t(0xD800) + u"b";
+    ASSERT_TRUE(SaveUserSettings(profile, 1));
+    UserProfile loaded(u"A");
+    ASSERT_TRUE(LoadUserSettings(loaded, 1));
+    EXPECT_EQ(loaded.options.group_name, u"a\uFFFDb");
+}
+
 std::string Settings(const std::string& options, const std::string& statistics = "<statistics />")
 {
     return "<root version=\"1\"><options>" + options + "</options>" + statistics + "</root>";

@@ -3,10 +3,7 @@
 
 #include "base/files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <string>
 
@@ -76,9 +73,9 @@ bool SetDamagedListAside()
             std::string number = "." + std::to_string(copy);
             name.append(number.begin(), number.end());
         }
-        // A hard link never replaces an existing file, so an earlier damaged copy is kept.
-        if (::link(list.c_str(), SettingsPath(name).c_str()) == 0) return true;
-        if (errno != EEXIST) return false;
+        // Copying without overwriting keeps an earlier damaged copy.
+        if (std::filesystem::copy_file(list, SettingsPath(name), std::filesystem::copy_options::none, ec)) return true;
+        if (ec != std::errc::file_exists) return false;
     }
     return false;
 }
