@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/files.h"
-#include "game/tower_grid.h"
+#include "game/towers/tower_grid.h"
 
 #include <functional>
 #include <map>
