@@ -1,6 +1,7 @@
 // The installed application and its teardown.
 #include "app/core/application.h"
 
+#include "app/core/main_window.h"
 #include "app/core/scene_change.h"
 #include "gui/scene_command.h"
 
@@ -19,6 +20,13 @@ void Application::Install(std::unique_ptr<Application>&& application)
 
 Application* Application::Instance() { return g_application.get(); }
 
+void Application::CreateMainWindow(int width, int height)
+{
+    m_mainWindow = std::make_shared<MainWindow>();
+    plexa::window::resize(m_mainWindow->Handle(), {width, height}, true);
+    SetSceneCommandWindow(m_mainWindow->Handle());
+}
+
 void DestroyApplication()
 {
     if (!g_application) return;
@@ -26,5 +34,6 @@ void DestroyApplication()
     SetSceneCommandSink(nullptr);
     // A command left unrun may hold what the application owns; it goes before the application does.
     DiscardPendingSceneCommand();
+    SetSceneCommandWindow({});
     g_application.reset();
 }

@@ -25,6 +25,13 @@ public:
     // The installed application, or null.
     static Application* Instance();
 
+    // Makes the main window (releasing one held before), sizes it to the screen with a size event and
+    // makes it the window that posted scene commands wake.
+    void CreateMainWindow(int width, int height);
+
+    // The active player's live options and statistics, as the profile operations take them.
+    LiveProfile Live() { return {m_options, m_statistics}; }
+
     // Declared in this order so that destruction runs statistics, options, main window, current screen.
     ScreenHandle m_currentScreen;
     std::shared_ptr<MainWindow> m_mainWindow;

@@ -7,12 +7,6 @@
 #include <string>
 #include <vector>
 
-// The application's live options and statistics of the active player.
-struct LiveProfile {
-    Options& options;
-    std::vector<DifficultyStats>& statistics;
-};
-
 // Live copy := the profile; then the volumes and the sound switch go to the sound layer.
 void ApplyProfile(const UserProfile& profile, const LiveProfile& live);
 

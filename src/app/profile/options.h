@@ -33,6 +33,12 @@ struct DifficultyStats {
     bool operator==(const DifficultyStats&) const = default;
 };
 
+// The application's live options and statistics of the active player.
+struct LiveProfile {
+    Options& options;
+    std::vector<DifficultyStats>& statistics;
+};
+
 // Replaces the record of the same difficulty in place, otherwise appends it.
 inline void UpsertDifficultyStats(std::vector<DifficultyStats>& stats, const DifficultyStats& record)
 {
