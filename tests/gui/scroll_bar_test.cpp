@@ -243,5 +243,21 @@ TEST_F(ScrollBarTest, PaintsGrooveThumbAndArrowsInThePalette)
     Up(8, 8);
 }
 
+TEST_F(GuiTest, TheDropDownListsBarHasTheSameGeometryAndArrows)
+{
+    ListScrollBar bar;
+    plexa::window::move_to(bar.Handle(), kPlace);
+    plexa::window::resize(bar.Handle(), {kWidth, kHeight}, true);
+    bar.GetRange().Set(0, 20, 5, 15);
+    bar.NotifyRangeChanged();
+    EXPECT_EQ(bar.Behaviour().links.thumb->Panel()->ClipRect(), (plexa::rect{0, 16, 16, 41}));
+    const int top = 320 - (kPlace.y + kHeight - 8);
+    m_host.TouchDown(kPlace.x + 8, top);
+    plexa::step();
+    m_host.TouchUp(kPlace.x + 8, top);
+    plexa::step();
+    EXPECT_EQ(bar.GetRange().pos, 14);
+}
+
 } // namespace
 } // namespace gui_test
