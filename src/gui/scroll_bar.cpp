@@ -2,6 +2,7 @@
 #include "gui/scroll_bar.h"
 
 #include "graphics/render_cache.h"
+#include "gui/button_steps.h"
 #include "gui/painters.h"
 #include "gui/palette.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-bool PanelContains(const plexa::rect& r, int x, int y)
+bool RectContainsPoint(const plexa::rect& r, int x, int y)
 {
     return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
 }
@@ -32,56 +33,13 @@ void PaintGroove(const plexa::paint_event& paint, bool clipToFrame)
     PaintScrollTrack(canvas.Device(), paint.bounds);
 }
 
-// Pen click and press tracking of a part on a clip panel: the panel takes the control window's
-// capture on the part's behalf; the pressed look follows the pen while it is held.
-class PanelPress {
-public:
-    // Returns true when the pen went up inside the part after going down inside it.
-    bool Click(ClipPanel& panel, const plexa::pointer_event& p)
-    {
-        const plexa::window& parent = panel.Parent()->Handle();
-        const bool inside = PanelContains(panel.ClipRect(), p.x, p.y);
-        if (p.kind == plexa::pointer_press) {
-            if (panel.HoldsCapture() || !inside) return false;
-            if (!plexa::window::has_capture(parent)) {
-                plexa::window::capture_mouse(parent);
-                panel.SetHoldsCapture(true);
-            }
-            m_armed = true;
-        } else if (p.kind == plexa::pointer_release && m_armed) {
-            if (panel.HoldsCapture()) {
-                plexa::window::release_mouse(parent);
-                panel.SetHoldsCapture(false);
-            }
-            m_armed = false;
-            return inside;
-        }
-        return false;
-    }
-
-    static void Track(ClipPanel& panel, ButtonModel& model, const plexa::pointer_event& p)
-    {
-        const bool inside = PanelContains(panel.ClipRect(), p.x, p.y);
-        bool pressed = model.IsPressed();
-        if (p.kind == plexa::pointer_press) {
-            if (!inside) return;
-            pressed = true;
-        } else if (p.kind == plexa::pointer_move) {
-            if (!panel.HoldsCapture()) return;
-            pressed = inside;
-        } else if (p.kind == plexa::pointer_release) {
-            pressed = false;
-        } else {
-            return;
-        }
-        if (pressed == model.IsPressed() && p.kind != plexa::pointer_press) return;
-        model.SetPressed(pressed);
-        plexa::window::invalidate(panel.Parent()->Handle());
-    }
-
-private:
-    bool m_armed = false;
-};
+// A part on a clip panel: the click first, then the press tracking.
+template <class Part>
+void PressOnPanel(Part& part, const plexa::pointer_event& p)
+{
+    PanelPenClick(part, p);
+    TrackPanelPress(part, p);
+}
 
 plexa::drect Inset(const plexa::rect& r, double by)
 {
@@ -116,11 +74,8 @@ public:
 protected:
     void OnEvent(plexa::event& e) override
     {
-        ClipPanel& panel = *Panel();
         if (e.is<plexa::pointer_event>()) {
-            const auto& p = e.get<plexa::pointer_event>();
-            if (m_press.Click(panel, p)) SendClick(ModelAs<ButtonModel>().Id());
-            PanelPress::Track(panel, ModelAs<ButtonModel>(), p);
+            PressOnPanel(*this, e.get<plexa::pointer_event>());
         } else if (e.is<plexa::paint_event>()) {
             Paint(e.get<plexa::paint_event>());
         }
@@ -141,7 +96,6 @@ private:
         Outline(d, r);
     }
 
-    PanelPress m_press;
     bool m_clipToFrame;
 };
 
@@ -186,12 +140,9 @@ public:
 protected:
     void OnEvent(plexa::event& e) override
     {
-        ClipPanel& panel = *this->Panel();
         auto& model = this->template ModelAs<ArrowButtonModel>();
         if (e.is<plexa::pointer_event>()) {
-            const auto& p = e.get<plexa::pointer_event>();
-            if (m_press.Click(panel, p)) this->SendClick(model.Id());
-            PanelPress::Track(panel, model, p);
+            PressOnPanel(*this, e.get<plexa::pointer_event>());
         } else if (e.is<plexa::paint_event>()) {
             Paint(e.get<plexa::paint_event>());
         } else if (e.is<plexa::click_event>() && model.owner) {
@@ -228,7 +179,6 @@ private:
         plexa::draw_cached(d, id, {w, h}, at);
     }
 
-    PanelPress m_press;
     ArrowDirection m_direction;
     bool m_clipToFrame;
 };
@@ -407,9 +357,9 @@ void RangeControlCore::OnPointer(plexa::pointer_event& p)
     ClipPanel& thumb = *m_behaviour.links.thumb->Panel();
     const plexa::point at{p.x, p.y};
     if (p.kind == plexa::pointer_press) {
-        if (PanelContains(thumb.ClipRect(), p.x, p.y)) {
+        if (IsInsidePanel(thumb, p)) {
             m_behaviour.BeginDrag(at);
-        } else if (PanelContains(m_behaviour.links.track, p.x, p.y)) {
+        } else if (RectContainsPoint(m_behaviour.links.track, p.x, p.y)) {
             if (range.SetPosition(m_behaviour.PageStep(range, at))) {
                 // The thumb may just have moved under the pen: no part reacts to this pen-down.
                 p.x = kNoPoint;
