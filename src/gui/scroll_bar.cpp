@@ -37,13 +37,16 @@ void PaintGroove(const plexa::paint_event& paint, bool clipToFrame)
 template <class Part>
 void PressOnPanel(Part& part, const plexa::pointer_event& p)
 {
+    // The click may reach an owner that releases the control and its parts.
+    const std::shared_ptr<const bool> alive = part.AliveFlag();
     PanelPenClick(part, p);
-    TrackPanelPress(part, p);
+    if (*alive) TrackPanelPress(part, p);
 }
 
-plexa::drect Inset(const plexa::rect& r, double by)
+// Painters draw in the part's rectangle less one pixel on every side.
+plexa::rect InsetByOne(const plexa::rect& r)
 {
-    return {r.x0 + by, r.y0 + by, r.x1 - by, r.y1 - by};
+    return {r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1};
 }
 
 constexpr double kCornerRadius = 2.0;
@@ -87,11 +90,12 @@ private:
         FrameClipIf(m_clipToFrame);
         Canvas canvas(paint);
         const plexa::device& d = canvas.Device();
-        const plexa::drect r = Inset(Panel()->ClipRect(), 1);
+        const plexa::rect ri = InsetByOne(Panel()->ClipRect());
+        const plexa::drect r = ToDouble(ri);
         FillBody(d, r, Panel()->HoldsCapture());
-        const double m = static_cast<int>(r.x1 - r.x0) / 3;
-        const double yc = r.y0 + static_cast<int>(r.y1 - r.y0) / 2;
-        const plexa::dpoint grip[] = {{r.x0 + m, yc}, {r.x1 - m, yc}};
+        const int m = (ri.x1 - ri.x0) / 3;
+        const double yc = ri.y0 + (ri.y1 - ri.y0) / 2;
+        const plexa::dpoint grip[] = {{double(ri.x0 + m), yc}, {double(ri.x1 - m), yc}};
         plexa::stroke_polyline(d, grip, kGripWidth, 2, palette::kTrack.colour, palette::kTrack.alpha);
         Outline(d, r);
     }
@@ -105,7 +109,7 @@ enum class ArrowDirection { Up, Down };
 void DrawArrowPicture(const plexa::device& d, int w, int h, bool pressed, ArrowDirection direction,
                       plexa::point offset)
 {
-    const plexa::rect ri{offset.x + 1, offset.y + 1, offset.x + w - 1, offset.y + h - 1};
+    const plexa::rect ri = InsetByOne({offset.x, offset.y, offset.x + w, offset.y + h});
     const plexa::drect r = ToDouble(ri);
     FillBody(d, r, pressed);
     const int q = h / 4;
@@ -341,7 +345,10 @@ void RangeControlCore::OnRangeChanged()
     const Range& range = GetRange();
     m_behaviour.TrackRect(LocalRect());
     m_behaviour.links.thumb->Panel()->SetClipRect(m_behaviour.ThumbRect(range));
+    const std::shared_ptr<const bool> alive = m_self.AliveFlag();
     m_self.SendOwnEvent(plexa::event(plexa::range_event{GetRangeModel().Extra(), range.pos}));
+    // The owner may have released the control on hearing the value.
+    if (!*alive) return;
     // A scroll bar whose content fits is not shown.
     if (std::int64_t(range.page) < std::int64_t(range.max) - range.min) {
         plexa::window::show(m_self.Handle());
@@ -369,7 +376,9 @@ void RangeControlCore::OnPointer(plexa::pointer_event& p)
         }
     } else if (p.kind == plexa::pointer_move && thumb.HoldsCapture()) {
         const bool changed = range.SetPosition(m_behaviour.DragPosition(range, at));
+        const std::shared_ptr<const bool> alive = m_self.AliveFlag();
         if (changed) NotifyRangeChanged();
+        if (!*alive) return;
         // The thumb follows the pen pixel by pixel between positions.
         const plexa::point corner = m_behaviour.DragThumb(at);
         const plexa::rect r = thumb.ClipRect();
