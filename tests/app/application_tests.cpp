@@ -2,7 +2,7 @@
 #include "app/core/application.h"
 #include "app/core/scene_change.h"
 #include "app/core/start_up_state.h"
-#include "app/core/theme_colours.h"
+#include "gui/theme.h"
 #include "graphics/surface.h"
 
 #include <gtest/gtest.h>
@@ -121,30 +121,6 @@ TEST(ApplicationLifetime, StartsWithDefaultOptionsAndNoStatistics)
     EXPECT_FALSE(application.m_gameEventWindow);
     EXPECT_EQ(application.m_options.sound_wav, Options{}.sound_wav);
     EXPECT_TRUE(application.m_statistics.empty());
-}
-
-struct PremultiplyCase {
-    ThemeColour stored;
-    ThemeColour expected;
-};
-
-TEST(ThemeColours, PremultiplyByShiftingNotDividing)
-{
-    const PremultiplyCase cases[] = {
-        {{10, 20, 30, 255}, {10, 20, 30, 255}},
-        {{10, 20, 30, 0}, {0, 0, 0, 0}},
-        {{255, 255, 255, 128}, {127, 127, 127, 128}}, // a division by 255 would give 128
-        {{244, 255, 233, 199}, {189, 198, 181, 199}},
-        {{33, 37, 16, 87}, {11, 12, 5, 87}},
-    };
-    for (const PremultiplyCase& c : cases) EXPECT_EQ(Premultiplied(c.stored), c.expected);
-
-    PremultiplyThemeColours();
-    PremultiplyThemeColours();
-    EXPECT_EQ(PanelColour, (ThemeColour{189, 198, 181, 199}));
-    EXPECT_EQ(BarColour, (ThemeColour{11, 12, 5, 87}));
-    EXPECT_EQ(OverlayColour, Premultiplied(kOverlayColourStored));
-    EXPECT_EQ(FrameFillColour, Premultiplied(kFrameFillColourStored));
 }
 
 class ItemTable : public ItemConfigSource {

@@ -3,9 +3,9 @@
 
 #include "app/resources/required_content.h"
 #include "graphics/surface.h"
+#include "gui/theme.h"
 
 namespace {
-std::unique_ptr<Image> g_backBuffer;
 const ColorBytes kOpaqueBlack{0, 0, 0, 255};
 } // namespace
 
@@ -13,12 +13,10 @@ void CreateBackBuffer(int width, int height)
 {
     auto surface = std::make_shared<Surface>(width, height);
     surface->Clear(kOpaqueBlack);
-    g_backBuffer = std::make_unique<Image>(std::move(surface));
+    SetBackBuffer(std::make_shared<Image>(std::move(surface)));
 }
 
-void DestroyBackBuffer() { g_backBuffer.reset(); }
-
-Image* BackBuffer() { return g_backBuffer.get(); }
+void DestroyBackBuffer() { SetBackBuffer(nullptr); }
 
 HudLayout HudLayout::Read(const ItemConfigSource& items, int originX, int originY)
 {

@@ -13,11 +13,10 @@ class Image;
 // Set during a first start just before the game world is created; chooses the loading screen's hint form.
 inline bool FirstStartFlag = false;
 
-// The back buffer: an image of the screen's size holding the start-up picture, cleared to opaque black.
+// The back buffer (gui/theme.h's BackBuffer): an image of the screen's size holding the start-up picture,
+// cleared to opaque black.
 void CreateBackBuffer(int width, int height);
 void DestroyBackBuffer();
-// Null before CreateBackBuffer.
-Image* BackBuffer();
 
 struct HudOffset {
     int x = 0;
