@@ -1,0 +1,48 @@
+// The text box's painter.
+#include "gui/text_box.h"
+
+#include "host/window_messages.h"
+
+#include <algorithm>
+
+namespace {
+
+// Left aligned and vertically centred on one line.
+constexpr unsigned kRowFormat = host::DT_LEFT | host::DT_VCENTER;
+constexpr int kTextInset = 2;
+constexpr int kBoxFill = 0xC2CBB9;
+constexpr int kBoxOutline = 0x20453B;
+constexpr int kBoxAlpha = 216;
+
+} // namespace
+
+TextBox::TextBox() : Widget(std::make_shared<TextListModel>(), 0) {}
+
+void TextBox::OnEvent(plexa::event& e)
+{
+    if (e.is<plexa::paint_event>()) PaintTextList(e.get<plexa::paint_event>(), TextModel());
+}
+
+int TextRowHeight(const plexa::device& d, const std::u16string& sample)
+{
+    return plexa::measure_text(d, sample).height + kTextRowGap;
+}
+
+void PaintTextList(const plexa::paint_event& paint, const TextListModel& model)
+{
+    plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);
+    const plexa::rect& r = paint.bounds;
+    const int rowHeight = TextRowHeight(d, model.Text());
+    plexa::fill_rect(d, r, kBoxFill, kBoxAlpha);
+    plexa::draw_rect(d, r, kBoxOutline, kBoxAlpha);
+    const TextList& list = model.List();
+    const auto rows = static_cast<std::size_t>(std::max(0, (r.y1 - r.y0) / std::max(1, rowHeight)));
+    const std::size_t last = std::min<std::size_t>(list.Top() + rows, list.LineCount());
+    plexa::rect row{r.x0 + kTextInset, r.y1 - rowHeight, r.x1, r.y1};
+    for (std::size_t i = list.Top(); i < last; ++i) {
+        plexa::draw_text(d, list.LineText(i), row, kRowFormat);
+        row.y0 -= rowHeight;
+        row.y1 -= rowHeight;
+    }
+    plexa::handle_release(d);
+}

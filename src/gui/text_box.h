@@ -1,0 +1,34 @@
+// A box that paints the wrapped lines of its TextListModel from the top line down, one system-font
+// row each, over the list frame.
+#pragma once
+
+#include "gui/attach_widget.h"
+#include "gui/text_list.h"
+#include "gui/widget.h"
+
+class TextBox : public Widget {
+public:
+    TextBox();
+
+    TextListModel& TextModel() const { return ModelAs<TextListModel>(); }
+
+protected:
+    void OnEvent(plexa::event& e) override;
+};
+
+// Pixels between one text row and the next beyond the text's own height.
+inline constexpr int kTextRowGap = 4;
+
+// The height of one text row: the system font's height of the sample plus the gap.
+int TextRowHeight(const plexa::device& d, const std::u16string& sample);
+
+// Paints the model's lines into the paint event's window rectangle; the text box's painter and
+// the popup frame's. A box lower than one row shows only its frame.
+void PaintTextList(const plexa::paint_event& paint, const TextListModel& model);
+
+template <class Caller>
+void AddTextBox(std::shared_ptr<TextBox>& out, Caller& caller, void (Caller::*handler)(const WidgetEventArg&),
+                ConnectionList& connections)
+{
+    AttachWidget(out, caller, handler, connections);
+}
