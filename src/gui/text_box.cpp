@@ -28,13 +28,18 @@ int TextRowHeight(const plexa::device& d, const std::u16string& sample)
     return plexa::measure_text(d, sample).height + kTextRowGap;
 }
 
+void PaintListFrame(const plexa::device& d, const plexa::rect& r)
+{
+    plexa::fill_rect(d, r, kBoxFill, kBoxAlpha);
+    plexa::draw_rect(d, r, kBoxOutline, kBoxAlpha);
+}
+
 void PaintTextList(const plexa::paint_event& paint, const TextListModel& model)
 {
     plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);
     const plexa::rect& r = paint.bounds;
     const int rowHeight = TextRowHeight(d, model.Text());
-    plexa::fill_rect(d, r, kBoxFill, kBoxAlpha);
-    plexa::draw_rect(d, r, kBoxOutline, kBoxAlpha);
+    PaintListFrame(d, r);
     const TextList& list = model.List();
     const auto rows = static_cast<std::size_t>(std::max(0, (r.y1 - r.y0) / std::max(1, rowHeight)));
     const std::size_t last = std::min<std::size_t>(list.Top() + rows, list.LineCount());

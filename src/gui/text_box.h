@@ -16,6 +16,12 @@ protected:
     void OnEvent(plexa::event& e) override;
 };
 
+// The width of the scroll bar at the right edge of a text box's or a list's rectangle.
+inline constexpr int kSideScrollBarWidth = 16;
+
+// The body of lists and text boxes: the list fill and a one-pixel outline over the rectangle.
+void PaintListFrame(const plexa::device& d, const plexa::rect& r);
+
 // Pixels between one text row and the next beyond the text's own height.
 inline constexpr int kTextRowGap = 4;
 

@@ -1,0 +1,11 @@
+// The framework key codes that widgets act on.
+#pragma once
+
+namespace key_codes {
+inline constexpr int kReturn = 3;
+inline constexpr int kSpace = 5;
+inline constexpr int kLeft = 13;
+inline constexpr int kRight = 14;
+inline constexpr int kUp = 15;
+inline constexpr int kDown = 16;
+} // namespace key_codes
