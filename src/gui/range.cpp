@@ -8,7 +8,9 @@ namespace {
 
 int UpperOf(int min, int max, int page)
 {
-    return page > 0 && max - page > min ? max - page : min;
+    // Wide, so no bounds can overflow the difference.
+    const long long upper = static_cast<long long>(max) - page;
+    return page > 0 && upper > min ? static_cast<int>(upper) : min;
 }
 
 void CheckPosition(int min, int upper, int pos)

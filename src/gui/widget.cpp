@@ -4,6 +4,7 @@
 WidgetBase::WidgetBase(std::shared_ptr<Model> model, unsigned windowFlags)
     : m_model(std::move(model)), m_window(std::make_shared<Window>(windowFlags)), m_target(m_window.get())
 {
+    if (!m_model) throw std::invalid_argument("widget without a model");
     BindModel();
     m_windowConnection = m_target->Events().Connect([this](plexa::event* e, EventTarget*) { Dispatch(e); });
 }
@@ -11,6 +12,7 @@ WidgetBase::WidgetBase(std::shared_ptr<Model> model, unsigned windowFlags)
 WidgetBase::WidgetBase(std::shared_ptr<Model> model, std::shared_ptr<ClipPanel> panel)
     : m_model(std::move(model)), m_panel(std::move(panel))
 {
+    if (!m_model) throw std::invalid_argument("widget without a model");
     if (!m_panel) throw std::invalid_argument("widget without a clip panel");
     m_window = m_panel->Parent();
     m_target = m_panel.get();

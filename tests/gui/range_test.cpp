@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -48,6 +49,8 @@ TEST(RangeTest, SetAcceptsOnlyPositionsUpToTheUpperBound)
         {2, 10, 8, 3, range_errors::kPositionAboveUpper},
         {2, 10, 20, 2, nullptr},
         {5, 4, 0, 5, range_errors::kMinimumAboveMaximum},
+        {INT_MIN, INT_MIN + 1, INT_MAX, INT_MIN, nullptr}, // no overflow in max - page
+        {INT_MIN, INT_MIN + 1, INT_MAX, INT_MIN + 1, range_errors::kPositionAboveUpper},
     };
     for (const Case& c : cases) {
         Range r;

@@ -67,6 +67,7 @@ TEST_F(WidgetTest, WidgetMadeEventsTakeTheSameRouteAndModelChangesReachListeners
     button.SendClick(7);
     button.SendRow(3);
     button.SendUser(1);
+    button.BindModel(); // binding again replaces the old connection: one delivery per change
     button.NotifyModelChanged();
     EXPECT_EQ(m_order, (std::vector<std::string>{"listener:click", "own:click", "listener:row", "own:row",
                                                  "listener:user", "own:user", "listener:model"}));

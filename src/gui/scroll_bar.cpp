@@ -1,0 +1,457 @@
+// Range controls: geometry, parts, pen handling, value events and painting of both scroll bars.
+#include "gui/scroll_bar.h"
+
+#include "graphics/render_cache.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Interim until the display widgets land: the frame's opening and the scroll track painter.
+plexa::rect g_frameClip{0, 0, 1000, 1000};
+const plexa::rect& FrameClipRect()
+{
+    return g_frameClip;
+}
+void PaintScrollTrack(const plexa::paint_event& paint)
+{
+    Canvas canvas(paint);
+    const plexa::rect& b = paint.bounds;
+    plexa::fill_rect(canvas.Device(), {b.x0 + 6, b.y0 + 6, b.x1 - 6, b.y1 - 6}, 0x232829, 216);
+}
+
+bool PanelContains(const plexa::rect& r, int x, int y)
+{
+    return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+}
+
+int Height(const plexa::rect& r)
+{
+    return r.y1 - r.y0;
+}
+
+void PaintGroove(const plexa::paint_event& paint, bool clipToFrame)
+{
+    if (clipToFrame) plexa::set_clip_rect(FrameClipRect());
+    PaintScrollTrack(paint);
+}
+
+void FrameClipIf(bool clip)
+{
+    if (clip) plexa::set_clip_rect(FrameClipRect());
+}
+
+// Pen click and press tracking of a part on a clip panel: the panel takes the control window's
+// capture on the part's behalf; the pressed look follows the pen while it is held.
+class PanelPress {
+public:
+    // Returns true when the pen went up inside the part after going down inside it.
+    bool Click(ClipPanel& panel, const plexa::pointer_event& p)
+    {
+        const plexa::window& parent = panel.Parent()->Handle();
+        const bool inside = PanelContains(panel.ClipRect(), p.x, p.y);
+        if (p.kind == plexa::pointer_press) {
+            if (panel.HoldsCapture() || !inside) return false;
+            if (!plexa::window::has_capture(parent)) {
+                plexa::window::capture_mouse(parent);
+                panel.SetHoldsCapture(true);
+            }
+            m_armed = true;
+        } else if (p.kind == plexa::pointer_release && m_armed) {
+            if (panel.HoldsCapture()) {
+                plexa::window::release_mouse(parent);
+                panel.SetHoldsCapture(false);
+            }
+            m_armed = false;
+            return inside;
+        }
+        return false;
+    }
+
+    static void Track(ClipPanel& panel, ButtonModel& model, const plexa::pointer_event& p)
+    {
+        const bool inside = PanelContains(panel.ClipRect(), p.x, p.y);
+        bool pressed = model.IsPressed();
+        if (p.kind == plexa::pointer_press) {
+            if (!inside) return;
+            pressed = true;
+        } else if (p.kind == plexa::pointer_move) {
+            if (!panel.HoldsCapture()) return;
+            pressed = inside;
+        } else if (p.kind == plexa::pointer_release) {
+            pressed = false;
+        } else {
+            return;
+        }
+        if (pressed == model.IsPressed() && p.kind != plexa::pointer_press) return;
+        model.SetPressed(pressed);
+        plexa::window::invalidate(panel.Parent()->Handle());
+    }
+
+private:
+    bool m_armed = false;
+};
+
+plexa::drect Inset(const plexa::rect& r, double by)
+{
+    return {r.x0 + by, r.y0 + by, r.x1 - by, r.y1 - by};
+}
+
+// The thumb: a rounded body, darker while dragged, with a grip line across its middle.
+class ScrollThumb : public Widget {
+public:
+    ScrollThumb(std::shared_ptr<ClipPanel> panel, bool clipToFrame)
+        : Widget(std::make_shared<ButtonModel>(), std::move(panel)), m_clipToFrame(clipToFrame)
+    {
+    }
+
+protected:
+    void OnEvent(plexa::event& e) override
+    {
+        ClipPanel& panel = *Panel();
+        if (e.is<plexa::pointer_event>()) {
+            const auto& p = e.get<plexa::pointer_event>();
+            if (m_press.Click(panel, p)) SendClick(ModelAs<ButtonModel>().Id());
+            PanelPress::Track(panel, ModelAs<ButtonModel>(), p);
+        } else if (e.is<plexa::paint_event>()) {
+            Paint(e.get<plexa::paint_event>());
+        }
+    }
+
+private:
+    void Paint(const plexa::paint_event& paint) const
+    {
+        using namespace range_palette;
+        FrameClipIf(m_clipToFrame);
+        Canvas canvas(paint);
+        const plexa::device& d = canvas.Device();
+        const plexa::drect r = Inset(Panel()->ClipRect(), 1);
+        plexa::fill_round_rect(d, r, 2.0, Panel()->HoldsCapture() ? kPressedFill : kFill, kFillAlpha);
+        const double m = static_cast<int>(r.x1 - r.x0) / 3;
+        const double yc = r.y0 + static_cast<int>(r.y1 - r.y0) / 2;
+        const plexa::dpoint grip[] = {{r.x0 + m, yc}, {r.x1 - m, yc}};
+        plexa::stroke_polyline(d, grip, 2.0, 2, kMark, kFillAlpha);
+        plexa::stroke_round_rect(d, r, 2.0, 1.0, kOutline, kOutlineAlpha);
+    }
+
+    PanelPress m_press;
+    bool m_clipToFrame;
+};
+
+enum class ArrowDirection { Up, Down };
+
+// The arrow picture in its own coordinates, moved by the offset.
+void DrawArrowPicture(const plexa::device& d, int w, int h, bool pressed, ArrowDirection direction,
+                      plexa::point offset)
+{
+    using namespace range_palette;
+    const plexa::rect ri{offset.x + 1, offset.y + 1, offset.x + w - 1, offset.y + h - 1};
+    const plexa::drect r = Inset(ri, 0);
+    plexa::fill_round_rect(d, r, 2.0, pressed ? kPressedFill : kFill, kFillAlpha);
+    const int q = h / 4;
+    const int cx = ri.x0 + (ri.x1 - ri.x0) / 2;
+    const int halfHeight = (ri.y1 - ri.y0) / 2;
+    int baseY = 0;
+    int tipY = 0;
+    if (direction == ArrowDirection::Down) {
+        baseY = ri.y1 + q - halfHeight;
+        tipY = ri.y0 + q;
+    } else {
+        baseY = ri.y0 + halfHeight - q;
+        tipY = ri.y1 - q;
+    }
+    const plexa::dpoint triangle[] = {{double(ri.x0 + 2), double(baseY)},
+                                      {double(ri.x1 - 2), double(baseY)},
+                                      {double(cx), double(tipY)}};
+    plexa::fill_polygon(d, triangle, 3, kMark, kFillAlpha);
+    plexa::stroke_round_rect(d, r, 2.0, 1.0, kOutline, kOutlineAlpha);
+}
+
+// An arrow part: acts on the control on pen-up inside it, once.
+template <class Base>
+class ArrowPart : public Base {
+public:
+    ArrowPart(std::shared_ptr<ClipPanel> panel, ArrowDirection direction, bool clipToFrame)
+        : Base(std::make_shared<ArrowButtonModel>(), std::move(panel)), m_direction(direction),
+          m_clipToFrame(clipToFrame)
+    {
+    }
+
+protected:
+    void OnEvent(plexa::event& e) override
+    {
+        ClipPanel& panel = *this->Panel();
+        auto& model = this->template ModelAs<ArrowButtonModel>();
+        if (e.is<plexa::pointer_event>()) {
+            const auto& p = e.get<plexa::pointer_event>();
+            if (m_press.Click(panel, p)) this->SendClick(model.Id());
+            PanelPress::Track(panel, model, p);
+        } else if (e.is<plexa::paint_event>()) {
+            Paint(e.get<plexa::paint_event>());
+        } else if (e.is<plexa::click_event>() && model.owner) {
+            if (m_direction == ArrowDirection::Down) {
+                model.owner->OnIncrementClick(e.get<plexa::click_event>());
+            } else {
+                model.owner->OnDecrementClick(e.get<plexa::click_event>());
+            }
+        }
+    }
+
+private:
+    void Paint(const plexa::paint_event& paint) const
+    {
+        FrameClipIf(m_clipToFrame);
+        Canvas canvas(paint);
+        const plexa::device& d = canvas.Device();
+        const plexa::rect place = this->Panel()->ClipRect();
+        const int w = place.x1 - place.x0;
+        const int h = place.y1 - place.y0;
+        const bool pressed = this->template ModelAs<ArrowButtonModel>().IsPressed();
+        const int id = m_direction == ArrowDirection::Down
+                           ? (pressed ? arrow_picture::kDownPressed : arrow_picture::kDown)
+                           : (pressed ? arrow_picture::kUpPressed : arrow_picture::kUp);
+        const plexa::point at{place.x0, place.y0};
+        if (plexa::draw_cached(d, id, {w, h}, at)) return;
+        if (!plexa::begin_cached_render(w, h)) {
+            // Caching is off: straight onto the screen at the part's place.
+            DrawArrowPicture(d, w, h, pressed, m_direction, at);
+            return;
+        }
+        DrawArrowPicture(d, w, h, pressed, m_direction, {0, 0});
+        plexa::end_cached_render(id);
+        plexa::draw_cached(d, id, {w, h}, at);
+    }
+
+    PanelPress m_press;
+    ArrowDirection m_direction;
+    bool m_clipToFrame;
+};
+
+template <class Base>
+std::shared_ptr<WidgetBase> MakeArrow(std::shared_ptr<ClipPanel> panel, ArrowDirection direction, bool clip)
+{
+    return std::make_shared<ArrowPart<Base>>(std::move(panel), direction, clip);
+}
+
+} // namespace
+
+RangeWidgetLinks::~RangeWidgetLinks()
+{
+    thumb.reset();
+    increment.reset();
+    decrement.reset();
+}
+
+plexa::rect RangeBehaviour::ThumbPanelRect() const
+{
+    return links.thumb ? links.thumb->Panel()->ClipRect() : plexa::rect{};
+}
+
+plexa::rect VerticalRangeBehaviour::IncrementButtonRect(const plexa::rect& c) const
+{
+    const int side = c.x1 - c.x0;
+    return {0, 0, side, side};
+}
+
+plexa::rect VerticalRangeBehaviour::DecrementButtonRect(const plexa::rect& c) const
+{
+    const int side = c.x1 - c.x0;
+    return {0, c.y1 - side, side, c.y1};
+}
+
+void VerticalRangeBehaviour::TrackRect(const plexa::rect& c)
+{
+    const int incrementTop = links.increment ? links.increment->Panel()->ClipRect().y1 : 0;
+    const int decrementBottom = links.decrement ? links.decrement->Panel()->ClipRect().y0 : 0;
+    links.track = {c.x0, incrementTop, c.x1, decrementBottom};
+}
+
+plexa::rect VerticalRangeBehaviour::ThumbRect(const Range& range) const
+{
+    const plexa::rect& t = links.track;
+    // Wide, so that large ranges cannot overflow the products.
+    const std::int64_t trackHeight = Height(t);
+    const std::int64_t span = std::int64_t(range.max) - range.min;
+    if (span == 0 || span <= range.page) return t;
+    const std::int64_t f = trackHeight * range.page / span;
+    const std::int64_t g = (trackHeight - f) * (std::int64_t(range.pos) - range.min) / (span - range.page);
+    return {t.x0, static_cast<int>(t.y1 - g - f), t.x1, static_cast<int>(t.y1 - g)};
+}
+
+int VerticalRangeBehaviour::PageStep(const Range& range, plexa::point p) const
+{
+    const int v = p.y < ThumbPanelRect().y0 ? range.pos + range.page : range.pos - range.page;
+    return ClampToRange(range.min, range.Upper(), v);
+}
+
+void VerticalRangeBehaviour::BeginDrag(plexa::point p)
+{
+    links.grabOffset = p.y - ThumbPanelRect().y0;
+}
+
+plexa::point VerticalRangeBehaviour::DragThumb(plexa::point p) const
+{
+    const plexa::rect thumb = ThumbPanelRect();
+    return {thumb.x0, ClampToRange(links.track.y0, links.track.y1 - Height(thumb), p.y - links.grabOffset)};
+}
+
+int VerticalRangeBehaviour::DragPosition(const Range& range, plexa::point p) const
+{
+    const double travel = Height(links.track) - Height(ThumbPanelRect());
+    double v = 0;
+    if (travel != 0) {
+        const double incrementHeight = links.track.y0;
+        v = (travel - (p.y - incrementHeight - links.grabOffset)) * (double(range.max) - range.page - range.min) /
+            travel;
+    }
+    // Far outside int's range only for absurd ranges; clamp before converting.
+    v = std::clamp(v, double(range.min), double(range.Upper()));
+    return ClampToRange(range.min, range.Upper(), static_cast<int>(v));
+}
+
+std::shared_ptr<WidgetBase> ScrollBarBehaviour::MakeDecrementPart(std::shared_ptr<ClipPanel> panel) const
+{
+    return MakeArrow<FocusWidget>(std::move(panel), ArrowDirection::Up, true);
+}
+
+std::shared_ptr<WidgetBase> ScrollBarBehaviour::MakeIncrementPart(std::shared_ptr<ClipPanel> panel) const
+{
+    return MakeArrow<FocusWidget>(std::move(panel), ArrowDirection::Down, true);
+}
+
+std::shared_ptr<WidgetBase> ScrollBarBehaviour::MakeThumb(std::shared_ptr<ClipPanel> panel) const
+{
+    return std::make_shared<ScrollThumb>(std::move(panel), true);
+}
+
+std::shared_ptr<WidgetBase> ListScrollBarBehaviour::MakeDecrementPart(std::shared_ptr<ClipPanel> panel) const
+{
+    return MakeArrow<Widget>(std::move(panel), ArrowDirection::Up, false);
+}
+
+std::shared_ptr<WidgetBase> ListScrollBarBehaviour::MakeIncrementPart(std::shared_ptr<ClipPanel> panel) const
+{
+    return MakeArrow<Widget>(std::move(panel), ArrowDirection::Down, false);
+}
+
+std::shared_ptr<WidgetBase> ListScrollBarBehaviour::MakeThumb(std::shared_ptr<ClipPanel> panel) const
+{
+    return std::make_shared<ScrollThumb>(std::move(panel), false);
+}
+
+RangeControlCore::RangeControlCore(WidgetBase& self, RangeBehaviour& behaviour) : m_self(self), m_behaviour(behaviour)
+{
+}
+
+void RangeControlCore::Start()
+{
+    // Connected after the widget's own model slot, so listeners hear of the change first.
+    m_self.Connections().push_back(GetRangeModel().Changes().Connect([this](const ModelChange&) { OnRangeChanged(); }));
+    BuildParts(0);
+}
+
+plexa::rect RangeControlCore::LocalRect() const
+{
+    const plexa::size s = plexa::window::size(m_self.Handle());
+    return {0, 0, s.width, s.height};
+}
+
+void RangeControlCore::BuildParts(int state)
+{
+    if (state != 0) return;
+    const plexa::rect local = LocalRect();
+    RangeWidgetLinks& links = m_behaviour.links;
+    auto makePanel = [&](const plexa::rect& r) { return std::make_shared<ClipPanel>(m_self.GetWindow(), r); };
+    links.decrement = m_behaviour.MakeDecrementPart(makePanel(m_behaviour.DecrementButtonRect(local)));
+    links.decrement->ModelAs<ArrowButtonModel>().owner = this;
+    links.increment = m_behaviour.MakeIncrementPart(makePanel(m_behaviour.IncrementButtonRect(local)));
+    links.increment->ModelAs<ArrowButtonModel>().owner = this;
+    m_behaviour.TrackRect(local);
+    links.thumb = m_behaviour.MakeThumb(makePanel(m_behaviour.ThumbRect(GetRange())));
+}
+
+void RangeControlCore::OnSize()
+{
+    const plexa::rect local = LocalRect();
+    RangeWidgetLinks& links = m_behaviour.links;
+    links.increment->Panel()->SetClipRect(m_behaviour.IncrementButtonRect(local));
+    links.decrement->Panel()->SetClipRect(m_behaviour.DecrementButtonRect(local));
+    m_behaviour.TrackRect(local);
+    links.thumb->Panel()->SetClipRect(m_behaviour.ThumbRect(GetRange()));
+}
+
+void RangeControlCore::OnRangeChanged()
+{
+    const Range& range = GetRange();
+    m_behaviour.TrackRect(LocalRect());
+    m_behaviour.links.thumb->Panel()->SetClipRect(m_behaviour.ThumbRect(range));
+    m_self.SendOwnEvent(plexa::event(plexa::range_event{GetRangeModel().Extra(), range.pos}));
+    // A scroll bar whose content fits is not shown.
+    if (std::int64_t(range.page) < std::int64_t(range.max) - range.min) {
+        plexa::window::show(m_self.Handle());
+    } else {
+        plexa::window::hide(m_self.Handle());
+    }
+    m_self.Invalidate();
+}
+
+void RangeControlCore::OnPointer(plexa::pointer_event& p)
+{
+    Range& range = GetRange();
+    ClipPanel& thumb = *m_behaviour.links.thumb->Panel();
+    const plexa::point at{p.x, p.y};
+    if (p.kind == plexa::pointer_press) {
+        if (PanelContains(thumb.ClipRect(), p.x, p.y)) {
+            m_behaviour.BeginDrag(at);
+        } else if (PanelContains(m_behaviour.links.track, p.x, p.y)) {
+            if (range.SetPosition(m_behaviour.PageStep(range, at))) {
+                // The thumb may just have moved under the pen: no part reacts to this pen-down.
+                p.x = kNoPoint;
+                p.y = kNoPoint;
+                NotifyRangeChanged();
+            }
+        }
+    } else if (p.kind == plexa::pointer_move && thumb.HoldsCapture()) {
+        const bool changed = range.SetPosition(m_behaviour.DragPosition(range, at));
+        if (changed) NotifyRangeChanged();
+        // The thumb follows the pen pixel by pixel between positions.
+        const plexa::point corner = m_behaviour.DragThumb(at);
+        const plexa::rect r = thumb.ClipRect();
+        thumb.SetClipRect({corner.x, corner.y, corner.x + r.x1 - r.x0, corner.y + r.y1 - r.y0});
+        if (!changed) m_self.Invalidate();
+    } else if (p.kind == plexa::pointer_release && thumb.HoldsCapture()) {
+        // Snaps the thumb to the final position's place even when the position stayed.
+        range.SetPosition(m_behaviour.DragPosition(range, at));
+        NotifyRangeChanged();
+    }
+}
+
+void RangeControlCore::StepBy(int delta)
+{
+    Range& range = GetRange();
+    if (range.SetPosition(range.ClampPosition(range.pos + delta))) NotifyRangeChanged();
+}
+
+void RangeControlCore::OnIncrementClick(const GuiEvent& click)
+{
+    if (click.handled == 0) StepBy(GetRange().step);
+}
+
+void RangeControlCore::OnDecrementClick(const GuiEvent& click)
+{
+    if (click.handled == 0) StepBy(-GetRange().step);
+}
+
+void RangeControlCore::HandleEvent(plexa::event& e)
+{
+    if (e.is<plexa::pointer_event>()) {
+        OnPointer(e.get<plexa::pointer_event>());
+    } else if (e.is<plexa::size_event>()) {
+        OnSize();
+    } else if (e.is<plexa::paint_event>()) {
+        PaintGroove(e.get<plexa::paint_event>(), m_behaviour.ClipsToFrame());
+    } else if (e.is<plexa::state_event>()) {
+        BuildParts(e.get<plexa::state_event>().state);
+    }
+}

@@ -1,0 +1,247 @@
+// The scroll bar: thumb geometry, arrows, track taps and dragging through the headless host, the
+// value events it sends, and what it paints.
+#include "graphics/render_cache.h"
+#include "gui/scroll_bar.h"
+#include "gui_fixture.h"
+#include "pixel_check.h"
+
+#include <vector>
+
+namespace gui_test {
+namespace {
+
+// The control stands at (100, 100), 16 wide and 132 high: arrows of 16, a track of 100 (y 16..116).
+constexpr plexa::point kPlace{100, 100};
+constexpr int kWidth = 16;
+constexpr int kHeight = 132;
+
+class ScrollBarTest : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        m_bar = std::make_shared<ScrollBar>();
+        m_connections.push_back(m_bar->Events().Connect([this](const WidgetEventArg& arg) {
+            if (auto* v = arg.EventAs<plexa::range_event>()) m_values.push_back(v->position);
+        }));
+        plexa::window::move_to(m_bar->Handle(), kPlace);
+        plexa::window::resize(m_bar->Handle(), {kWidth, kHeight}, true);
+    }
+
+    void TearDown() override
+    {
+        m_connections.clear();
+        m_bar.reset();
+        GuiTest::TearDown();
+    }
+
+    void SetRange(int min, int max, int page, int pos)
+    {
+        m_bar->GetRange().Set(min, max, page, pos);
+        m_bar->NotifyRangeChanged();
+        m_values.clear();
+    }
+
+    plexa::rect Thumb() const { return m_bar->Behaviour().links.thumb->Panel()->ClipRect(); }
+    int Pos() const { return m_bar->GetRange().pos; }
+
+    // Pen input at a point of the control, through the host's queue and one frame step each.
+    void Pen(void (host::headless::HeadlessHost::*action)(int, int), int x, int y)
+    {
+        const int screenHeight = 320;
+        (m_host.*action)(kPlace.x + x, screenHeight - (kPlace.y + y));
+        plexa::step();
+    }
+    void Down(int x, int y) { Pen(&host::headless::HeadlessHost::TouchDown, x, y); }
+    void Move(int x, int y) { Pen(&host::headless::HeadlessHost::TouchMove, x, y); }
+    void Up(int x, int y) { Pen(&host::headless::HeadlessHost::TouchUp, x, y); }
+    void Tap(int x, int y)
+    {
+        Down(x, y);
+        Up(x, y);
+    }
+
+    std::shared_ptr<ScrollBar> m_bar;
+    std::vector<int> m_values;
+};
+
+TEST_F(ScrollBarTest, ThumbFollowsTheRangeAndTheBarHidesWhenTheContentFits)
+{
+    struct Case {
+        int max, page, pos;
+        plexa::rect thumb;
+        bool visible;
+    };
+    const Case cases[] = {
+        {20, 5, 15, {0, 16, 16, 41}, true},  // 25 high, 75 down: touching the track's bottom
+        {20, 5, 0, {0, 91, 16, 116}, true},  // position 0 at the top
+        {10, 5, 0, {0, 66, 16, 116}, true},  // half the track
+        {10, 10, 0, {0, 16, 16, 116}, false}, // fits: whole track, hidden
+        {0, 0, 0, {0, 16, 16, 116}, false},
+    };
+    for (const Case& c : cases) {
+        SetRange(0, c.max, c.page, c.pos);
+        EXPECT_EQ(Thumb(), c.thumb) << c.max << "/" << c.page << "/" << c.pos;
+        EXPECT_EQ(plexa::window::is_visible(m_bar->Handle()), c.visible) << c.max << "/" << c.page;
+    }
+}
+
+TEST_F(ScrollBarTest, EveryNotificationSendsTheExtraWordAndPositionThroughTheControlsWindow)
+{
+    std::vector<plexa::range_event> got;
+    std::vector<std::string> order;
+    m_connections.push_back(m_bar->Events().Connect([&](const WidgetEventArg& arg) {
+        order.push_back(arg.IsModelChange() ? "model" : NameOf(*arg.Event()));
+        if (auto* v = arg.EventAs<plexa::range_event>()) got.push_back(*v);
+    }));
+    m_bar->GetRangeModel().SetExtra(77);
+    m_bar->GetRange().Set(0, 20, 5, 3);
+    m_bar->NotifyRangeChanged();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].extra, 77);
+    EXPECT_EQ(got[0].position, 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"model", "value"}));
+}
+
+TEST_F(ScrollBarTest, ArrowsStepOnPenUpAndOnlyAChangeIsReported)
+{
+    SetRange(0, 20, 5, 14);
+    Down(8, 8); // the bottom arrow
+    EXPECT_EQ(Pos(), 14) << "an arrow acts on pen-up";
+    Up(8, 8);
+    EXPECT_EQ(Pos(), 15);
+    Tap(8, 8); // already at the end
+    EXPECT_EQ(Pos(), 15);
+    EXPECT_EQ(m_values, (std::vector<int>{15}));
+
+    m_values.clear();
+    Down(8, kHeight - 8); // the top arrow, lifted outside: no click
+    Up(50, kHeight + 30);
+    EXPECT_EQ(Pos(), 15);
+    Tap(8, kHeight - 8);
+    EXPECT_EQ(Pos(), 14);
+    EXPECT_EQ(m_values, (std::vector<int>{14}));
+}
+
+TEST_F(ScrollBarTest, TrackTapsPageOnPenDownClampedAndSilentWhenNothingChanges)
+{
+    // What the parts see of the pen-down, after the control has run.
+    std::vector<plexa::point> seen;
+    struct Case {
+        int page, pos, y;
+        int expected;
+        bool overwritten;
+    };
+    const Case cases[] = {
+        {5, 0, 30, 5, true},     // below the thumb (91..116): +page
+        {5, 12, 17, 15, true},   // clamped to max - page
+        {5, 15, 112, 10, true},  // above the thumb (16..41): -page
+        {5, 3, 112, 0, true},    // clamped to 0
+        {0, 0, 30, 0, false},    // page 0: nothing changes, the point stays
+    };
+    for (const Case& c : cases) {
+        SetRange(0, 20, c.page, c.pos);
+        seen.clear();
+        auto watch = m_bar->Behaviour().links.increment->Events().Connect([&](const WidgetEventArg& arg) {
+            if (auto* p = arg.EventAs<plexa::pointer_event>(); p && p->kind == plexa::pointer_press) {
+                seen.push_back({p->x, p->y});
+            }
+        });
+        Down(8, c.y);
+        EXPECT_EQ(Pos(), c.expected) << "tap at " << c.y << " from " << c.pos;
+        EXPECT_EQ(m_values.size(), c.expected != c.pos ? 1u : 0u);
+        ASSERT_EQ(seen.size(), 1u);
+        const plexa::point hidden{RangeControlCore::kNoPoint, RangeControlCore::kNoPoint};
+        EXPECT_EQ(seen[0] == hidden, c.overwritten);
+        Up(8, c.y);
+        // The tap may land on the thumb's new place: it must not start a drag.
+        EXPECT_FALSE(m_bar->Behaviour().links.thumb->Panel()->HoldsCapture());
+        EXPECT_EQ(Pos(), c.expected);
+    }
+}
+
+TEST_F(ScrollBarTest, DraggingKeepsTheThumbInTheTrackAndThePenUpAlwaysReports)
+{
+    SetRange(0, 20, 5, 0); // thumb 91..116, 25 high; travel 75 for 15 positions
+    Down(8, 100);          // grab 9 above the thumb's bottom
+    EXPECT_TRUE(m_bar->Behaviour().links.thumb->Panel()->HoldsCapture());
+    Move(8, 100 - 20); // 20 px down: 4 positions
+    EXPECT_EQ(Pos(), 4);
+    EXPECT_EQ(Thumb().y0, 91 - 20) << "the thumb follows the pen pixel by pixel";
+    Move(8, -500); // far below the track
+    EXPECT_EQ(Pos(), 15);
+    EXPECT_EQ(Thumb(), (plexa::rect{0, 16, 16, 41}));
+    Move(8, 900); // far above
+    EXPECT_EQ(Pos(), 0);
+    EXPECT_EQ(Thumb(), (plexa::rect{0, 91, 16, 116}));
+    EXPECT_EQ(m_values, (std::vector<int>{4, 15, 0}));
+
+    m_values.clear();
+    Move(8, 98); // 2 px: no position change, the thumb still moves
+    EXPECT_EQ(Pos(), 0);
+    EXPECT_EQ(Thumb().y0, 89);
+    Up(8, 98);
+    EXPECT_EQ(m_values, (std::vector<int>{0})) << "the pen-up after a drag always reports";
+    EXPECT_EQ(Thumb(), (plexa::rect{0, 91, 16, 116})) << "and snaps the thumb to the position's place";
+    EXPECT_FALSE(m_bar->Behaviour().links.thumb->Panel()->HoldsCapture());
+}
+
+TEST_F(ScrollBarTest, StateZeroRebuildsThePartsAndOtherCodesDoNot)
+{
+    SetRange(0, 20, 5, 15);
+    const WidgetBase* thumb = m_bar->Behaviour().links.thumb.get();
+    plexa::event other(plexa::state_event{plexa::state_focus_gained});
+    m_bar->GetWindow()->Invoke(&other);
+    EXPECT_EQ(m_bar->Behaviour().links.thumb.get(), thumb);
+    plexa::event rebuild(plexa::state_event{0});
+    m_bar->GetWindow()->Invoke(&rebuild);
+    EXPECT_NE(m_bar->Behaviour().links.thumb.get(), thumb);
+    EXPECT_EQ(Thumb(), (plexa::rect{0, 16, 16, 41}));
+    Tap(8, 8);
+    EXPECT_EQ(Pos(), 15) << "the rebuilt arrow still reaches the control";
+    Tap(8, kHeight - 8);
+    EXPECT_EQ(Pos(), 14);
+}
+
+TEST_F(ScrollBarTest, PaintsGrooveThumbAndArrowsInThePalette)
+{
+    using namespace range_palette;
+    plexa::set_render_cache_enabled(true);
+    SetRange(0, 20, 5, 0); // thumb 91..116
+    // Nothing lies beneath the control to repaint its background: clear it before each paint.
+    auto repaint = [&] {
+        Canvas screenCanvas;
+        plexa::fill_rect(screenCanvas.Device(), plexa::window::rect(m_bar->Handle()), 0xE1E1E1, 255);
+        plexa::window::update(m_bar->Handle());
+    };
+    repaint();
+    auto at = [&](int x, int y) { return pixel_check::ScreenPixel(kPlace.x + x, kPlace.y + y); };
+    // Groove: inset by 6 on every side.
+    const pixel_check::Rgb screen = pixel_check::ScreenPixel(5, 5);
+    EXPECT_TRUE(pixel_check::IsBlend(at(8, 50), kMark, kFillAlpha, screen));
+    EXPECT_TRUE(at(3, 50) == screen) << "outside the groove's inset";
+    // Thumb body beside its grip line, and the grip line across its middle.
+    EXPECT_TRUE(pixel_check::IsBlend(at(3, 96), kFill, kFillAlpha, screen));
+    EXPECT_TRUE(pixel_check::IsDark(at(8, 103)));
+    // Bottom arrow: the body beside the triangle, the triangle's middle below its base at 12.
+    EXPECT_TRUE(pixel_check::IsBlend(at(2, 13), kFill, kFillAlpha, screen));
+    EXPECT_TRUE(pixel_check::IsDark(at(8, 9)));
+    EXPECT_FALSE(pixel_check::IsDark(at(8, 4))) << "below the tip";
+    // Top arrow: its triangle points up from its base at 4 above the arrow's bottom.
+    EXPECT_TRUE(pixel_check::IsDark(at(8, kHeight - 16 + 7)));
+    EXPECT_FALSE(pixel_check::IsDark(at(8, kHeight - 16 + 12))) << "above the tip";
+    EXPECT_TRUE(pixel_check::IsBlend(at(2, kHeight - 3), kFill, kFillAlpha, screen));
+
+    // Dragging darkens the thumb; pressing an arrow draws its pressed picture.
+    Down(8, 95);
+    repaint();
+    EXPECT_TRUE(pixel_check::IsBlend(at(3, 96), kPressedFill, kFillAlpha, screen));
+    Up(8, 95);
+    Down(8, 8);
+    repaint();
+    EXPECT_TRUE(pixel_check::IsBlend(at(2, 13), kPressedFill, kFillAlpha, screen));
+    Up(8, 8);
+}
+
+} // namespace
+} // namespace gui_test
