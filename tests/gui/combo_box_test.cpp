@@ -3,6 +3,7 @@
 #include "gui/combo_box.h"
 #include "gui/text_box.h"
 #include "gui_fixture.h"
+#include "pixel_check.h"
 
 #include <memory>
 #include <tuple>
@@ -185,6 +186,27 @@ TEST_F(ComboBoxTest, UpAndDownOnTheClosedCaptionApplyTheNeighbouringEntry)
         EXPECT_FALSE(m_combo->IsOpen());
     }
     EXPECT_EQ(m_combo->SelectedIndex(), 1);
+}
+
+TEST_F(ComboBoxTest, DropButtonPaintsItsPressedLookWhileHeld)
+{
+    using pixel_check::IsBlend;
+    using pixel_check::ScreenPixel;
+    Make();
+    Fill(3);
+    PaintFrame();
+    // The button lies at (132, 250), 28 x 26: its square left edge, then the arrow in its middle.
+    const pixel_check::Rgb white{0xE1, 0xE1, 0xE1};
+    const pixel_check::Rgb light{0xF0, 0xF0, 0xF0};
+    EXPECT_TRUE(IsBlend(ScreenPixel(134, 262), 0xF0F0F0, 255, white));
+    EXPECT_TRUE(IsBlend(ScreenPixel(146, 258), 0x000073, 200, light));
+    PenDown(134, 262);
+    PaintFrame();
+    EXPECT_TRUE(IsBlend(ScreenPixel(134, 262), 0xA8A8A8, 255, white));
+    PenUp(134, 262);
+    PaintFrame();
+    EXPECT_TRUE(IsBlend(ScreenPixel(134, 262), 0xF0F0F0, 255, white));
+    EXPECT_TRUE(m_combo->IsOpen()) << "the drop button's click opens the list";
 }
 
 TEST_F(ComboBoxTest, ListLowerThanOneRowHasNoPageAndIgnoresKeys)
