@@ -1,25 +1,10 @@
 // Devices and drawing primitives on the screen surface and on an off-screen surface.
 #include "plexa_fixture.h"
 
-#include <cstdlib>
-
 namespace plexa_test {
 namespace {
 
 using plexa::rect;
-
-// 0xAARRGGBB with each channel within 1 of the expected (AGG rounds, not our code).
-::testing::AssertionResult near_pixel(std::uint32_t actual, std::uint32_t expected)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        int a = static_cast<int>((actual >> shift) & 0xFF);
-        int e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > 1) {
-            return ::testing::AssertionFailure() << std::hex << "pixel 0x" << actual << " expected 0x" << expected;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 class DeviceTest : public PlexaTest {
 protected:

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,19 @@
 #include <vector>
 
 namespace plexa_test {
+
+// 0xAARRGGBB with each channel within 1 of the expected (AGG rounds, not our code).
+inline ::testing::AssertionResult near_pixel(std::uint32_t actual, std::uint32_t expected)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        int a = static_cast<int>((actual >> shift) & 0xFF);
+        int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > 1) {
+            return ::testing::AssertionFailure() << std::hex << "pixel 0x" << actual << " expected 0x" << expected;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
 
 struct logged {
     std::string window;
