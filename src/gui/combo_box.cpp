@@ -2,6 +2,8 @@
 #include "gui/combo_box.h"
 
 #include "gui/key_codes.h"
+#include "gui/painters.h"
+#include "gui/palette.h"
 #include "gui/text_box.h"
 #include "graphics/render_cache.h"
 #include "host/window_messages.h"
@@ -22,13 +24,11 @@ constexpr int kHighlightAlpha = 40;
 // Caption and drop button.
 constexpr double kCornerRadius = 5.0;
 constexpr int kCaptionFill = 0xE1E1E1;
-constexpr int kCaptionOutline = 0x6D8475;
 constexpr int kDropFill = 0xF0F0F0;
 constexpr int kDropPressedFill = 0xA8A8A8;
 constexpr int kDropArrow = 0x000073;
 constexpr int kDropArrowAlpha = 200;
 constexpr int kDropOutline = 0x787878;
-constexpr int kOpaque = 255;
 constexpr int kDropPicture = 18;
 constexpr int kDropPressedPicture = 17;
 
@@ -42,7 +42,6 @@ constexpr int kClickAreaSize = 50000;
 // The record with which Return or Space closes the list without applying the highlight.
 constexpr int kCloseByKey = 10;
 constexpr int kCloseAndApply = 0;
-constexpr int kCloseWithoutApplying = 1;
 
 bool Inside(const plexa::rect& r, int x, int y)
 {
@@ -52,11 +51,6 @@ bool Inside(const plexa::rect& r, int x, int y)
 plexa::rect Inset(const plexa::rect& r, int d)
 {
     return {r.x0 + d, r.y0 + d, r.x1 - d, r.y1 - d};
-}
-
-plexa::drect ToDouble(const plexa::rect& r)
-{
-    return {double(r.x0), double(r.y0), double(r.x1), double(r.y1)};
 }
 
 std::u16string EntryText(const ListBoxModel& list, int index)
@@ -73,7 +67,7 @@ void DrawDropPicture(const plexa::device& d, int w, int h, bool pressed)
     const plexa::rect q{1, 1, w - 1, h - 1};
     const plexa::drect body = ToDouble(q);
     const double r = kCornerRadius;
-    plexa::fill_round_rect_corners(d, body, 0, 0, r, r, r, r, 0, 0, pressed ? kDropPressedFill : kDropFill, kOpaque);
+    plexa::fill_round_rect_corners(d, body, 0, 0, r, r, r, r, 0, 0, pressed ? kDropPressedFill : kDropFill, palette::kOpaque);
     const int inset = (q.x1 - q.x0) / 4;
     const plexa::dpoint arrow[] = {
         {double(q.x0 + inset), double(q.y1 - inset)},
@@ -81,24 +75,10 @@ void DrawDropPicture(const plexa::device& d, int w, int h, bool pressed)
         {double(q.x0 + inset + (q.x1 - inset - q.x0 - inset) / 2), double(q.y0 + inset)},
     };
     plexa::fill_polygon(d, arrow, 3, kDropArrow, kDropArrowAlpha);
-    plexa::stroke_round_rect_corners(d, body, 0, 0, r, r, r, r, 0, 0, 1.0, kDropOutline, kOpaque);
+    plexa::stroke_round_rect_corners(d, body, 0, 0, r, r, r, r, 0, 0, 1.0, kDropOutline, palette::kOpaque);
 }
 
 } // namespace
-
-// The click area behind the open list: a pen-down anywhere else closes it without applying.
-class ComboClickArea : public Widget {
-public:
-    ComboClickArea() : Widget(std::make_shared<TextModel>(), plexa::flag_no_focus | plexa::flag_not_painted) {}
-
-protected:
-    void OnEvent(plexa::event& e) override
-    {
-        if (e.is<plexa::pointer_event>() && e.get<plexa::pointer_event>().kind == plexa::pointer_press) {
-            SendUser(kCloseWithoutApplying);
-        }
-    }
-};
 
 // --- parts ---------------------------------------------------------------------------------------
 
@@ -186,10 +166,10 @@ void ComboCaption::OnEvent(plexa::event& e)
         plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);
         const plexa::rect q = Inset(paint.bounds, 1);
         const double r = kCornerRadius;
-        plexa::fill_round_rect(d, ToDouble(q), r, kCaptionFill, kOpaque);
+        plexa::fill_round_rect(d, ToDouble(q), r, kCaptionFill, palette::kOpaque);
         // Squares the right corners.
-        plexa::fill_rect(d, {q.x0 + 5, q.y0, q.x1 + 5, q.y1}, kCaptionFill, kOpaque);
-        plexa::stroke_round_rect_corners(d, ToDouble(q), r, r, 0, 0, 0, 0, r, r, 1.0, kCaptionOutline, kOpaque);
+        plexa::fill_rect(d, {q.x0 + 5, q.y0, q.x1 + 5, q.y1}, kCaptionFill, palette::kOpaque);
+        plexa::stroke_round_rect_corners(d, ToDouble(q), r, r, 0, 0, 0, 0, r, r, 1.0, palette::kPanelBorder.colour, palette::kPanelBorder.alpha);
         plexa::draw_text(d, Label().Text(), Inset(q, kTextInset), kRowFormat);
         plexa::handle_release(d);
     }
@@ -267,11 +247,6 @@ ComboBox::~ComboBox()
     m_rows.reset();
 }
 
-WidgetBase& ComboBox::GetClickArea() const
-{
-    return *m_clickArea;
-}
-
 bool ComboBox::BuildList()
 {
     AddComboList(m_list, *this, &ComboBox::OnListEvent, m_connections);
@@ -309,7 +284,7 @@ void ComboBox::BuildCaption()
     AddComboCaption(m_caption, *this, &ComboBox::OnPartEvent, m_connections);
     plexa::window::move_to(m_caption->Handle(), {c.x0, c.y0});
     plexa::window::resize(m_caption->Handle(), {c.x1 - h - c.x0, h}, true);
-    AttachWidget(m_clickArea, *this, &ComboBox::OnPartEvent, m_connections);
+    AddClickArea(m_clickArea, m_connections, [this](const WidgetEventArg& arg) { OnPartEvent(arg); });
     plexa::window::move_to(m_clickArea->Handle(), {0, 0});
     plexa::window::resize(m_clickArea->Handle(), {kClickAreaSize, kClickAreaSize}, true);
     plexa::window::disable(m_clickArea->Handle());

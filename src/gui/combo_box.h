@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/attach_widget.h"
+#include "gui/click_area.h"
 #include "gui/list_models.h"
 #include "gui/scroll_bar.h"
 #include "gui/widget.h"
@@ -64,8 +65,6 @@ private:
     bool m_penArmed = false;
 };
 
-// Sends a user event {1, 0, 0} to itself on every pen-down in it; never painted, never focused.
-class ComboClickArea;
 
 class ComboBox {
 public:
@@ -95,7 +94,7 @@ public:
     const std::shared_ptr<ComboCaption>& GetCaption() const { return m_caption; }
     const std::shared_ptr<ComboDropButton>& GetDropButton() const { return m_dropButton; }
     const std::list<std::shared_ptr<SelectableItem>>& Rows() const { return *m_rows; }
-    WidgetBase& GetClickArea() const;
+    const std::shared_ptr<ClickArea>& GetClickArea() const { return m_clickArea; }
 
 private:
     bool BuildList();
@@ -118,7 +117,7 @@ private:
     std::shared_ptr<ListScrollBar> m_scrollBar;
     std::shared_ptr<ComboCaption> m_caption;
     std::shared_ptr<ComboDropButton> m_dropButton;
-    std::shared_ptr<ComboClickArea> m_clickArea;
+    std::shared_ptr<ClickArea> m_clickArea;
     plexa::rect m_captionRect;
     plexa::rect m_listRect;
     int m_rowHeight = kRowHeight;

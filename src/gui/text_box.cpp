@@ -1,6 +1,7 @@
 // The text box's painter.
 #include "gui/text_box.h"
 
+#include "gui/painters.h"
 #include "host/window_messages.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@ namespace {
 // Left aligned and vertically centred on one line.
 constexpr unsigned kRowFormat = host::DT_LEFT | host::DT_VCENTER;
 constexpr int kTextInset = 2;
-constexpr int kBoxFill = 0xC2CBB9;
-constexpr int kBoxOutline = 0x20453B;
-constexpr int kBoxAlpha = 216;
 
 } // namespace
 
@@ -20,18 +18,14 @@ TextBox::TextBox() : Widget(std::make_shared<TextListModel>(), 0) {}
 
 void TextBox::OnEvent(plexa::event& e)
 {
-    if (e.is<plexa::paint_event>()) PaintTextList(e.get<plexa::paint_event>(), TextModel());
+    if (!e.is<plexa::paint_event>()) return;
+    ClipToFrame();
+    PaintTextList(e.get<plexa::paint_event>(), TextModel());
 }
 
 int TextRowHeight(const plexa::device& d, const std::u16string& sample)
 {
     return plexa::measure_text(d, sample).height + kTextRowGap;
-}
-
-void PaintListFrame(const plexa::device& d, const plexa::rect& r)
-{
-    plexa::fill_rect(d, r, kBoxFill, kBoxAlpha);
-    plexa::draw_rect(d, r, kBoxOutline, kBoxAlpha);
 }
 
 void PaintTextList(const plexa::paint_event& paint, const TextListModel& model)

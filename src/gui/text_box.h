@@ -19,17 +19,15 @@ protected:
 // The width of the scroll bar at the right edge of a text box's or a list's rectangle.
 inline constexpr int kSideScrollBarWidth = 16;
 
-// The body of lists and text boxes: the list fill and a one-pixel outline over the rectangle.
-void PaintListFrame(const plexa::device& d, const plexa::rect& r);
-
 // Pixels between one text row and the next beyond the text's own height.
 inline constexpr int kTextRowGap = 4;
 
 // The height of one text row: the system font's height of the sample plus the gap.
 int TextRowHeight(const plexa::device& d, const std::u16string& sample);
 
-// Paints the model's lines into the paint event's window rectangle; the text box's painter and
-// the popup frame's. A box lower than one row shows only its frame.
+// Paints the model's lines over the list frame in the paint event's window rectangle; the text
+// box's painter and the popup frame's, both after narrowing the clip to the frame's opening. A box
+// lower than one row shows only its frame.
 void PaintTextList(const plexa::paint_event& paint, const TextListModel& model);
 
 template <class Caller>

@@ -124,12 +124,12 @@ TEST_F(ComboBoxTest, TapOutsideTheOpenListClosesItWithoutApplying)
     Fill(5);
     OpenByCaption();
     ASSERT_TRUE(m_combo->IsOpen());
-    EXPECT_TRUE(plexa::window::is_enabled(m_combo->GetClickArea().Handle()));
+    EXPECT_TRUE(plexa::window::is_enabled(m_combo->GetClickArea()->Handle()));
     Tap(200, 40);
     EXPECT_FALSE(m_combo->IsOpen());
     EXPECT_TRUE(m_reported.empty());
     EXPECT_EQ(CaptionText(), u"e0");
-    EXPECT_FALSE(plexa::window::is_enabled(m_combo->GetClickArea().Handle()));
+    EXPECT_FALSE(plexa::window::is_enabled(m_combo->GetClickArea()->Handle()));
 }
 
 TEST_F(ComboBoxTest, KeysMoveTheHighlightAndScrollAtTheLastShownRow)
@@ -199,7 +199,7 @@ TEST_F(ComboBoxTest, DropButtonPaintsItsPressedLookWhileHeld)
     const pixel_check::Rgb white{0xE1, 0xE1, 0xE1};
     const pixel_check::Rgb light{0xF0, 0xF0, 0xF0};
     EXPECT_TRUE(IsBlend(ScreenPixel(134, 262), 0xF0F0F0, 255, white));
-    EXPECT_TRUE(IsBlend(ScreenPixel(146, 258), 0x000073, 200, light));
+    EXPECT_TRUE(IsBlend(ScreenPixel(146, 265), 0x000073, 200, light));
     PenDown(134, 262);
     PaintFrame();
     EXPECT_TRUE(IsBlend(ScreenPixel(134, 262), 0xA8A8A8, 255, white));

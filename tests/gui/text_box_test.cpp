@@ -1,4 +1,5 @@
 // Text boxes on the headless host: what a paint shows, and scrolling a text box with its scroll bar.
+#include "gui/painters.h"
 #include "gui/scroll_text_box.h"
 #include "gui/text_box.h"
 #include "gui_fixture.h"
@@ -13,6 +14,19 @@ namespace {
 
 class TextBoxTest : public GuiTest {
 protected:
+    // Framed contents paint inside the frame's opening: here the whole screen.
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        SetFrameClipRect({0, 0, 240, 320});
+    }
+
+    void TearDown() override
+    {
+        SetFrameClipRect({});
+        GuiTest::TearDown();
+    }
+
     static int RowHeight()
     {
         plexa::device d = plexa::create_screen_device();
@@ -62,6 +76,16 @@ TEST_F(TextBoxTest, PaintsTheFrameAndTheRowsThatFitFromTheTopLine)
     }
     // The half row at the bottom stays empty: lines 1 to 3 are shown, not line 4.
     EXPECT_EQ(DarkPixels({22, 41, 60, top - 3 * h}), 0);
+}
+
+TEST_F(TextBoxTest, PaintStaysInsideTheFramesOpening)
+{
+    SetFrameClipRect({0, 0, 70, 320});
+    TextBox box;
+    ShowFiveLines(box, 100, 3 * RowHeight(), 0);
+    const auto screen = plexa::screen_surface();
+    EXPECT_NE(screen->pixel(60, 41), 0xE1E1E1E1u);
+    EXPECT_EQ(screen->pixel(80, 41), 0xE1E1E1E1u);
 }
 
 TEST_F(TextBoxTest, BoxLowerThanOneRowShowsNoText)
