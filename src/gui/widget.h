@@ -90,6 +90,10 @@ public:
 
     ConnectionList& Connections() { return m_connections; }
 
+    // False once the widget is destroyed; a step that sends an event holds a copy to learn whether a
+    // listener destroyed the widget meanwhile.
+    std::shared_ptr<const bool> AliveFlag() const { return m_alive; }
+
 protected:
     // A widget on a framework window of its own, made with the creation flags (plexa::flag_*).
     WidgetBase(std::shared_ptr<Model> model, unsigned windowFlags);

@@ -1,0 +1,27 @@
+// Pointer: press tracking, then the click; key: activation, then the arrows; paint: the painter.
+#include "gui/focus_button.h"
+
+#include "gui/button_painter.h"
+#include "gui/painters.h"
+
+FocusButton::FocusButton(const ArrowMoves& arrows, bool clipToFrame)
+    : FocusWidget(std::make_shared<ButtonModel>(), 0u), m_arrows(arrows), m_clipToFrame(clipToFrame)
+{
+}
+
+void FocusButton::OnEvent(plexa::event& e)
+{
+    if (e.is<plexa::pointer_event>()) {
+        const plexa::pointer_event& p = e.get<plexa::pointer_event>();
+        TrackPress(*this, p);
+        PenClick(*this, p);
+    } else if (e.is<plexa::key_event>()) {
+        const plexa::key_event& k = e.get<plexa::key_event>();
+        const std::shared_ptr<const bool> alive = AliveFlag();
+        KeyActivation(*this, k);
+        if (*alive) MoveFocusByArrow(m_arrows, Handle(), k);
+    } else if (e.is<plexa::paint_event>()) {
+        if (m_clipToFrame) ClipToFrame();
+        PaintButton(e.get<plexa::paint_event>(), *this);
+    }
+}

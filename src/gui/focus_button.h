@@ -1,0 +1,17 @@
+// The focusable button: pen and key clicks with the pressed look, arrow keys that move the focus,
+// and the button painter. TextButton and MenuButton differ in their arrows and the frame clip.
+#pragma once
+
+#include "gui/button_steps.h"
+
+class FocusButton : public FocusWidget {
+protected:
+    // clipToFrame: paint only inside the frame's opening (buttons of framed screens).
+    FocusButton(const ArrowMoves& arrows, bool clipToFrame);
+
+    void OnEvent(plexa::event& e) override;
+
+private:
+    const ArrowMoves& m_arrows;
+    bool m_clipToFrame;
+};
