@@ -2,28 +2,13 @@
 // key, row, user and value events that change the selection and the top row.
 #include "gui/list_box.h"
 
+#include "gui/key_codes.h"
+#include "gui/painters.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-// Interim until the display widgets land: the list frame painter.
-void PaintListFrame(const plexa::paint_event& paint)
-{
-    Canvas canvas(paint);
-    plexa::fill_rect(canvas.Device(), paint.bounds, 0xC2CBB9, 216);
-    plexa::draw_rect(canvas.Device(), paint.bounds, 0x20453B, 216);
-}
-
-// Framework key codes the list box reacts to.
-namespace keys {
-constexpr int kReturn = 3;
-constexpr int kSpace = 5;
-constexpr int kLeft = 13;
-constexpr int kRight = 14;
-constexpr int kUp = 15;
-constexpr int kDown = 16;
-} // namespace keys
 
 // User event codes of the rows and the keys.
 constexpr int kActivateByKey = 10;
@@ -54,7 +39,9 @@ void ListPanel::OnEvent(plexa::event& e)
             plexa::window::release_mouse(Handle());
         }
     } else if (e.is<plexa::paint_event>()) {
-        PaintListFrame(e.get<plexa::paint_event>());
+        const auto& paint = e.get<plexa::paint_event>();
+        Canvas canvas(paint);
+        PaintListFrame(canvas.Device(), paint.bounds);
     }
 }
 
@@ -258,13 +245,13 @@ void ListBox::OnKey(const plexa::key_event& k)
     const int n = list.Count();
     const int page = Page();
     switch (k.code) {
-    case keys::kReturn:
-    case keys::kSpace:
+    case key_codes::kReturn:
+    case key_codes::kSpace:
         if (m_activates) OnUserEvent(kActivateByKey);
         return;
-    case keys::kLeft: plexa::window::focus_prev_group(m_panel->Handle()); return;
-    case keys::kRight: plexa::window::focus_next_group(m_panel->Handle()); return;
-    case keys::kUp:
+    case key_codes::kLeft: plexa::window::focus_prev_group(m_panel->Handle()); return;
+    case key_codes::kRight: plexa::window::focus_next_group(m_panel->Handle()); return;
+    case key_codes::kUp:
         // A list lower than one row has nothing to move through.
         if (page <= 0) return;
         if (top == 0) {
@@ -278,7 +265,7 @@ void ListBox::OnKey(const plexa::key_event& k)
             list.SetSelected(selected - 1);
         }
         break;
-    case keys::kDown:
+    case key_codes::kDown:
         if (page <= 0 || selected + 1 == n) return;
         if (top + page == selected + 1) {
             list.SetTop(top + 1);

@@ -2,24 +2,13 @@
 #include "gui/scroll_bar.h"
 
 #include "graphics/render_cache.h"
+#include "gui/painters.h"
+#include "gui/palette.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
-
-// Interim until the display widgets land: the frame's opening and the scroll track painter.
-plexa::rect g_frameClip{0, 0, 1000, 1000};
-const plexa::rect& FrameClipRect()
-{
-    return g_frameClip;
-}
-void PaintScrollTrack(const plexa::paint_event& paint)
-{
-    Canvas canvas(paint);
-    const plexa::rect& b = paint.bounds;
-    plexa::fill_rect(canvas.Device(), {b.x0 + 6, b.y0 + 6, b.x1 - 6, b.y1 - 6}, 0x232829, 216);
-}
 
 bool PanelContains(const plexa::rect& r, int x, int y)
 {
@@ -31,15 +20,16 @@ int Height(const plexa::rect& r)
     return r.y1 - r.y0;
 }
 
-void PaintGroove(const plexa::paint_event& paint, bool clipToFrame)
-{
-    if (clipToFrame) plexa::set_clip_rect(FrameClipRect());
-    PaintScrollTrack(paint);
-}
-
 void FrameClipIf(bool clip)
 {
-    if (clip) plexa::set_clip_rect(FrameClipRect());
+    if (clip) ClipToFrame();
+}
+
+void PaintGroove(const plexa::paint_event& paint, bool clipToFrame)
+{
+    FrameClipIf(clipToFrame);
+    Canvas canvas(paint);
+    PaintScrollTrack(canvas.Device(), paint.bounds);
 }
 
 // Pen click and press tracking of a part on a clip panel: the panel takes the control window's
@@ -98,6 +88,23 @@ plexa::drect Inset(const plexa::rect& r, double by)
     return {r.x0 + by, r.y0 + by, r.x1 - by, r.y1 - by};
 }
 
+constexpr double kCornerRadius = 2.0;
+constexpr double kOutlineWidth = 1.0;
+constexpr double kGripWidth = 2.0;
+
+// The rounded body of a thumb or an arrow, darker while pressed.
+void FillBody(const plexa::device& d, const plexa::drect& r, bool pressed)
+{
+    const PaletteColour fill = pressed ? range_palette::kPressedFill : palette::kListFill;
+    plexa::fill_round_rect(d, r, kCornerRadius, fill.colour, fill.alpha);
+}
+
+void Outline(const plexa::device& d, const plexa::drect& r)
+{
+    const PaletteColour line = range_palette::kOutline;
+    plexa::stroke_round_rect(d, r, kCornerRadius, kOutlineWidth, line.colour, line.alpha);
+}
+
 // The thumb: a rounded body, darker while dragged, with a grip line across its middle.
 class ScrollThumb : public Widget {
 public:
@@ -122,17 +129,16 @@ protected:
 private:
     void Paint(const plexa::paint_event& paint) const
     {
-        using namespace range_palette;
         FrameClipIf(m_clipToFrame);
         Canvas canvas(paint);
         const plexa::device& d = canvas.Device();
         const plexa::drect r = Inset(Panel()->ClipRect(), 1);
-        plexa::fill_round_rect(d, r, 2.0, Panel()->HoldsCapture() ? kPressedFill : kFill, kFillAlpha);
+        FillBody(d, r, Panel()->HoldsCapture());
         const double m = static_cast<int>(r.x1 - r.x0) / 3;
         const double yc = r.y0 + static_cast<int>(r.y1 - r.y0) / 2;
         const plexa::dpoint grip[] = {{r.x0 + m, yc}, {r.x1 - m, yc}};
-        plexa::stroke_polyline(d, grip, 2.0, 2, kMark, kFillAlpha);
-        plexa::stroke_round_rect(d, r, 2.0, 1.0, kOutline, kOutlineAlpha);
+        plexa::stroke_polyline(d, grip, kGripWidth, 2, palette::kTrack.colour, palette::kTrack.alpha);
+        Outline(d, r);
     }
 
     PanelPress m_press;
@@ -145,10 +151,9 @@ enum class ArrowDirection { Up, Down };
 void DrawArrowPicture(const plexa::device& d, int w, int h, bool pressed, ArrowDirection direction,
                       plexa::point offset)
 {
-    using namespace range_palette;
     const plexa::rect ri{offset.x + 1, offset.y + 1, offset.x + w - 1, offset.y + h - 1};
-    const plexa::drect r = Inset(ri, 0);
-    plexa::fill_round_rect(d, r, 2.0, pressed ? kPressedFill : kFill, kFillAlpha);
+    const plexa::drect r = ToDouble(ri);
+    FillBody(d, r, pressed);
     const int q = h / 4;
     const int cx = ri.x0 + (ri.x1 - ri.x0) / 2;
     const int halfHeight = (ri.y1 - ri.y0) / 2;
@@ -164,8 +169,8 @@ void DrawArrowPicture(const plexa::device& d, int w, int h, bool pressed, ArrowD
     const plexa::dpoint triangle[] = {{double(ri.x0 + 2), double(baseY)},
                                       {double(ri.x1 - 2), double(baseY)},
                                       {double(cx), double(tipY)}};
-    plexa::fill_polygon(d, triangle, 3, kMark, kFillAlpha);
-    plexa::stroke_round_rect(d, r, 2.0, 1.0, kOutline, kOutlineAlpha);
+    plexa::fill_polygon(d, triangle, 3, palette::kTrack.colour, palette::kTrack.alpha);
+    Outline(d, r);
 }
 
 // An arrow part: acts on the control on pen-up inside it, once.

@@ -2,6 +2,7 @@
 // and every new position told to the owner as a value event through the control's own window.
 #pragma once
 
+#include "gui/palette.h"
 #include "gui/widget.h"
 
 #include <memory>
@@ -164,14 +165,10 @@ public:
     explicit ListScrollBar(int unused = 0) : RangeControlKind(unused, plexa::flag_no_focus) {}
 };
 
-// The range-control painters' palette.
+// The range-control parts' own colours; their bodies use the list fill and their marks the track's.
 namespace range_palette {
-inline constexpr int kFill = 0xC2CBB9;
-inline constexpr int kPressedFill = 0xB8C1AF;
-inline constexpr int kMark = 0x232829;
-inline constexpr int kOutline = 0x20453B;
-inline constexpr int kFillAlpha = 216;
-inline constexpr int kOutlineAlpha = 158;
+inline constexpr PaletteColour kPressedFill{0xB8C1AF, 216};
+inline constexpr PaletteColour kOutline{0x20453B, 158};
 } // namespace range_palette
 
 // Render-cache ids of the arrow pictures, shared by both scroll-bar kinds.

@@ -1,9 +1,9 @@
 // The scroll bar: thumb geometry, arrows, track taps and dragging through the headless host, the
 // value events it sends, and what it paints.
 #include "graphics/render_cache.h"
+#include "gui/painters.h"
 #include "gui/scroll_bar.h"
-#include "gui_fixture.h"
-#include "pixel_check.h"
+#include "paint_fixture.h"
 
 #include <vector>
 
@@ -14,12 +14,14 @@ namespace {
 constexpr plexa::point kPlace{100, 100};
 constexpr int kWidth = 16;
 constexpr int kHeight = 132;
+constexpr plexa::rect kWholeScreen{0, 0, 240, 320};
 
-class ScrollBarTest : public GuiTest {
+class ScrollBarTest : public PaintTest {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
+        PaintTest::SetUp();
+        SetFrameClipRect(kWholeScreen);
         m_bar = std::make_shared<ScrollBar>();
         m_connections.push_back(m_bar->Events().Connect([this](const WidgetEventArg& arg) {
             if (auto* v = arg.EventAs<plexa::range_event>()) m_values.push_back(v->position);
@@ -32,7 +34,7 @@ protected:
     {
         m_connections.clear();
         m_bar.reset();
-        GuiTest::TearDown();
+        PaintTest::TearDown();
     }
 
     void SetRange(int min, int max, int page, int pos)
@@ -205,42 +207,83 @@ TEST_F(ScrollBarTest, StateZeroRebuildsThePartsAndOtherCodesDoNot)
 
 TEST_F(ScrollBarTest, PaintsGrooveThumbAndArrowsInThePalette)
 {
-    using namespace range_palette;
+    const PaletteColour fill = palette::kListFill;
+    const PaletteColour pressed = range_palette::kPressedFill;
+    const PaletteColour mark = palette::kTrack;
     plexa::set_render_cache_enabled(true);
     SetRange(0, 20, 5, 0); // thumb 91..116
     // Nothing lies beneath the control to repaint its background: clear it before each paint.
     auto repaint = [&] {
-        Canvas screenCanvas;
-        plexa::fill_rect(screenCanvas.Device(), plexa::window::rect(m_bar->Handle()), 0xE1E1E1, 255);
-        plexa::window::update(m_bar->Handle());
+        ClearScreen();
+        Paint(*m_bar);
+    };
+    auto at = [&](int x, int y) { return Pixel(kPlace.x + x, kPlace.y + y); };
+    // The palette's dark marks stay dark over anything; its fills lie far above.
+    auto isDark = [&](int x, int y) {
+        const std::uint32_t p = at(x, y);
+        constexpr std::uint32_t kDarkest = 80;
+        return (p >> 16 & 0xFF) < kDarkest && (p >> 8 & 0xFF) < kDarkest && (p & 0xFF) < kDarkest;
     };
     repaint();
-    auto at = [&](int x, int y) { return pixel_check::ScreenPixel(kPlace.x + x, kPlace.y + y); };
     // Groove: inset by 6 on every side.
-    const pixel_check::Rgb screen = pixel_check::ScreenPixel(5, 5);
-    EXPECT_TRUE(pixel_check::IsBlend(at(8, 50), kMark, kFillAlpha, screen));
-    EXPECT_TRUE(at(3, 50) == screen) << "outside the groove's inset";
+    EXPECT_TRUE(near_pixel(at(8, 50), Over(kUntouched, mark.colour, mark.alpha)));
+    EXPECT_EQ(at(3, 50), kUntouched) << "outside the groove's inset";
     // Thumb body beside its grip line, and the grip line across its middle.
-    EXPECT_TRUE(pixel_check::IsBlend(at(3, 96), kFill, kFillAlpha, screen));
-    EXPECT_TRUE(pixel_check::IsDark(at(8, 103)));
-    // Bottom arrow: the body beside the triangle, the triangle's middle below its base at 12.
-    EXPECT_TRUE(pixel_check::IsBlend(at(2, 13), kFill, kFillAlpha, screen));
-    EXPECT_TRUE(pixel_check::IsDark(at(8, 9)));
-    EXPECT_FALSE(pixel_check::IsDark(at(8, 4))) << "below the tip";
+    EXPECT_TRUE(near_pixel(at(3, 96), Over(kUntouched, fill.colour, fill.alpha)));
+    EXPECT_TRUE(isDark(8, 103));
+    // Bottom arrow: the body beside the triangle, the triangle between its base at 12 and its tip at 5.
+    EXPECT_TRUE(near_pixel(at(2, 13), Over(kUntouched, fill.colour, fill.alpha)));
+    EXPECT_TRUE(isDark(8, 9));
+    EXPECT_FALSE(isDark(8, 4)) << "below the tip";
     // Top arrow: its triangle points up from its base at 4 above the arrow's bottom.
-    EXPECT_TRUE(pixel_check::IsDark(at(8, kHeight - 16 + 7)));
-    EXPECT_FALSE(pixel_check::IsDark(at(8, kHeight - 16 + 12))) << "above the tip";
-    EXPECT_TRUE(pixel_check::IsBlend(at(2, kHeight - 3), kFill, kFillAlpha, screen));
+    EXPECT_TRUE(isDark(8, kHeight - 16 + 7));
+    EXPECT_FALSE(isDark(8, kHeight - 16 + 12)) << "above the tip";
+    EXPECT_TRUE(near_pixel(at(2, kHeight - 3), Over(kUntouched, fill.colour, fill.alpha)));
 
     // Dragging darkens the thumb; pressing an arrow draws its pressed picture.
     Down(8, 95);
     repaint();
-    EXPECT_TRUE(pixel_check::IsBlend(at(3, 96), kPressedFill, kFillAlpha, screen));
+    EXPECT_TRUE(near_pixel(at(3, 96), Over(kUntouched, pressed.colour, pressed.alpha)));
     Up(8, 95);
     Down(8, 8);
     repaint();
-    EXPECT_TRUE(pixel_check::IsBlend(at(2, 13), kPressedFill, kFillAlpha, screen));
+    EXPECT_TRUE(near_pixel(at(2, 13), Over(kUntouched, pressed.colour, pressed.alpha)));
     Up(8, 8);
+}
+
+TEST_F(ScrollBarTest, OnlyTheScrollBarKeepsInsideTheFramesOpening)
+{
+    SetRange(0, 20, 5, 0);
+    const plexa::rect place = plexa::window::rect(m_bar->Handle());
+    SetFrameClipRect({0, 0, 50, 320}); // a frame still opening, left of the bar
+    ClearScreen();
+    Paint(*m_bar);
+    EXPECT_FALSE(HasInk(place));
+
+    m_bar.reset();
+    ListScrollBar list;
+    Place(list, place);
+    list.GetRange().Set(0, 20, 5, 0);
+    list.NotifyRangeChanged();
+    ClearScreen();
+    Paint(list);
+    EXPECT_TRUE(HasInk(place)) << "the drop-down list's bar ignores the frame";
+}
+
+TEST_F(GuiTest, TheDropDownListsBarHasTheSameGeometryAndArrows)
+{
+    ListScrollBar bar;
+    plexa::window::move_to(bar.Handle(), kPlace);
+    plexa::window::resize(bar.Handle(), {kWidth, kHeight}, true);
+    bar.GetRange().Set(0, 20, 5, 15);
+    bar.NotifyRangeChanged();
+    EXPECT_EQ(bar.Behaviour().links.thumb->Panel()->ClipRect(), (plexa::rect{0, 16, 16, 41}));
+    const int top = 320 - (kPlace.y + kHeight - 8);
+    m_host.TouchDown(kPlace.x + 8, top);
+    plexa::step();
+    m_host.TouchUp(kPlace.x + 8, top);
+    plexa::step();
+    EXPECT_EQ(bar.GetRange().pos, 14);
 }
 
 } // namespace
