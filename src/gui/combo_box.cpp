@@ -1,6 +1,7 @@
 // The combo box: its parts, their painters, and opening, closing and moving through the entries.
 #include "gui/combo_box.h"
 
+#include "gui/button_steps.h"
 #include "gui/key_codes.h"
 #include "gui/painters.h"
 #include "gui/palette.h"
@@ -42,11 +43,6 @@ constexpr int kClickAreaSize = 50000;
 // The record with which Return or Space closes the list without applying the highlight.
 constexpr int kCloseByKey = 10;
 constexpr int kCloseAndApply = 0;
-
-bool Inside(const plexa::rect& r, int x, int y)
-{
-    return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1;
-}
 
 plexa::rect Inset(const plexa::rect& r, int d)
 {
@@ -96,7 +92,7 @@ void ComboList::OnEvent(plexa::event& e)
     if (!e.is<plexa::pointer_event>()) return;
     const plexa::pointer_event& p = e.get<plexa::pointer_event>();
     const bool holds = plexa::window::has_capture(Handle());
-    if (p.kind == plexa::pointer_press && !holds && Inside(GetWindow()->LocalRect(), p.x, p.y)) {
+    if (p.kind == plexa::pointer_press && !holds && IsInsideWindow(*this, p)) {
         plexa::window::capture_mouse(Handle());
     } else if (p.kind == plexa::pointer_release && holds) {
         plexa::window::release_mouse(Handle());
@@ -117,7 +113,7 @@ void SelectableItem::OnEvent(plexa::event& e)
     if (!e.is<plexa::pointer_event>()) return;
     const plexa::pointer_event& p = e.get<plexa::pointer_event>();
     if (p.kind == plexa::pointer_move || p.kind == plexa::pointer_press) {
-        if (!Item().highlighted && Inside(Panel()->ClipRect(), p.x, p.y)) SendRow(Item().rowId);
+        if (!Item().highlighted && IsInsidePanel(*Panel(), p)) SendRow(Item().rowId);
     } else if (p.kind == plexa::pointer_release) {
         // Every row sends it, wherever the pen is: the box closes and applies once per row.
         SendUser(kCloseAndApply);
@@ -139,28 +135,19 @@ ComboCaption::ComboCaption(int) : Widget(std::make_shared<LabelModel>(), 0) {}
 void ComboCaption::OnEvent(plexa::event& e)
 {
     if (e.is<plexa::pointer_event>()) {
-        const plexa::pointer_event& p = e.get<plexa::pointer_event>();
-        const bool inside = Inside(GetWindow()->LocalRect(), p.x, p.y);
-        if (p.kind == plexa::pointer_press && inside && !plexa::window::has_capture(Handle())) {
-            plexa::window::capture_mouse(Handle());
-            m_penArmed = true;
-        } else if (p.kind == plexa::pointer_release && m_penArmed) {
-            plexa::window::release_mouse(Handle());
-            m_penArmed = false;
-            if (inside) SendClick(Label().Id());
-        }
+        PenClick(*this, e.get<plexa::pointer_event>());
     } else if (e.is<plexa::key_event>()) {
         const plexa::key_event& k = e.get<plexa::key_event>();
         const bool activation = k.code == key_codes::kReturn || k.code == key_codes::kSpace;
         if (activation && k.down) {
             m_keyArmed = true;
-        } else if (activation && m_keyArmed) {
+        } else if (activation && !m_keyArmed) {
+            // The key went down on the open list, which closed it and gave the caption the focus.
+            return;
+        } else if (activation) {
             m_keyArmed = false;
-            SendClick(0);
-        } else if (k.down && (k.code == key_codes::kUp || k.code == key_codes::kDown)) {
-            // The combo box has already moved the highlight: this applies it.
-            SendUser(kCloseAndApply);
         }
+        CaptionKeyStep(*this, k);
     } else if (e.is<plexa::paint_event>()) {
         const plexa::paint_event& paint = e.get<plexa::paint_event>();
         plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);
@@ -182,27 +169,8 @@ void ComboDropButton::OnEvent(plexa::event& e)
     ButtonModel& button = Button();
     if (e.is<plexa::pointer_event>()) {
         const plexa::pointer_event& p = e.get<plexa::pointer_event>();
-        const bool inside = Inside(GetWindow()->LocalRect(), p.x, p.y);
-        const bool holds = plexa::window::has_capture(Handle());
-        // Press tracking: the pressed look follows the pen while it is held.
-        const bool wasPressed = button.IsPressed();
-        if (p.kind == plexa::pointer_press && inside) {
-            button.SetPressed(true);
-        } else if (p.kind == plexa::pointer_move && holds) {
-            button.SetPressed(inside);
-        } else if (p.kind == plexa::pointer_release) {
-            button.SetPressed(false);
-        }
-        if (button.IsPressed() != wasPressed || (p.kind == plexa::pointer_press && inside)) Invalidate();
-        // Then the click, on pen-up inside after a pen-down inside.
-        if (p.kind == plexa::pointer_press && inside && !holds) {
-            plexa::window::capture_mouse(Handle());
-            m_penArmed = true;
-        } else if (p.kind == plexa::pointer_release && m_penArmed) {
-            plexa::window::release_mouse(Handle());
-            m_penArmed = false;
-            if (inside) SendClick(button.Id());
-        }
+        TrackPress(*this, p);
+        PenClick(*this, p);
     } else if (e.is<plexa::paint_event>()) {
         const plexa::paint_event& paint = e.get<plexa::paint_event>();
         plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);

@@ -47,7 +47,6 @@ protected:
     void OnEvent(plexa::event& e) override;
 
 private:
-    bool m_penArmed = false;
     // Set by the key-down of Return or Space on the caption itself: a key-up whose key-down closed
     // the open list must not open it again.
     bool m_keyArmed = false;
@@ -60,9 +59,6 @@ public:
 
 protected:
     void OnEvent(plexa::event& e) override;
-
-private:
-    bool m_penArmed = false;
 };
 
 

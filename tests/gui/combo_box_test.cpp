@@ -2,8 +2,7 @@
 // and the keys, and stepping through the entries.
 #include "gui/combo_box.h"
 #include "gui/text_box.h"
-#include "gui_fixture.h"
-#include "pixel_check.h"
+#include "paint_fixture.h"
 
 #include <memory>
 #include <tuple>
@@ -13,7 +12,7 @@ namespace gui_test {
 namespace {
 
 // Caption (20, 250)-(160, 276); the list below it, (20, 150)-(160, 250) unless a test says otherwise.
-class ComboBoxTest : public GuiTest {
+class ComboBoxTest : public PaintTest {
 protected:
     static constexpr plexa::rect kCaption{20, 250, 160, 276};
     static constexpr plexa::rect kList{20, 150, 160, 250};
@@ -21,7 +20,7 @@ protected:
     void TearDown() override
     {
         m_combo.reset();
-        GuiTest::TearDown();
+        PaintTest::TearDown();
     }
 
     void Make(const plexa::rect& list = kList)
@@ -190,22 +189,19 @@ TEST_F(ComboBoxTest, UpAndDownOnTheClosedCaptionApplyTheNeighbouringEntry)
 
 TEST_F(ComboBoxTest, DropButtonPaintsItsPressedLookWhileHeld)
 {
-    using pixel_check::IsBlend;
-    using pixel_check::ScreenPixel;
     Make();
     Fill(3);
     PaintFrame();
     // The button lies at (132, 250), 28 x 26: its square left edge, then the arrow in its middle.
-    const pixel_check::Rgb white{0xE1, 0xE1, 0xE1};
-    const pixel_check::Rgb light{0xF0, 0xF0, 0xF0};
-    EXPECT_TRUE(IsBlend(ScreenPixel(134, 262), 0xF0F0F0, 255, white));
-    EXPECT_TRUE(IsBlend(ScreenPixel(146, 265), 0x000073, 200, light));
+    const std::uint32_t body = Over(kUntouched, 0xF0F0F0, 255);
+    EXPECT_TRUE(near_pixel(Pixel(134, 262), body));
+    EXPECT_TRUE(near_pixel(Pixel(146, 265), Over(body, 0x000073, 200)));
     PenDown(134, 262);
     PaintFrame();
-    EXPECT_TRUE(IsBlend(ScreenPixel(134, 262), 0xA8A8A8, 255, white));
+    EXPECT_TRUE(near_pixel(Pixel(134, 262), Over(kUntouched, 0xA8A8A8, 255)));
     PenUp(134, 262);
     PaintFrame();
-    EXPECT_TRUE(IsBlend(ScreenPixel(134, 262), 0xF0F0F0, 255, white));
+    EXPECT_TRUE(near_pixel(Pixel(134, 262), body));
     EXPECT_TRUE(m_combo->IsOpen()) << "the drop button's click opens the list";
 }
 

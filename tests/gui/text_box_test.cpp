@@ -2,7 +2,7 @@
 #include "gui/painters.h"
 #include "gui/scroll_text_box.h"
 #include "gui/text_box.h"
-#include "gui_fixture.h"
+#include "paint_fixture.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,19 +12,13 @@
 namespace gui_test {
 namespace {
 
-class TextBoxTest : public GuiTest {
+class TextBoxTest : public PaintTest {
 protected:
     // Framed contents paint inside the frame's opening: here the whole screen.
     void SetUp() override
     {
-        GuiTest::SetUp();
+        PaintTest::SetUp();
         SetFrameClipRect({0, 0, 240, 320});
-    }
-
-    void TearDown() override
-    {
-        SetFrameClipRect({});
-        GuiTest::TearDown();
     }
 
     static int RowHeight()
@@ -33,16 +27,8 @@ protected:
         return TextRowHeight(d, u"height");
     }
 
-    // Pixels with a dark red channel (text) in the rectangle, screen coordinates, y upward.
-    static int DarkPixels(const plexa::rect& r)
-    {
-        auto screen = plexa::screen_surface();
-        int n = 0;
-        for (int y = r.y0; y < r.y1; ++y) {
-            for (int x = r.x0; x < r.x1; ++x) n += ((screen->pixel(x, y) >> 16) & 0xFF) < 100;
-        }
-        return n;
-    }
+    // Whether the rectangle of the box shows anything besides its fill (text), screen coordinates.
+    static bool HasText(const plexa::rect& r) { return HasInk(r, Over(kUntouched, 0xC2CBB9, 216)); }
 
     // Places the box at (20, 40) with the size, wraps the lines "l0".."l4" and paints.
     void ShowFiveLines(TextBox& box, int width, int height, unsigned top)
@@ -65,17 +51,15 @@ TEST_F(TextBoxTest, PaintsTheFrameAndTheRowsThatFitFromTheTopLine)
     TextBox box;
     const int h = RowHeight();
     ShowFiveLines(box, 100, 3 * h + h / 2, 1);
-    auto screen = plexa::screen_surface();
-    // The fill 0xC2CBB9 at alpha 216 (premultiplied) over the screen's 0xE1; a darker outline.
-    const auto red = [&](int x, int y) { return static_cast<int>((screen->pixel(x, y) >> 16) & 0xFF); };
-    EXPECT_NEAR(red(110, 41), 185 + 0xE1 * (255 - 216) / 255, 1);
-    EXPECT_LT(red(20, 45), red(110, 41) - 50);
+    // The list fill over the screen, a darker outline.
+    EXPECT_TRUE(near_pixel(Pixel(110, 41), Over(kUntouched, 0xC2CBB9, 216)));
+    EXPECT_LT(Pixel(20, 45) >> 16 & 0xFF, (Pixel(110, 41) >> 16 & 0xFF) - 50);
     const int top = 40 + 3 * h + h / 2;
     for (int row = 0; row < 3; ++row) {
-        EXPECT_GT(DarkPixels({22, top - (row + 1) * h, 60, top - row * h}), 0) << "row " << row;
+        EXPECT_TRUE(HasText({22, top - (row + 1) * h, 60, top - row * h})) << "row " << row;
     }
     // The half row at the bottom stays empty: lines 1 to 3 are shown, not line 4.
-    EXPECT_EQ(DarkPixels({22, 41, 60, top - 3 * h}), 0);
+    EXPECT_FALSE(HasText({22, 41, 60, top - 3 * h}));
 }
 
 TEST_F(TextBoxTest, PaintStaysInsideTheFramesOpening)
@@ -83,16 +67,15 @@ TEST_F(TextBoxTest, PaintStaysInsideTheFramesOpening)
     SetFrameClipRect({0, 0, 70, 320});
     TextBox box;
     ShowFiveLines(box, 100, 3 * RowHeight(), 0);
-    const auto screen = plexa::screen_surface();
-    EXPECT_NE(screen->pixel(60, 41), 0xE1E1E1E1u);
-    EXPECT_EQ(screen->pixel(80, 41), 0xE1E1E1E1u);
+    EXPECT_NE(Pixel(60, 41), kUntouched);
+    EXPECT_EQ(Pixel(80, 41), kUntouched);
 }
 
 TEST_F(TextBoxTest, BoxLowerThanOneRowShowsNoText)
 {
     TextBox box;
     ShowFiveLines(box, 100, RowHeight() - 1, 0);
-    EXPECT_EQ(DarkPixels({22, 41, 110, 40 + RowHeight() - 2}), 0);
+    EXPECT_FALSE(HasText({22, 41, 110, 40 + RowHeight() - 2}));
 }
 
 } // namespace
