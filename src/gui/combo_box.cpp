@@ -14,9 +14,7 @@
 
 namespace {
 
-constexpr unsigned kRowFormat = host::DT_LEFT | host::DT_VCENTER;
 constexpr unsigned kCentredFormat = host::DT_CENTER | host::DT_VCENTER;
-constexpr int kTextInset = 2;
 
 // Rows.
 constexpr int kHighlightColour = 0x000000;
@@ -63,7 +61,8 @@ void DrawDropPicture(const plexa::device& d, int w, int h, bool pressed)
     const plexa::rect q{1, 1, w - 1, h - 1};
     const plexa::drect body = ToDouble(q);
     const double r = kCornerRadius;
-    plexa::fill_round_rect_corners(d, body, 0, 0, r, r, r, r, 0, 0, pressed ? kDropPressedFill : kDropFill, palette::kOpaque);
+    const int fill = pressed ? kDropPressedFill : kDropFill;
+    plexa::fill_round_rect_corners(d, body, 0, 0, r, r, r, r, 0, 0, fill, palette::kOpaque);
     const int inset = (q.x1 - q.x0) / 4;
     const plexa::dpoint arrow[] = {
         {double(q.x0 + inset), double(q.y1 - inset)},
@@ -126,7 +125,7 @@ void PaintSelectableItem(const plexa::paint_event& paint, const ListItemModel& i
     const plexa::rect& r = paint.bounds;
     const plexa::rect q{r.x0 + 1, r.y0 + 1, r.x1 - 3, r.y1 - 1};
     if (item.highlighted) plexa::fill_rect(d, q, kHighlightColour, kHighlightAlpha);
-    if (item.text) plexa::draw_text(d, *item.text, Inset(q, kTextInset), kRowFormat);
+    if (item.text) plexa::draw_text(d, *item.text, Inset(q, kTextInset), kTextRowFormat);
     plexa::handle_release(d);
 }
 
@@ -156,8 +155,9 @@ void ComboCaption::OnEvent(plexa::event& e)
         plexa::fill_round_rect(d, ToDouble(q), r, kCaptionFill, palette::kOpaque);
         // Squares the right corners.
         plexa::fill_rect(d, {q.x0 + 5, q.y0, q.x1 + 5, q.y1}, kCaptionFill, palette::kOpaque);
-        plexa::stroke_round_rect_corners(d, ToDouble(q), r, r, 0, 0, 0, 0, r, r, 1.0, palette::kPanelBorder.colour, palette::kPanelBorder.alpha);
-        plexa::draw_text(d, Label().Text(), Inset(q, kTextInset), kRowFormat);
+        const PaletteColour outline = palette::kPanelBorder;
+        plexa::stroke_round_rect_corners(d, ToDouble(q), r, r, 0, 0, 0, 0, r, r, 1.0, outline.colour, outline.alpha);
+        plexa::draw_text(d, Label().Text(), Inset(q, kTextInset), kTextRowFormat);
         plexa::handle_release(d);
     }
 }

@@ -2,17 +2,8 @@
 #include "gui/text_box.h"
 
 #include "gui/painters.h"
-#include "host/window_messages.h"
 
 #include <algorithm>
-
-namespace {
-
-// Left aligned and vertically centred on one line.
-constexpr unsigned kRowFormat = host::DT_LEFT | host::DT_VCENTER;
-constexpr int kTextInset = 2;
-
-} // namespace
 
 TextBox::TextBox() : Widget(std::make_shared<TextListModel>(), 0) {}
 
@@ -39,7 +30,7 @@ void PaintTextList(const plexa::paint_event& paint, const TextListModel& model)
     const std::size_t last = std::min<std::size_t>(list.Top() + rows, list.LineCount());
     plexa::rect row{r.x0 + kTextInset, r.y1 - rowHeight, r.x1, r.y1};
     for (std::size_t i = list.Top(); i < last; ++i) {
-        plexa::draw_text(d, list.LineText(i), row, kRowFormat);
+        plexa::draw_text(d, list.LineText(i), row, kTextRowFormat);
         row.y0 -= rowHeight;
         row.y1 -= rowHeight;
     }

@@ -5,6 +5,7 @@
 #include "gui/attach_widget.h"
 #include "gui/text_list.h"
 #include "gui/widget.h"
+#include "host/window_messages.h"
 
 class TextBox : public Widget {
 public:
@@ -18,6 +19,11 @@ protected:
 
 // The width of the scroll bar at the right edge of a text box's or a list's rectangle.
 inline constexpr int kSideScrollBarWidth = 16;
+
+// System-font rows: left aligned and vertically centred on one line.
+inline constexpr unsigned kTextRowFormat = host::DT_LEFT | host::DT_VCENTER;
+// Pixels between a row's left edge and its text.
+inline constexpr int kTextInset = 2;
 
 // Pixels between one text row and the next beyond the text's own height.
 inline constexpr int kTextRowGap = 4;

@@ -33,7 +33,9 @@ protected:
     void Fill(int n)
     {
         ListBoxModel& list = m_combo->ListModel();
-        for (int i = 0; i < n; ++i) list.Entries().push_back(std::make_shared<TextEntry>(u"e" + std::u16string(1, u'0' + i)));
+        for (int i = 0; i < n; ++i) {
+            list.Entries().push_back(std::make_shared<TextEntry>(u"e" + std::u16string(1, u'0' + i)));
+        }
         m_combo->Select(0);
         list.Notify();
         m_reported.clear();
