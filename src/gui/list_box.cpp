@@ -2,6 +2,7 @@
 // key, row, user and value events that change the selection and the top row.
 #include "gui/list_box.h"
 
+#include "gui/button_steps.h"
 #include "gui/key_codes.h"
 #include "gui/painters.h"
 
@@ -14,11 +15,6 @@ namespace {
 constexpr int kActivateByKey = 10;
 constexpr int kActivateByPen = 11;
 constexpr int kSelectByPen = 12;
-
-bool Contains(const plexa::rect& r, int x, int y)
-{
-    return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
-}
 
 } // namespace
 
@@ -33,8 +29,7 @@ void ListPanel::OnEvent(plexa::event& e)
         const auto& p = e.get<plexa::pointer_event>();
         const bool holds = plexa::window::has_capture(Handle());
         if (p.kind == plexa::pointer_press && !holds) {
-            const plexa::size s = plexa::window::size(Handle());
-            if (Contains({0, 0, s.width, s.height}, p.x, p.y)) plexa::window::capture_mouse(Handle());
+            if (IsInsideWindow(*this, p)) plexa::window::capture_mouse(Handle());
         } else if (p.kind == plexa::pointer_release && holds) {
             plexa::window::release_mouse(Handle());
         }
@@ -66,7 +61,7 @@ void ListRow::OnPen(const plexa::pointer_event& p)
     ListItemModel& item = Item();
     bool& pressed = item.firstFlag;
     bool& armed = item.secondFlag;
-    const bool inside = p.button == plexa::button_left && Contains(Panel()->ClipRect(), p.x, p.y);
+    const bool inside = p.button == plexa::button_left && IsInsidePanel(*Panel(), p);
     if (p.kind == plexa::pointer_move) {
         if (std::abs(p.y - item.y) > item.value) {
             pressed = false;

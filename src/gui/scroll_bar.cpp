@@ -2,6 +2,7 @@
 #include "gui/scroll_bar.h"
 
 #include "graphics/render_cache.h"
+#include "gui/button_steps.h"
 #include "gui/painters.h"
 #include "gui/palette.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-bool PanelContains(const plexa::rect& r, int x, int y)
+bool RectContainsPoint(const plexa::rect& r, int x, int y)
 {
     return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
 }
@@ -32,60 +33,20 @@ void PaintGroove(const plexa::paint_event& paint, bool clipToFrame)
     PaintScrollTrack(canvas.Device(), paint.bounds);
 }
 
-// Pen click and press tracking of a part on a clip panel: the panel takes the control window's
-// capture on the part's behalf; the pressed look follows the pen while it is held.
-class PanelPress {
-public:
-    // Returns true when the pen went up inside the part after going down inside it.
-    bool Click(ClipPanel& panel, const plexa::pointer_event& p)
-    {
-        const plexa::window& parent = panel.Parent()->Handle();
-        const bool inside = PanelContains(panel.ClipRect(), p.x, p.y);
-        if (p.kind == plexa::pointer_press) {
-            if (panel.HoldsCapture() || !inside) return false;
-            if (!plexa::window::has_capture(parent)) {
-                plexa::window::capture_mouse(parent);
-                panel.SetHoldsCapture(true);
-            }
-            m_armed = true;
-        } else if (p.kind == plexa::pointer_release && m_armed) {
-            if (panel.HoldsCapture()) {
-                plexa::window::release_mouse(parent);
-                panel.SetHoldsCapture(false);
-            }
-            m_armed = false;
-            return inside;
-        }
-        return false;
-    }
-
-    static void Track(ClipPanel& panel, ButtonModel& model, const plexa::pointer_event& p)
-    {
-        const bool inside = PanelContains(panel.ClipRect(), p.x, p.y);
-        bool pressed = model.IsPressed();
-        if (p.kind == plexa::pointer_press) {
-            if (!inside) return;
-            pressed = true;
-        } else if (p.kind == plexa::pointer_move) {
-            if (!panel.HoldsCapture()) return;
-            pressed = inside;
-        } else if (p.kind == plexa::pointer_release) {
-            pressed = false;
-        } else {
-            return;
-        }
-        if (pressed == model.IsPressed() && p.kind != plexa::pointer_press) return;
-        model.SetPressed(pressed);
-        plexa::window::invalidate(panel.Parent()->Handle());
-    }
-
-private:
-    bool m_armed = false;
-};
-
-plexa::drect Inset(const plexa::rect& r, double by)
+// A part on a clip panel: the click first, then the press tracking.
+template <class Part>
+void PressOnPanel(Part& part, const plexa::pointer_event& p)
 {
-    return {r.x0 + by, r.y0 + by, r.x1 - by, r.y1 - by};
+    // The click may reach an owner that releases the control and its parts.
+    const std::shared_ptr<const bool> alive = part.AliveFlag();
+    PanelPenClick(part, p);
+    if (*alive) TrackPanelPress(part, p);
+}
+
+// Painters draw in the part's rectangle less one pixel on every side.
+plexa::rect InsetByOne(const plexa::rect& r)
+{
+    return {r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1};
 }
 
 constexpr double kCornerRadius = 2.0;
@@ -116,11 +77,8 @@ public:
 protected:
     void OnEvent(plexa::event& e) override
     {
-        ClipPanel& panel = *Panel();
         if (e.is<plexa::pointer_event>()) {
-            const auto& p = e.get<plexa::pointer_event>();
-            if (m_press.Click(panel, p)) SendClick(ModelAs<ButtonModel>().Id());
-            PanelPress::Track(panel, ModelAs<ButtonModel>(), p);
+            PressOnPanel(*this, e.get<plexa::pointer_event>());
         } else if (e.is<plexa::paint_event>()) {
             Paint(e.get<plexa::paint_event>());
         }
@@ -132,16 +90,16 @@ private:
         FrameClipIf(m_clipToFrame);
         Canvas canvas(paint);
         const plexa::device& d = canvas.Device();
-        const plexa::drect r = Inset(Panel()->ClipRect(), 1);
+        const plexa::rect ri = InsetByOne(Panel()->ClipRect());
+        const plexa::drect r = ToDouble(ri);
         FillBody(d, r, Panel()->HoldsCapture());
-        const double m = static_cast<int>(r.x1 - r.x0) / 3;
-        const double yc = r.y0 + static_cast<int>(r.y1 - r.y0) / 2;
-        const plexa::dpoint grip[] = {{r.x0 + m, yc}, {r.x1 - m, yc}};
+        const int m = (ri.x1 - ri.x0) / 3;
+        const double yc = ri.y0 + (ri.y1 - ri.y0) / 2;
+        const plexa::dpoint grip[] = {{double(ri.x0 + m), yc}, {double(ri.x1 - m), yc}};
         plexa::stroke_polyline(d, grip, kGripWidth, 2, palette::kTrack.colour, palette::kTrack.alpha);
         Outline(d, r);
     }
 
-    PanelPress m_press;
     bool m_clipToFrame;
 };
 
@@ -151,7 +109,7 @@ enum class ArrowDirection { Up, Down };
 void DrawArrowPicture(const plexa::device& d, int w, int h, bool pressed, ArrowDirection direction,
                       plexa::point offset)
 {
-    const plexa::rect ri{offset.x + 1, offset.y + 1, offset.x + w - 1, offset.y + h - 1};
+    const plexa::rect ri = InsetByOne({offset.x, offset.y, offset.x + w, offset.y + h});
     const plexa::drect r = ToDouble(ri);
     FillBody(d, r, pressed);
     const int q = h / 4;
@@ -186,12 +144,9 @@ public:
 protected:
     void OnEvent(plexa::event& e) override
     {
-        ClipPanel& panel = *this->Panel();
         auto& model = this->template ModelAs<ArrowButtonModel>();
         if (e.is<plexa::pointer_event>()) {
-            const auto& p = e.get<plexa::pointer_event>();
-            if (m_press.Click(panel, p)) this->SendClick(model.Id());
-            PanelPress::Track(panel, model, p);
+            PressOnPanel(*this, e.get<plexa::pointer_event>());
         } else if (e.is<plexa::paint_event>()) {
             Paint(e.get<plexa::paint_event>());
         } else if (e.is<plexa::click_event>() && model.owner) {
@@ -228,7 +183,6 @@ private:
         plexa::draw_cached(d, id, {w, h}, at);
     }
 
-    PanelPress m_press;
     ArrowDirection m_direction;
     bool m_clipToFrame;
 };
@@ -391,7 +345,10 @@ void RangeControlCore::OnRangeChanged()
     const Range& range = GetRange();
     m_behaviour.TrackRect(LocalRect());
     m_behaviour.links.thumb->Panel()->SetClipRect(m_behaviour.ThumbRect(range));
+    const std::shared_ptr<const bool> alive = m_self.AliveFlag();
     m_self.SendOwnEvent(plexa::event(plexa::range_event{GetRangeModel().Extra(), range.pos}));
+    // The owner may have released the control on hearing the value.
+    if (!*alive) return;
     // A scroll bar whose content fits is not shown.
     if (std::int64_t(range.page) < std::int64_t(range.max) - range.min) {
         plexa::window::show(m_self.Handle());
@@ -407,9 +364,9 @@ void RangeControlCore::OnPointer(plexa::pointer_event& p)
     ClipPanel& thumb = *m_behaviour.links.thumb->Panel();
     const plexa::point at{p.x, p.y};
     if (p.kind == plexa::pointer_press) {
-        if (PanelContains(thumb.ClipRect(), p.x, p.y)) {
+        if (IsInsidePanel(thumb, p)) {
             m_behaviour.BeginDrag(at);
-        } else if (PanelContains(m_behaviour.links.track, p.x, p.y)) {
+        } else if (RectContainsPoint(m_behaviour.links.track, p.x, p.y)) {
             if (range.SetPosition(m_behaviour.PageStep(range, at))) {
                 // The thumb may just have moved under the pen: no part reacts to this pen-down.
                 p.x = kNoPoint;
@@ -419,7 +376,9 @@ void RangeControlCore::OnPointer(plexa::pointer_event& p)
         }
     } else if (p.kind == plexa::pointer_move && thumb.HoldsCapture()) {
         const bool changed = range.SetPosition(m_behaviour.DragPosition(range, at));
+        const std::shared_ptr<const bool> alive = m_self.AliveFlag();
         if (changed) NotifyRangeChanged();
+        if (!*alive) return;
         // The thumb follows the pen pixel by pixel between positions.
         const plexa::point corner = m_behaviour.DragThumb(at);
         const plexa::rect r = thumb.ClipRect();

@@ -22,6 +22,11 @@ protected:
     {
         PaintTest::SetUp();
         SetFrameClipRect(kWholeScreen);
+        MakeBar();
+    }
+
+    void MakeBar()
+    {
         m_bar = std::make_shared<ScrollBar>();
         m_connections.push_back(m_bar->Events().Connect([this](const WidgetEventArg& arg) {
             if (auto* v = arg.EventAs<plexa::range_event>()) m_values.push_back(v->position);
@@ -186,6 +191,30 @@ TEST_F(ScrollBarTest, DraggingKeepsTheThumbInTheTrackAndThePenUpAlwaysReports)
     EXPECT_EQ(m_values, (std::vector<int>{0})) << "the pen-up after a drag always reports";
     EXPECT_EQ(Thumb(), (plexa::rect{0, 91, 16, 116})) << "and snaps the thumb to the position's place";
     EXPECT_FALSE(m_bar->Behaviour().links.thumb->Panel()->HoldsCapture());
+}
+
+TEST_F(ScrollBarTest, AnOwnerMayReleaseTheControlOnHearingAValue)
+{
+    struct Case {
+        const char* what;
+        std::vector<plexa::point> pen; // down, moves..., up
+    };
+    const Case cases[] = {
+        {"arrow", {{8, 8}, {8, 8}}},
+        {"track", {{8, 30}, {8, 30}}},
+        {"drag", {{8, 100}, {8, 60}, {8, 60}}},
+    };
+    for (const Case& c : cases) {
+        MakeBar();
+        SetRange(0, 20, 5, 0);
+        auto release = m_bar->Events().Connect([this](const WidgetEventArg& arg) {
+            if (arg.EventAs<plexa::range_event>()) m_bar.reset();
+        });
+        Down(c.pen.front().x, c.pen.front().y);
+        for (std::size_t i = 1; i + 1 < c.pen.size(); ++i) Move(c.pen[i].x, c.pen[i].y);
+        Up(c.pen.back().x, c.pen.back().y);
+        EXPECT_EQ(m_bar, nullptr) << c.what;
+    }
 }
 
 TEST_F(ScrollBarTest, StateZeroRebuildsThePartsAndOtherCodesDoNot)
