@@ -114,7 +114,7 @@ void SelectableItem::OnEvent(plexa::event& e)
     if (p.kind == plexa::pointer_move || p.kind == plexa::pointer_press) {
         if (!Item().highlighted && IsInsidePanel(*Panel(), p)) SendRow(Item().rowId);
     } else if (p.kind == plexa::pointer_release) {
-        // Every row sends it, wherever the pen is: the box closes and applies once per row.
+        // Every row sends it, wherever the pen is; the combo box acts on the first.
         SendUser(kCloseAndApply);
     }
 }
@@ -322,7 +322,12 @@ void ComboBox::OnListEvent(const WidgetEventArg& arg)
 
 void ComboBox::OnPartEvent(const WidgetEventArg& arg)
 {
-    if (plexa::event* e = arg.Event()) OnCommonEvent(*e);
+    plexa::event* e = arg.Event();
+    if (!e) return;
+    // Every row sends the pen-up's user event; the first one closes the list and applies the
+    // entry, the others would only apply it again.
+    if (e->is<plexa::user_event>() && dynamic_cast<SelectableItem*>(arg.source) && !IsOpen()) return;
+    OnCommonEvent(*e);
 }
 
 void ComboBox::OnCommonEvent(plexa::event& e)

@@ -115,8 +115,25 @@ TEST_F(ComboBoxTest, TapOnAnEntryHighlightsOnPenDownAndAppliesOnPenUp)
     EXPECT_FALSE(m_combo->IsOpen());
     EXPECT_EQ(m_combo->SelectedIndex(), 1);
     EXPECT_EQ(CaptionText(), u"e1");
-    // Every row applies the pen-up once.
-    EXPECT_EQ(m_reported, (std::vector<int>{1, 1, 1}));
+    // One pen-up applies the entry once, though every row hears it.
+    EXPECT_EQ(m_reported, (std::vector<int>{1}));
+}
+
+TEST_F(ComboBoxTest, OwnerMayReleaseTheBoxWhenAnEntryIsApplied)
+{
+    Make();
+    Fill(3);
+    m_combo->SetSelectionCallback([this](int index) {
+        m_reported.push_back(index);
+        m_combo.reset();
+    });
+    OpenByCaption();
+    const plexa::point p = RowPoint(2);
+    PenDown(p.x, p.y);
+    PenUp(p.x, p.y);
+    EXPECT_EQ(m_combo, nullptr);
+    EXPECT_EQ(m_reported, (std::vector<int>{2}));
+    PaintFrame();
 }
 
 TEST_F(ComboBoxTest, TapOutsideTheOpenListClosesItWithoutApplying)
