@@ -66,11 +66,7 @@ void ScrollTextBox::OnTextChanged()
     const plexa::rect box = m_textBox->GetWindow()->LocalRect();
     m_rows = (box.y1 - box.y0) / TextRowHeight(d, kHeightSample);
     TextList& list = TextModel().List();
-    list.SetWrapWidth(box.x1 - box.x0 - 2);
-    // Lines are built once per new text; later notifications only repaint.
-    if (list.LineCount() == 0) {
-        list.Wrap([&d](const std::u16string& text) { return plexa::measure_text(d, text); });
-    }
+    WrapForWidth(list, box.x1 - box.x0, d);
     const int count = static_cast<int>(list.LineCount());
     Range& range = m_scrollBar->GetRange();
     // A new text starts at its top line (0), so a shorter refill never leaves the position past

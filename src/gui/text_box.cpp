@@ -19,6 +19,15 @@ int TextRowHeight(const plexa::device& d, const std::u16string& sample)
     return plexa::measure_text(d, sample).height + kTextRowGap;
 }
 
+void WrapForWidth(TextList& list, int windowWidth, const plexa::device& d)
+{
+    constexpr int kFrameWidth = 2;
+    list.SetWrapWidth(windowWidth - kFrameWidth);
+    if (list.LineCount() == 0) {
+        list.Wrap([&d](const std::u16string& text) { return plexa::measure_text(d, text); });
+    }
+}
+
 void PaintTextList(const plexa::paint_event& paint, const TextListModel& model)
 {
     plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);

@@ -31,6 +31,11 @@ inline constexpr int kTextRowGap = 4;
 // The height of one text row: the system font's height of the sample plus the gap.
 int TextRowHeight(const plexa::device& d, const std::u16string& sample);
 
+// Sets the list's wrap width for a box of the window width (2 pixels for the frame) and, when the
+// list has no lines yet, wraps it with the system font on the device: lines are built once per new
+// text, not on every notification. The text box's and the popup frame's text changes.
+void WrapForWidth(TextList& list, int windowWidth, const plexa::device& d);
+
 // Paints the model's lines over the list frame in the paint event's window rectangle; the text
 // box's painter and the popup frame's, both after narrowing the clip to the frame's opening. A box
 // lower than one row shows only its frame.
