@@ -1,6 +1,7 @@
 // The combo box: its parts, their painters, and opening, closing and moving through the entries.
 #include "gui/combo_box.h"
 
+#include "gui/attach_widget.h"
 #include "gui/button_steps.h"
 #include "gui/key_codes.h"
 #include "gui/painters.h"
@@ -217,8 +218,8 @@ ComboBox::~ComboBox()
 
 bool ComboBox::BuildList()
 {
-    AddComboList(m_list, *this, &ComboBox::OnListEvent, m_connections);
-    AddListScrollBar(m_scrollBar, *this, &ComboBox::OnPartEvent, m_connections);
+    AddComboList(m_list, m_connections, [this](const WidgetEventArg& arg) { OnListEvent(arg); });
+    AddListScrollBar(m_scrollBar, m_connections, PartHandler());
     const plexa::rect& l = m_listRect;
     const int height = l.y1 - l.y0;
     plexa::window::move_to(m_list->Handle(), {l.x0, l.y0});
@@ -245,14 +246,14 @@ void ComboBox::BuildCaption()
 {
     const plexa::rect& c = m_captionRect;
     const int h = c.y1 - c.y0;
-    AddComboDropButton(m_dropButton, *this, &ComboBox::OnPartEvent, m_connections);
+    AddComboDropButton(m_dropButton, m_connections, PartHandler());
     plexa::window::move_to(m_dropButton->Handle(), {c.x1 - h - 2, c.y0});
     plexa::window::resize(m_dropButton->Handle(), {h + 2, h}, true);
     plexa::window::set_z_order(m_dropButton->Handle(), kDropButtonZ);
-    AddComboCaption(m_caption, *this, &ComboBox::OnPartEvent, m_connections);
+    AddComboCaption(m_caption, m_connections, PartHandler());
     plexa::window::move_to(m_caption->Handle(), {c.x0, c.y0});
     plexa::window::resize(m_caption->Handle(), {c.x1 - h - c.x0, h}, true);
-    AddClickArea(m_clickArea, m_connections, [this](const WidgetEventArg& arg) { OnPartEvent(arg); });
+    AddClickArea(m_clickArea, m_connections, PartHandler());
     plexa::window::move_to(m_clickArea->Handle(), {0, 0});
     plexa::window::resize(m_clickArea->Handle(), {kClickAreaSize, kClickAreaSize}, true);
     plexa::window::disable(m_clickArea->Handle());
@@ -265,7 +266,12 @@ void ComboBox::BuildCaption()
 
 void ComboBox::AddSelectableItem(const std::shared_ptr<Window>& listWindow, std::shared_ptr<SelectableItem>& out)
 {
-    AttachWidget(out, *this, &ComboBox::OnPartEvent, m_connections, std::make_shared<ClipPanel>(listWindow));
+    AttachWidget(out, m_connections, PartHandler(), std::make_shared<ClipPanel>(listWindow));
+}
+
+WidgetHandler ComboBox::PartHandler()
+{
+    return [this](const WidgetEventArg& arg) { OnPartEvent(arg); };
 }
 
 bool ComboBox::IsOpen() const
@@ -442,4 +448,24 @@ void ComboBox::OnListChanged()
         m_scrollBar->NotifyRangeChanged();
     }
     m_list->Invalidate();
+}
+
+void AddComboList(std::shared_ptr<ComboList>& out, ConnectionList& connections, WidgetHandler handler)
+{
+    AttachWidget(out, connections, std::move(handler));
+}
+
+void AddComboCaption(std::shared_ptr<ComboCaption>& out, ConnectionList& connections, WidgetHandler handler)
+{
+    AttachWidget(out, connections, std::move(handler));
+}
+
+void AddComboDropButton(std::shared_ptr<ComboDropButton>& out, ConnectionList& connections, WidgetHandler handler)
+{
+    AttachWidget(out, connections, std::move(handler));
+}
+
+void AddListScrollBar(std::shared_ptr<ListScrollBar>& out, ConnectionList& connections, WidgetHandler handler)
+{
+    AttachWidget(out, connections, std::move(handler));
 }

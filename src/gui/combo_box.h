@@ -3,7 +3,6 @@
 // that closes it.
 #pragma once
 
-#include "gui/attach_widget.h"
 #include "gui/click_area.h"
 #include "gui/list_models.h"
 #include "gui/scroll_bar.h"
@@ -97,6 +96,8 @@ private:
     void BuildCaption();
     void AddSelectableItem(const std::shared_ptr<Window>& listWindow, std::shared_ptr<SelectableItem>& out);
 
+    // The handler that every part but the list is attached with.
+    WidgetHandler PartHandler();
     void OnListEvent(const WidgetEventArg& arg);
     void OnPartEvent(const WidgetEventArg& arg);
     // The handling that the list and every other part share.
@@ -122,30 +123,7 @@ private:
     ConnectionList m_connections;
 };
 
-template <class Caller>
-void AddComboList(std::shared_ptr<ComboList>& out, Caller& caller, void (Caller::*handler)(const WidgetEventArg&),
-                  ConnectionList& connections)
-{
-    AttachWidget(out, caller, handler, connections);
-}
-
-template <class Caller>
-void AddComboCaption(std::shared_ptr<ComboCaption>& out, Caller& caller,
-                     void (Caller::*handler)(const WidgetEventArg&), ConnectionList& connections)
-{
-    AttachWidget(out, caller, handler, connections);
-}
-
-template <class Caller>
-void AddComboDropButton(std::shared_ptr<ComboDropButton>& out, Caller& caller,
-                        void (Caller::*handler)(const WidgetEventArg&), ConnectionList& connections)
-{
-    AttachWidget(out, caller, handler, connections);
-}
-
-template <class Caller>
-void AddListScrollBar(std::shared_ptr<ListScrollBar>& out, Caller& caller,
-                      void (Caller::*handler)(const WidgetEventArg&), ConnectionList& connections)
-{
-    AttachWidget(out, caller, handler, connections);
-}
+void AddComboList(std::shared_ptr<ComboList>& out, ConnectionList& connections, WidgetHandler handler);
+void AddComboCaption(std::shared_ptr<ComboCaption>& out, ConnectionList& connections, WidgetHandler handler);
+void AddComboDropButton(std::shared_ptr<ComboDropButton>& out, ConnectionList& connections, WidgetHandler handler);
+void AddListScrollBar(std::shared_ptr<ListScrollBar>& out, ConnectionList& connections, WidgetHandler handler);

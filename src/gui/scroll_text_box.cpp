@@ -1,6 +1,7 @@
 // The scroll text box: wrapping on a new text, and scrolling by drag, keys and the scroll bar.
 #include "gui/scroll_text_box.h"
 
+#include "gui/attach_widget.h"
 #include "gui/key_codes.h"
 
 #include <algorithm>
@@ -27,8 +28,8 @@ ScrollTextBox::~ScrollTextBox()
 
 void ScrollTextBox::Build(const std::shared_ptr<Window>&)
 {
-    AddScrollBar(m_scrollBar, *this, &ScrollTextBox::OnScrollBarEvent, m_connections);
-    AddTextBox(m_textBox, *this, &ScrollTextBox::OnTextBoxEvent, m_connections);
+    AddScrollBar(m_scrollBar, m_connections, [this](const WidgetEventArg& arg) { OnScrollBarEvent(arg); });
+    AddTextBox(m_textBox, m_connections, [this](const WidgetEventArg& arg) { OnTextBoxEvent(arg); });
     const int height = m_rect.y1 - m_rect.y0;
     plexa::window::move_to(m_textBox->Handle(), {m_rect.x0, m_rect.y0});
     plexa::window::resize(m_textBox->Handle(), {m_rect.x1 - m_rect.x0 - kSideScrollBarWidth, height}, true);
@@ -140,4 +141,9 @@ void ScrollTextBox::OnScroll(const plexa::range_event& r)
 {
     TextModel().List().SetTop(static_cast<unsigned>(r.position));
     TextModel().Notify();
+}
+
+void AddScrollBar(std::shared_ptr<ScrollBar>& out, ConnectionList& connections, WidgetHandler handler)
+{
+    AttachWidget(out, connections, std::move(handler));
 }

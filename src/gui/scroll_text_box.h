@@ -44,9 +44,4 @@ private:
     ConnectionList m_connections;
 };
 
-template <class Caller>
-void AddScrollBar(std::shared_ptr<ScrollBar>& out, Caller& caller, void (Caller::*handler)(const WidgetEventArg&),
-                  ConnectionList& connections)
-{
-    AttachWidget(out, caller, handler, connections);
-}
+void AddScrollBar(std::shared_ptr<ScrollBar>& out, ConnectionList& connections, WidgetHandler handler);

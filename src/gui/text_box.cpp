@@ -1,6 +1,7 @@
 // The text box's painter.
 #include "gui/text_box.h"
 
+#include "gui/attach_widget.h"
 #include "gui/painters.h"
 
 #include <algorithm>
@@ -44,4 +45,9 @@ void PaintTextList(const plexa::paint_event& paint, const TextListModel& model)
         row.y1 -= rowHeight;
     }
     plexa::handle_release(d);
+}
+
+void AddTextBox(std::shared_ptr<TextBox>& out, ConnectionList& connections, WidgetHandler handler)
+{
+    AttachWidget(out, connections, std::move(handler));
 }

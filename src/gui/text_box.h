@@ -2,7 +2,6 @@
 // row each, over the list frame.
 #pragma once
 
-#include "gui/attach_widget.h"
 #include "gui/text_list.h"
 #include "gui/widget.h"
 #include "host/window_messages.h"
@@ -41,9 +40,4 @@ void WrapForWidth(TextList& list, int windowWidth, const plexa::device& d);
 // lower than one row shows only its frame.
 void PaintTextList(const plexa::paint_event& paint, const TextListModel& model);
 
-template <class Caller>
-void AddTextBox(std::shared_ptr<TextBox>& out, Caller& caller, void (Caller::*handler)(const WidgetEventArg&),
-                ConnectionList& connections)
-{
-    AttachWidget(out, caller, handler, connections);
-}
+void AddTextBox(std::shared_ptr<TextBox>& out, ConnectionList& connections, WidgetHandler handler);
