@@ -287,7 +287,8 @@ void ComboBox::Select(int index)
     m_caption->Label().SetText(EntryText(list, index));
     list.SetSelected(index);
     m_caption->Invalidate();
-    if (m_callback) m_callback(index);
+    // A copy: the owner may release the box from inside the callback.
+    if (const SelectionCallback callback = m_callback) callback(index);
 }
 
 void ComboBox::Open()

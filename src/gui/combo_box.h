@@ -60,7 +60,6 @@ protected:
     void OnEvent(plexa::event& e) override;
 };
 
-
 class ComboBox {
 public:
     static constexpr int kRowHeight = 28;
