@@ -91,10 +91,32 @@ protected:
         }));
     }
 
+    // Input through the host, one message handled per call; points in screen pixels, y upward.
+    void PenDown(int x, int y) { Handle([&] { m_host.TouchDown(x, NativeY(y)); }); }
+    void PenMove(int x, int y) { Handle([&] { m_host.TouchMove(x, NativeY(y)); }); }
+    void PenUp(int x, int y) { Handle([&] { m_host.TouchUp(x, NativeY(y)); }); }
+    void KeyDown(unsigned virtualKey) { Handle([&] { m_host.KeyDown(virtualKey); }); }
+    void KeyUp(unsigned virtualKey) { Handle([&] { m_host.KeyUp(virtualKey); }); }
+    // One frame: the paint walk over everything marked dirty.
+    void PaintFrame()
+    {
+        m_host.Time().Advance(plexa::frame_period() + 1);
+        plexa::step();
+    }
+
     TestItemTable m_items;
     std::vector<std::string> m_order;
     std::vector<WidgetBase*> m_sources;
     ConnectionList m_connections;
+
+private:
+    int NativeY(int y) const { return plexa::screen_surface()->height() - y; }
+    template <class Post>
+    void Handle(Post post)
+    {
+        post();
+        plexa::step();
+    }
 };
 
 } // namespace gui_test

@@ -1,0 +1,241 @@
+// The combo box on the headless host: its rows and scroll range, opening and closing with the pen
+// and the keys, and stepping through the entries.
+#include "gui/combo_box.h"
+#include "gui/text_box.h"
+#include "paint_fixture.h"
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace gui_test {
+namespace {
+
+// Caption (20, 250)-(160, 276); the list below it, (20, 150)-(160, 250) unless a test says otherwise.
+class ComboBoxTest : public PaintTest {
+protected:
+    static constexpr plexa::rect kCaption{20, 250, 160, 276};
+    static constexpr plexa::rect kList{20, 150, 160, 250};
+
+    void TearDown() override
+    {
+        m_combo.reset();
+        PaintTest::TearDown();
+    }
+
+    void Make(const plexa::rect& list = kList)
+    {
+        m_combo = std::make_unique<ComboBox>(nullptr, kCaption, list);
+        m_combo->SetSelectionCallback([this](int index) { m_reported.push_back(index); });
+    }
+
+    // Entries "e0".."e(n-1)", the first one chosen, as an owner fills the box.
+    void Fill(int n)
+    {
+        ListBoxModel& list = m_combo->ListModel();
+        for (int i = 0; i < n; ++i) {
+            list.Entries().push_back(std::make_shared<TextEntry>(u"e" + std::u16string(1, u'0' + i)));
+        }
+        m_combo->Select(0);
+        list.Notify();
+        m_reported.clear();
+    }
+
+    void Tap(int x, int y)
+    {
+        PenDown(x, y);
+        PenUp(x, y);
+    }
+    void OpenByCaption() { Tap(kCaption.x0 + 10, kCaption.y0 + 13); }
+    // The middle of row i of the list, in screen pixels.
+    static plexa::point RowPoint(int i) { return {kList.x0 + 20, kList.y1 - 14 - ComboBox::kRowHeight * i}; }
+    void Press(unsigned key)
+    {
+        KeyDown(key);
+        KeyUp(key);
+    }
+
+    std::u16string CaptionText() const { return m_combo->GetCaption()->Label().Text(); }
+    std::tuple<int, int, int, int> ScrollRange() const
+    {
+        const Range& r = m_combo->GetScrollBar()->GetRange();
+        return {r.min, r.max, r.page, r.pos};
+    }
+    bool ScrollBarShown() const { return plexa::window::is_visible(m_combo->GetScrollBar()->Handle()); }
+
+    std::unique_ptr<ComboBox> m_combo;
+    std::vector<int> m_reported;
+};
+
+TEST_F(ComboBoxTest, ListOfOneHundredPixelsHasThreeRowsFromTheTop)
+{
+    Make();
+    ASSERT_EQ(m_combo->Rows().size(), 3u);
+    const int width = kList.x1 - kList.x0 - kSideScrollBarWidth;
+    std::vector<plexa::rect> clips;
+    for (const auto& row : m_combo->Rows()) clips.push_back(row->Panel()->ClipRect());
+    EXPECT_EQ(clips, (std::vector<plexa::rect>{
+                         {1, 72, 1 + width, 100}, {1, 44, 1 + width, 72}, {1, 16, 1 + width, 44}}));
+    EXPECT_FALSE(m_combo->IsOpen());
+    EXPECT_FALSE(ScrollBarShown());
+}
+
+TEST_F(ComboBoxTest, ScrollRangeFollowsTheEntriesAndTheBarShowsOnlyWhenTheOpenListOverflows)
+{
+    struct Case {
+        int entries;
+        std::tuple<int, int, int, int> range;
+        bool shownWhenOpen;
+    };
+    const Case cases[] = {{5, {0, 5, 3, 0}, true}, {2, {0, 2, 3, 0}, false}};
+    for (const Case& c : cases) {
+        Make();
+        Fill(c.entries);
+        EXPECT_EQ(ScrollRange(), c.range);
+        EXPECT_FALSE(ScrollBarShown()) << "hidden while the list is closed";
+        OpenByCaption();
+        EXPECT_TRUE(m_combo->IsOpen());
+        EXPECT_EQ(ScrollBarShown(), c.shownWhenOpen);
+    }
+}
+
+TEST_F(ComboBoxTest, TapOnAnEntryHighlightsOnPenDownAndAppliesOnPenUp)
+{
+    Make();
+    Fill(5);
+    OpenByCaption();
+    ASSERT_TRUE(m_combo->IsOpen());
+    EXPECT_TRUE(plexa::window::has_focus(m_combo->GetList()->Handle()));
+    const plexa::point p = RowPoint(1);
+    PenDown(p.x, p.y);
+    EXPECT_EQ(m_combo->ListModel().Selected(), 1);
+    EXPECT_TRUE(std::next(m_combo->Rows().begin())->get()->Item().highlighted);
+    EXPECT_EQ(m_combo->SelectedIndex(), 0) << "not applied before pen-up";
+    PenUp(p.x, p.y);
+    EXPECT_FALSE(m_combo->IsOpen());
+    EXPECT_EQ(m_combo->SelectedIndex(), 1);
+    EXPECT_EQ(CaptionText(), u"e1");
+    // One pen-up applies the entry once, though every row hears it.
+    EXPECT_EQ(m_reported, (std::vector<int>{1}));
+}
+
+TEST_F(ComboBoxTest, OwnerMayReleaseTheBoxWhenAnEntryIsApplied)
+{
+    Make();
+    Fill(3);
+    m_combo->SetSelectionCallback([this](int index) {
+        m_reported.push_back(index);
+        m_combo.reset();
+    });
+    OpenByCaption();
+    const plexa::point p = RowPoint(2);
+    PenDown(p.x, p.y);
+    PenUp(p.x, p.y);
+    EXPECT_EQ(m_combo, nullptr);
+    EXPECT_EQ(m_reported, (std::vector<int>{2}));
+    PaintFrame();
+}
+
+TEST_F(ComboBoxTest, TapOutsideTheOpenListClosesItWithoutApplying)
+{
+    Make();
+    Fill(5);
+    OpenByCaption();
+    ASSERT_TRUE(m_combo->IsOpen());
+    EXPECT_TRUE(plexa::window::is_enabled(m_combo->GetClickArea()->Handle()));
+    Tap(200, 40);
+    EXPECT_FALSE(m_combo->IsOpen());
+    EXPECT_TRUE(m_reported.empty());
+    EXPECT_EQ(CaptionText(), u"e0");
+    EXPECT_FALSE(plexa::window::is_enabled(m_combo->GetClickArea()->Handle()));
+}
+
+TEST_F(ComboBoxTest, KeysMoveTheHighlightAndScrollAtTheLastShownRow)
+{
+    Make();
+    Fill(5);
+    OpenByCaption();
+    struct Step {
+        unsigned key;
+        int selected;
+        int top;
+    };
+    const Step steps[] = {{host::VK_DOWN, 1, 0}, {host::VK_DOWN, 2, 0}, {host::VK_DOWN, 3, 1},
+                          {host::VK_DOWN, 4, 2}, {host::VK_DOWN, 4, 2}, {host::VK_UP, 3, 2},
+                          {host::VK_UP, 2, 2},   {host::VK_UP, 1, 1}};
+    for (const Step& s : steps) {
+        KeyDown(s.key);
+        EXPECT_EQ(m_combo->ListModel().Selected(), s.selected);
+        EXPECT_EQ(m_combo->ListModel().Top(), s.top);
+        EXPECT_EQ(std::get<3>(ScrollRange()), s.top);
+    }
+    EXPECT_EQ(m_combo->Rows().front()->Item().text ? *m_combo->Rows().front()->Item().text : u"", u"e1");
+}
+
+TEST_F(ComboBoxTest, ReturnClosesTheOpenListWithoutApplyingAndItsKeyUpDoesNotReopen)
+{
+    Make();
+    Fill(5);
+    OpenByCaption();
+    KeyDown(host::VK_DOWN);
+    KeyDown(host::VK_RETURN);
+    EXPECT_FALSE(m_combo->IsOpen());
+    KeyUp(host::VK_RETURN);
+    EXPECT_FALSE(m_combo->IsOpen());
+    EXPECT_EQ(m_combo->SelectedIndex(), 0);
+    EXPECT_EQ(CaptionText(), u"e0");
+    // Return on the focused caption still opens it, and the highlight is where it was left.
+    plexa::window::set_focus(m_combo->GetCaption()->Handle());
+    Press(host::VK_RETURN);
+    EXPECT_TRUE(m_combo->IsOpen());
+    EXPECT_EQ(m_combo->ListModel().Selected(), 1);
+}
+
+TEST_F(ComboBoxTest, UpAndDownOnTheClosedCaptionApplyTheNeighbouringEntry)
+{
+    Make();
+    Fill(3);
+    plexa::window::set_focus(m_combo->GetCaption()->Handle());
+    const std::vector<std::pair<unsigned, std::u16string>> steps = {
+        {host::VK_DOWN, u"e1"}, {host::VK_DOWN, u"e2"}, {host::VK_DOWN, u"e2"}, {host::VK_UP, u"e1"}};
+    for (const auto& [key, caption] : steps) {
+        Press(key);
+        EXPECT_EQ(CaptionText(), caption);
+        EXPECT_FALSE(m_combo->IsOpen());
+    }
+    EXPECT_EQ(m_combo->SelectedIndex(), 1);
+}
+
+TEST_F(ComboBoxTest, DropButtonPaintsItsPressedLookWhileHeld)
+{
+    Make();
+    Fill(3);
+    PaintFrame();
+    // The button lies at (132, 250), 28 x 26: its square left edge, then the arrow in its middle.
+    const std::uint32_t body = Over(kUntouched, 0xF0F0F0, 255);
+    EXPECT_TRUE(near_pixel(Pixel(134, 262), body));
+    EXPECT_TRUE(near_pixel(Pixel(146, 265), Over(body, 0x000073, 200)));
+    PenDown(134, 262);
+    PaintFrame();
+    EXPECT_TRUE(near_pixel(Pixel(134, 262), Over(kUntouched, 0xA8A8A8, 255)));
+    PenUp(134, 262);
+    PaintFrame();
+    EXPECT_TRUE(near_pixel(Pixel(134, 262), body));
+    EXPECT_TRUE(m_combo->IsOpen()) << "the drop button's click opens the list";
+}
+
+TEST_F(ComboBoxTest, ListLowerThanOneRowHasNoPageAndIgnoresKeys)
+{
+    Make({20, 230, 160, 250});
+    EXPECT_TRUE(m_combo->Rows().empty());
+    Fill(1);
+    m_combo->ListModel().SetSelected(ListBoxModel::kNone);
+    OpenByCaption();
+    KeyDown(host::VK_DOWN);
+    KeyDown(host::VK_DOWN);
+    EXPECT_EQ(m_combo->ListModel().Top(), 0);
+    PaintFrame();
+}
+
+} // namespace
+} // namespace gui_test
