@@ -92,4 +92,26 @@ TEST_F(WaitSecondsPumpingTest, InputDuringTheWaitIsLostAndTheLevelIsGoneAfterwar
     EXPECT_FALSE(m_below->of<plexa::pointer_event>().empty()) << "input reaches the screen again";
 }
 
+TEST_F(WaitSecondsPumpingTest, ClosingTheWindowEndsTheWaitAndEveryLoopAfterIt)
+{
+    m_host.clock.Set(1000);
+    m_host.Close();
+    WaitSecondsPumping(1);
+    EXPECT_LT(Now(), 2000u) << "the wait is cut short";
+    EXPECT_TRUE(plexa::is_close_requested());
+    WaitSecondsPumping(1);
+    EXPECT_LT(Now(), 2000u) << "a later wait ends after one step";
+    EXPECT_EQ(plexa::run(), 1) << "the main loop ends at once";
+}
+
+TEST_F(WaitSecondsPumpingTest, AQuitTakenDuringTheWaitIsPassedOn)
+{
+    m_host.clock.Set(1000);
+    plexa::quit();
+    WaitSecondsPumping(1);
+    EXPECT_LT(Now(), 2000u);
+    EXPECT_FALSE(plexa::is_close_requested());
+    EXPECT_EQ(plexa::step(), 1) << "the loop the quit was meant for still takes it";
+}
+
 } // namespace

@@ -8,7 +8,8 @@
 
 namespace {
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
-}
+constexpr int kTookQuit = 1;
+} // namespace
 
 void WaitSecondsPumping(unsigned seconds)
 {
@@ -16,6 +17,9 @@ void WaitSecondsPumping(unsigned seconds)
     plexa::virtual_window_controller level;
     const std::uint32_t start = host::GetTickCount() / kMillisecondsPerSecond;
     do {
-        plexa::step();
-    } while (host::GetTickCount() / kMillisecondsPerSecond - start < seconds);
+        if (plexa::step() == kTookQuit) {
+            plexa::quit();
+            return;
+        }
+    } while (!plexa::is_close_requested() && host::GetTickCount() / kMillisecondsPerSecond - start < seconds);
 }
