@@ -126,7 +126,8 @@ int step()
 
 int run()
 {
-    while (step() != 1) {
+    while (!is_close_requested()) {
+        if (step() == 1) break;
     }
     return 1;
 }
@@ -134,6 +135,17 @@ int run()
 void quit()
 {
     host::PostQuitMessage(0);
+}
+
+void request_close()
+{
+    get_runtime().close_requested = true;
+    quit();
+}
+
+bool is_close_requested()
+{
+    return get_runtime().close_requested;
 }
 
 void set_frame_period(int code)
@@ -210,7 +222,7 @@ host::LResult window_procedure(host::WindowHandle window, std::uint32_t message,
         if (rt.screen) blit_surface(*rt.screen);
         return 0;
     case host::WM_CLOSE:
-        host::PostQuitMessage(0);
+        request_close();
         return 0;
     case host::WM_USER + 4: {
         const rect painted = paint_all();

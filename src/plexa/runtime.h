@@ -20,6 +20,7 @@ struct runtime {
     std::shared_ptr<dib_surface> screen;
     std::shared_ptr<dib_surface> current;
     std::uint32_t last_frame_tick = 0;
+    bool close_requested = false;
 };
 
 runtime& get_runtime();
@@ -27,10 +28,14 @@ host::WindowHandle main_window_handle();
 
 // One frame step; 1 when it took the quit message.
 int step();
-// Steps until a step takes the quit message; returns 1.
+// Steps until a step takes the quit message or the program is asked to close; returns 1.
 int run();
 // Ends the innermost running loop at its next step.
 void quit();
+// Closing the main window ends the whole program, not just the innermost loop: the request stays
+// set, so every loop ends as the nested loops unwind, up to the main loop and the shutdown.
+void request_close();
+bool is_close_requested();
 // 2 or 3: 48 ms; 4: 36 ms; 6: 25 ms; any other code leaves the period.
 void set_frame_period(int code);
 int frame_period();

@@ -135,8 +135,40 @@ TEST_F(RuntimeTest, QuitEndsOnlyTheInnermostLoop)
 TEST_F(RuntimeTest, CloseMessageQuits)
 {
     m_host.Close();
+    EXPECT_FALSE(plexa::is_close_requested());
     EXPECT_EQ(plexa::step(), 0);
+    EXPECT_TRUE(plexa::is_close_requested());
     EXPECT_EQ(plexa::step(), 1);
+}
+
+// Closing the window inside a dialog's loop ends the dialog, any dialog its handler opens next,
+// and then the main loop, instead of only the innermost loop.
+TEST_F(RuntimeTest, CloseInsideANestedLoopEndsEveryLoopAsTheyUnwind)
+{
+    std::vector<std::string> trace;
+    frames->hook = [&](plexa::event& e) {
+        if (!e.is<plexa::user_event>()) return;
+        {
+            plexa::virtual_window_controller dialogLevel;
+            recorder dialog("dialog", nullptr, 0, {0, 0, 10, 10});
+            dialog.m_visible = true;
+            dialog.hook = [&](plexa::event& de) {
+                if (de.is<plexa::frame_event>() && dialog.of<plexa::frame_event>().size() == 1) m_host.Close();
+            };
+            m_host.Time().Advance(plexa::frame_period());
+            plexa::run();
+            trace.push_back("dialog ended");
+        }
+        // The handler goes on as after any dialog; the next loop it starts ends at once.
+        plexa::virtual_window_controller nextLevel;
+        plexa::run();
+        trace.push_back("second dialog ended");
+    };
+    host::PostMessage(m_host.MainWindow(), WM_USER + 5, 1, static_cast<LParam>(frames->serial()));
+    EXPECT_EQ(plexa::run(), 1);
+    trace.push_back("main loop ended");
+    EXPECT_EQ(trace, (std::vector<std::string>{"dialog ended", "second dialog ended", "main loop ended"}));
+    EXPECT_TRUE(plexa::is_close_requested());
 }
 
 TEST_F(RuntimeTest, UserEventsReachOnlyWindowsOfTheLevelOnTop)

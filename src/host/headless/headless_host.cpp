@@ -11,7 +11,7 @@ namespace host::headless {
 void FakeClock::Sleep(std::uint32_t milliseconds)
 {
     m_sleeps.push_back(milliseconds);
-    m_now += milliseconds;
+    m_now += (milliseconds == 0 && m_idleStepsPass) ? 1 : milliseconds;
 }
 
 MemoryScreen::MemoryScreen(int width, int height) : m_width(0), m_height(0)

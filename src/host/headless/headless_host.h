@@ -20,11 +20,14 @@ public:
     void Advance(std::uint32_t milliseconds) { m_now += milliseconds; }
     // Every call to Sleep, in order; a sleep also advances the time by its length.
     const std::vector<std::uint32_t>& Sleeps() const { return m_sleeps; }
+    // Lets idle loop steps take time as they do on a device: a sleep of 0 ms then lasts 1 ms.
+    void SetIdleStepsPass(bool pass) { m_idleStepsPass = pass; }
     void ClearSleeps() { m_sleeps.clear(); }
 
 private:
     std::uint32_t m_now = 0;
     std::vector<std::uint32_t> m_sleeps;
+    bool m_idleStepsPass = false;
 };
 
 // The screen as memory: same layout as the framework's surfaces (BGRA, bottom row first).

@@ -1,0 +1,27 @@
+// The back layer's size and the parent every screen is built over.
+#include "screens/screen.h"
+
+#include "graphics/surface.h"
+#include "gui/theme.h"
+#include "gui/z_order.h"
+
+void PlaceBackLayer(BackBufferView& backLayer, const ParentWindow& parent)
+{
+    plexa::size size{};
+    if (const std::shared_ptr<Image>& picture = BackBuffer()) {
+        size = {picture->Width(), picture->Height()};
+    } else if (parent) {
+        size = plexa::window::size(parent->Handle());
+    }
+    plexa::window::resize(backLayer.Handle(), size, true);
+    plexa::window::set_z_order(backLayer.Handle(), z_order::kBackLayer);
+}
+
+ParentWindow ScreenParent()
+{
+    Application* application = Application::Instance();
+    if (!application || !application->m_mainWindow) {
+        throw std::logic_error("a screen is built over the application's main window, and there is none");
+    }
+    return application->m_mainWindow->GetWindow();
+}

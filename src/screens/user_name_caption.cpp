@@ -1,0 +1,43 @@
+// The caption paints after its listeners have seen the paint event, inside the frame's opening.
+#include "screens/user_name_caption.h"
+
+#include "gui/painters.h"
+#include "gui/z_order.h"
+
+namespace {
+constexpr int kOpaque = 255;
+constexpr int kOutlineInset = 1;
+constexpr int kTextInset = 3;
+// DT_VCENTER: one line (the framework adds DT_SINGLELINE), left-aligned, vertically centred.
+constexpr unsigned kTextFormat = 4;
+
+plexa::rect Inset(const plexa::rect& r, int d)
+{
+    return {r.x0 + d, r.y0 + d, r.x1 - d, r.y1 - d};
+}
+} // namespace
+
+UserNameCaption::UserNameCaption() : Widget(std::make_shared<LabelModel>(), plexa::flag_no_focus)
+{
+    plexa::window::set_z_order(Handle(), z_order::kPanel);
+}
+
+void UserNameCaption::OnEvent(plexa::event& e)
+{
+    if (e.is<plexa::paint_event>()) Paint(e.get<plexa::paint_event>());
+}
+
+void UserNameCaption::Paint(const plexa::paint_event& paint)
+{
+    // It sits inside the main menu's frame and stays within its opening.
+    ClipToFrame();
+    Canvas canvas(paint);
+    const plexa::rect& bounds = paint.bounds;
+    const std::u16string text = ModelAs<LabelModel>().Text();
+    if (text.empty()) {
+        plexa::draw_rect(canvas.Device(), bounds, kOutlineColour, kOpaque);
+        return;
+    }
+    plexa::draw_rect(canvas.Device(), Inset(bounds, kOutlineInset), kOutlineColour, kOpaque);
+    plexa::draw_text(canvas.Device(), text, Inset(bounds, kTextInset), kTextFormat);
+}

@@ -1,0 +1,19 @@
+// The main menu's caption with the active player's name: the name in the system font inside an
+// outline; a bare outline when there is no name.
+#pragma once
+
+#include "gui/widget.h"
+
+class UserNameCaption : public Widget {
+public:
+    // The outline's colour int (red 0x39, green 0x52, blue 0x18), drawn opaque.
+    static constexpr int kOutlineColour = 0x185239;
+
+    UserNameCaption();
+
+protected:
+    void OnEvent(plexa::event& e) override;
+
+private:
+    void Paint(const plexa::paint_event& paint);
+};
