@@ -34,7 +34,9 @@ TEST_F(WaitSecondsPumpingTest, EndsAtTheNthSecondBoundaryAfterTheCall)
         unsigned seconds;
         std::uint32_t end;
     };
-    for (Case c : {Case{1990, 1, 2000}, Case{1000, 1, 2000}, Case{1990, 2, 3000}, Case{5500, 3, 8000}}) {
+    for (Case c : {Case{1990, 1, 2000}, Case{1000, 1, 2000}, Case{1990, 2, 3000}, Case{5500, 3, 8000},
+                   // Across the wrap of the tick count: the boundary after it.
+                   Case{0xFFFFFFFAu, 1, 704}}) {
         StartAt(c.start);
         WaitSecondsPumping(c.seconds);
         EXPECT_EQ(Now(), c.end) << "from " << c.start << " for " << c.seconds;

@@ -15,11 +15,13 @@ void WaitSecondsPumping(unsigned seconds)
 {
     // The empty level swallows input meant for the screens below.
     plexa::virtual_window_controller level;
-    const std::uint32_t start = host::GetTickCount() / kMillisecondsPerSecond;
+    // The n-th whole-second boundary after now, compared by signed difference so that a tick count
+    // wrapping during the wait does not end it early.
+    const std::uint32_t boundary = (host::GetTickCount() / kMillisecondsPerSecond + seconds) * kMillisecondsPerSecond;
     do {
         if (plexa::step() == kTookQuit) {
             plexa::quit();
             return;
         }
-    } while (!plexa::is_close_requested() && host::GetTickCount() / kMillisecondsPerSecond - start < seconds);
+    } while (!plexa::is_close_requested() && static_cast<std::int32_t>(host::GetTickCount() - boundary) < 0);
 }
