@@ -153,9 +153,10 @@ protected:
         auto screen = plexa::screen_surface();
         Surface copy(screen->width(), screen->height());
         for (int y = 0; y < screen->height(); ++y) {
-            // Both keep the top row first in memory.
+            // The screen keeps the bottom row first in memory, the picture the top row.
+            const int from = screen->height() - 1 - y;
             std::memcpy(copy.Pixels() + static_cast<std::size_t>(y) * screen->width() * 4,
-                        screen->pixels() + static_cast<std::size_t>(y) * screen->width() * 4,
+                        screen->pixels() + static_cast<std::size_t>(from) * screen->width() * 4,
                         static_cast<std::size_t>(screen->width()) * 4);
         }
         const std::string png = EncodePng(copy);
