@@ -15,6 +15,7 @@
 #include "host/window_messages.h"
 #include "plexa/device.h"
 #include "plexa/runtime.h"
+#include "plexa/virtual_window.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace dialog_test {
@@ -125,10 +127,51 @@ protected:
         m_host.TouchUp(x, y);
     }
     void Then(std::function<void()> action) { Script().push_back(std::move(action)); }
+    // Waits, frame by frame, until the item's window is on the level on top, then taps it (the wait
+    // overlay's own frame may come first).
     void ThenTap(LayoutItemId id)
     {
-        Then([this, id] { Tap(id); });
+        Script().push_back(TapWhenShown(id, std::make_shared<int>(0)));
     }
+    // A tap at screen pixels (y upward), once the item's window is on top.
+    void ThenTapAt(LayoutItemId shown, int x, int y)
+    {
+        Script().push_back(WhenShown(shown, std::make_shared<int>(0), [this, x, y] {
+            m_host.TouchDown(x, Height - y);
+            m_host.TouchUp(x, Height - y);
+        }));
+    }
+    std::function<void()> TapWhenShown(LayoutItemId id, std::shared_ptr<int> tries)
+    {
+        return WhenShown(id, std::move(tries), [this, id] { Tap(id); });
+    }
+    std::function<void()> WhenShown(LayoutItemId id, std::shared_ptr<int> tries, std::function<void()> action)
+    {
+        return [this, id, tries, action] {
+            if (IsShown(id)) {
+                action();
+            } else if (++*tries > kMaxWaitFrames) {
+                ADD_FAILURE() << "item " << id.group << "," << id.index << " never came up";
+                plexa::quit();
+            } else {
+                Script().push_front(WhenShown(id, tries, action));
+            }
+        };
+    }
+    // A visible window of the level on top lies on the item's rectangle.
+    static bool IsShown(LayoutItemId id)
+    {
+        const ItemConfig& item = ResourceManager::Instance().GetItemConfig(id.group, id.index);
+        const plexa::rect r{item.x0, item.y0, item.x1, item.y1};
+        auto* top = plexa::virtual_window_controller::top();
+        if (!top) return false;
+        for (const plexa::virtual_window* w : top->windows()) {
+            if (w->m_visible && w->m_rect == r) return true;
+        }
+        return false;
+    }
+    static constexpr int kMaxWaitFrames = 100;
+
     // Types into the one text field on the screen.
     void ThenType(std::u16string text)
     {

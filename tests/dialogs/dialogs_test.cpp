@@ -110,7 +110,7 @@ TEST_F(DialogTest, TheFirstStartLanguageDialogHasNoCancelButton)
     EXPECT_FALSE(first.Form()->third);
     EXPECT_TRUE(first.Form()->second->Handle().get()->m_focused);
     // The cancel button's place takes no click.
-    ThenTap(kLanguageCancelItem);
+    Then([this] { Tap(kLanguageCancelItem); });
     ThenTap(kLanguageOkItem);
     plexa::run();
     EXPECT_TRUE(first.Confirmed());
@@ -177,7 +177,7 @@ TEST_F(DialogTest, TheWaitOverlayIsPresentedOnceBeforeTheWorkAndGoesAfterIt)
         drawn = m_host.Screen().PresentCount() > 0 || m_host.Screen().CopyCount() > 0;
         m_host.Screen().ClearTransfers();
         m_host.Time().Advance(5000);
-        ThenTap(kWaitTitleItem); // nothing runs the loop meanwhile
+        Tap(kWaitTitleItem); // nothing takes it meanwhile
         presentsDuringWork = m_host.Screen().PresentCount() + m_host.Screen().CopyCount();
     });
     EXPECT_TRUE(drawn);
