@@ -108,6 +108,7 @@ TEST_F(DialogTest, TheFirstStartLanguageDialogHasNoCancelButton)
     LanguageLauncher first(LanguageLauncher::kFirstStart);
     first.Show();
     EXPECT_FALSE(first.Form()->third);
+    EXPECT_EQ(first.Form()->ConnectionCount(), 2u) << "none kept for the released button";
     EXPECT_TRUE(first.Form()->second->Handle().get()->m_focused);
     // The cancel button's place takes no click.
     Then([this] { Tap(kLanguageCancelItem); });
@@ -118,6 +119,7 @@ TEST_F(DialogTest, TheFirstStartLanguageDialogHasNoCancelButton)
     LanguageLauncher options(LanguageLauncher::kFromOptions);
     options.Show();
     EXPECT_TRUE(options.Form()->third);
+    EXPECT_EQ(options.Form()->ConnectionCount(), 3u);
 }
 
 TEST_F(DialogTest, TheListPreselectsTheLanguageTheTablesHold)

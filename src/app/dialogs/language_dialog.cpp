@@ -23,7 +23,6 @@ LanguageForm::LanguageForm(const std::shared_ptr<Window>& parent, const std::vec
     ApplyItemConfig(*first, kLanguageTitleItem.group, kLanguageTitleItem.index);
     ApplyItemConfigToButton(*second, kLanguageOkItem.group, kLanguageOkItem.index);
     ApplyItemConfigToButton(*third, kLanguageCancelItem.group, kLanguageCancelItem.index);
-    plexa::window::set_focus(second->Handle());
 
     const ItemConfig& item = LookupItemConfig(kLanguageListItem.group, kLanguageListItem.index);
     extra = std::make_shared<ComboBox>(parent, plexa::rect{item.x0, item.y1 - kCaptionHeight, item.x1, item.y1},

@@ -24,6 +24,8 @@ public:
     ComboBox& List() const { return *extra; }
     // Destroys the cancel button and drops the form's connection to it (the first start offers OK only).
     void ReleaseCancelButton();
+    // One per child still held.
+    std::size_t ConnectionCount() const { return m_connections.size(); }
 
 private:
     void OnWidgetEvent(const WidgetEventArg& arg);
