@@ -121,3 +121,23 @@ std::string NarrowString(std::u16string_view wide)
     for (std::size_t i = 0; i < wide.size(); ++i) out[i] = static_cast<char>(wide[i] & 0xFF);
     return out;
 }
+
+namespace {
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+} // namespace
+
+std::u16string_view CutAtCharacter(std::u16string_view text, std::size_t units)
+{
+    if (text.size() <= units) return text;
+    if (units > 0 && IsHighSurrogate(text[units - 1]) && IsLowSurrogate(text[units])) --units;
+    return text.substr(0, units);
+}
+
+void EraseLastCharacter(std::u16string& text)
+{
+    if (text.empty()) return;
+    const std::size_t n = text.size();
+    const bool pair = n >= 2 && IsLowSurrogate(text[n - 1]) && IsHighSurrogate(text[n - 2]);
+    text.resize(pair ? n - 2 : n - 1);
+}

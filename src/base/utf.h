@@ -14,3 +14,8 @@ bool IsWellFormedUtf8(std::string_view utf8);
 
 // Each UTF-16 unit truncated to its low 8 bits.
 std::string NarrowString(std::u16string_view wide);
+
+// The first `units` UTF-16 units of the text, one fewer when the cut would split a surrogate pair.
+std::u16string_view CutAtCharacter(std::u16string_view text, std::size_t units);
+// Erases the last character: both units of a surrogate pair at the end. Nothing on empty text.
+void EraseLastCharacter(std::u16string& text);

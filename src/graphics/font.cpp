@@ -219,6 +219,7 @@ FontSet::SlotSize FontSet::SizeOf(int slot, const FontSetLayout& layout)
 
 void FontSet::Load(const std::map<std::string, std::u16string>& fontTable, const FontSetLayout& layout)
 {
+    m_layout = layout;
     auto system = fontTable.find("system");
     if (system != fontTable.end() && !system->second.empty()) {
         // The framework accepts the file and keeps drawing with the host's own system font.

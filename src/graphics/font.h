@@ -118,6 +118,8 @@ public:
     const std::vector<int>& CreationOrder() const { return m_creationOrder; }
     const std::vector<int>& DestructionOrder() const { return m_destructionOrder; }
     const std::u16string& BaseFileName() const { return m_baseFile; }
+    // The sizes of the last Load, so that a reload for another language keeps them.
+    const FontSetLayout& Layout() const { return m_layout; }
 
     struct SlotSize {
         FontPreset preset;
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<Font> m_fonts[kSlotCount];
     FontData m_file;
     std::u16string m_baseFile;
+    FontSetLayout m_layout;
     std::vector<int> m_creationOrder;
     std::vector<int> m_destructionOrder;
 };

@@ -17,11 +17,4 @@ void PlaceBackLayer(BackBufferView& backLayer, const ParentWindow& parent)
     plexa::window::set_z_order(backLayer.Handle(), z_order::kBackLayer);
 }
 
-ParentWindow ScreenParent()
-{
-    Application* application = Application::Instance();
-    if (!application || !application->m_mainWindow) {
-        throw std::logic_error("a screen is built over the application's main window, and there is none");
-    }
-    return application->m_mainWindow->GetWindow();
-}
+ParentWindow ScreenParent() { return MainWindowObject(); }

@@ -64,3 +64,35 @@ TEST(Utf, WellFormedCheckAllowsNulButNotBrokenSequences)
     };
     for (const auto& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.bytes), c.ok) << testing::PrintToString(c.bytes);
 }
+
+TEST(Utf, CuttingAndErasingKeepSurrogatePairsWhole)
+{
+    const std::u16string smile = u"\U0001F600";
+    struct Cut {
+        std::u16string text;
+        std::size_t units;
+        std::u16string expected;
+    } cuts[] = {
+        {u"abc", 5, u"abc"},
+        {u"abc", 2, u"ab"},
+        {u"a" + smile + u"b", 2, u"a"},
+        {u"a" + smile + u"b", 3, u"a" + smile},
+        {u"a\xDC00\xD800", 2, u"a\xDC00"}, // lone surrogates are cut like any unit
+    };
+    for (const Cut& c : cuts) EXPECT_EQ(CutAtCharacter(c.text, c.units), c.expected);
+
+    struct Erase {
+        std::u16string text;
+        std::u16string expected;
+    } erases[] = {
+        {u"", u""},
+        {u"ab", u"a"},
+        {u"a" + smile, u"a"},
+        {u"a\xDE00", u"a"},
+        {u"a\xD83D", u"a"},
+    };
+    for (Erase e : erases) {
+        EraseLastCharacter(e.text);
+        EXPECT_EQ(e.text, e.expected);
+    }
+}

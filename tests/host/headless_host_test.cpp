@@ -118,6 +118,22 @@ TEST_F(HeadlessHostTest, TypedTextChangesTheFieldAndTellsTheParent)
     EXPECT_EQ(static_cast<WindowHandle>(g_seen[0].lParam), field);
 }
 
+TEST_F(HeadlessHostTest, BackspaceErasesAWholeSurrogatePair)
+{
+    WindowHandle main = m_host.CreateMainWindow(&Recording);
+    WindowHandle field = m_host.Fields().Create(main);
+    m_host.Type(field, u"a\U0001F600\b\b");
+    Message m;
+    std::u16string seen;
+    int steps = 0;
+    while (PeekMessage(m)) {
+        DispatchMessage(m);
+        if (++steps == 4) seen = m_host.Fields().Text(field);
+    }
+    EXPECT_EQ(seen, u"a");
+    EXPECT_EQ(m_host.Fields().Text(field), u"");
+}
+
 TEST_F(HeadlessHostTest, FieldCreationCanBeMadeToFail)
 {
     m_host.Fields().FailNextCreation();

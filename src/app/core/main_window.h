@@ -13,3 +13,7 @@ public:
 protected:
     void OnEvent(plexa::event& e) override;
 };
+
+// The installed application's main window object, over which every screen and dialog is built; throws
+// std::logic_error before the application has its main window.
+std::shared_ptr<Window> MainWindowObject();

@@ -20,12 +20,39 @@ inline constexpr LayoutItemId kHudCountdownItem{2, 13};
 inline constexpr LayoutItemId kHudLivesItem{2, 14};
 inline constexpr LayoutItemId kHudPreviewItem{2, 15};
 
+// Dialogs: one layout group each; a button's item number is the widget id its click carries.
+inline constexpr LayoutItemId kMessageBoxTitleItem{15, 1};
+inline constexpr LayoutItemId kMessageBoxYesItem{15, 2};
+inline constexpr LayoutItemId kMessageBoxNoItem{15, 3};
+inline constexpr LayoutItemId kMessageBoxTextItem{15, 4};
+inline constexpr LayoutItemId kTextInputTitleItem{20, 1};
+inline constexpr LayoutItemId kTextInputOkItem{20, 2};
+inline constexpr LayoutItemId kTextInputCancelItem{20, 3};
+inline constexpr LayoutItemId kTextInputFieldItem{20, 4};
+inline constexpr LayoutItemId kLanguageTitleItem{23, 1};
+inline constexpr LayoutItemId kLanguageOkItem{23, 3};
+inline constexpr LayoutItemId kLanguageCancelItem{23, 4};
+inline constexpr LayoutItemId kLanguageListItem{23, 5};
+inline constexpr LayoutItemId kWaitTitleItem{24, 1};
+inline constexpr LayoutItemId kWaitTextItem{24, 2};
+inline constexpr LayoutItemId kNoticeTitleItem{25, 1};
+inline constexpr LayoutItemId kNoticeOkItem{25, 2};
+inline constexpr LayoutItemId kNoticeTextItem{25, 3};
+
+inline constexpr int kRenamePlayerPromptText = 400;
+inline constexpr int kNewPlayerPromptText = 401;
+// Ours: the notice when the chosen language's file is missing or broken.
+inline constexpr int kLanguageNotLoadedText = 2400;
+
 inline constexpr std::array kRequiredLayoutItems = {
-    kScreenItem,   kUiFontItem,       kBoardItem,    kCaptionItem,    kHudMoneyItem,
-    kHudScoreItem, kHudCountdownItem, kHudLivesItem, kHudPreviewItem,
+    kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
+    kHudScoreItem,        kHudCountdownItem,    kHudLivesItem,       kHudPreviewItem,
+    kMessageBoxTitleItem, kMessageBoxYesItem,   kMessageBoxNoItem,   kMessageBoxTextItem,  kTextInputTitleItem,
+    kTextInputOkItem,     kTextInputCancelItem, kTextInputFieldItem, kLanguageTitleItem,   kLanguageOkItem,
+    kLanguageCancelItem,  kLanguageListItem,    kWaitTitleItem,      kWaitTextItem,        kNoticeTitleItem,
+    kNoticeOkItem,        kNoticeTextItem,
 };
 
-// No screen asks for a text yet.
-inline constexpr std::array<int, 0> kRequiredTextIds = {};
+inline constexpr std::array kRequiredTextIds = {kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText};
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};

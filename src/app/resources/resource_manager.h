@@ -31,6 +31,8 @@ public:
     const LayoutTable& Layout() const { return m_tables.layout; }
     const TextTable& Texts() const { return m_tables.texts; }
     const FontFileTable& FontFiles() const { return m_tables.fonts; }
+    // The language the tables hold; empty before the first successful load.
+    const std::u16string& LoadedLanguage() const { return m_tables.language; }
 
     // The language codes of the UI description, read from the copy on the first call that finds the
     // list empty.

@@ -17,6 +17,9 @@ struct ResourceTables {
     LayoutTable layout;
     TextTable texts;
     FontFileTable fonts;
+    // The code of the language entry the tables were filled from (the first entry when the code asked
+    // for was absent), which may differ from the player's option.
+    std::u16string language;
 };
 
 // Why a load did not replace the tables.

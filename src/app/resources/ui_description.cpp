@@ -157,6 +157,7 @@ LoadResult FillFromDocument(TiXmlDocument& document, const std::string& language
     tables = ResourceTables{};
     const FormsAndLanguage found = FindFormsAndLanguage(document, languageCode);
     if (!found.language || !found.forms) return LoadResult::Failed;
+    tables.language = utf8_to_wide(found.language->Attribute("value"));
 
     CaptionTable captions;
     LanguageFile language;

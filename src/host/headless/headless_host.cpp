@@ -2,6 +2,7 @@
 #include "host/headless/headless_host.h"
 
 #include "base/platform.h"
+#include "base/utf.h"
 
 #include <algorithm>
 #include <cstring>
@@ -150,7 +151,7 @@ LResult ScriptedTextFields::FieldProc(WindowHandle window, std::uint32_t message
     auto it = fields.find(window);
     if (it == fields.end()) return 0;
     if (wParam == VK_BACK) {
-        if (!it->second.text.empty()) it->second.text.pop_back();
+        EraseLastCharacter(it->second.text);
     } else {
         it->second.text.push_back(static_cast<char16_t>(wParam));
     }

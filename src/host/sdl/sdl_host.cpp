@@ -160,7 +160,8 @@ LResult SdlTextFields::FieldProc(WindowHandle window, std::uint32_t message, WPa
     case WM_CHAR:
         if (wParam == VK_BACK) {
             if (it->second.text.empty()) return 0;
-            it->second.text.pop_back();
+            // A whole character, never half a surrogate pair, which no conversion would accept.
+            EraseLastCharacter(it->second.text);
         } else if (wParam >= 0x20) {
             it->second.text.push_back(static_cast<char16_t>(wParam));
         } else {

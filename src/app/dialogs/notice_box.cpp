@@ -1,0 +1,39 @@
+// The notice box ends on its button and returns nothing.
+#include "app/dialogs/notice_box.h"
+
+#include "app/dialogs/dialog_form.h"
+#include "gui/item_layout.h"
+#include "plexa/runtime.h"
+
+NoticeBoxForm::NoticeBoxForm()
+{
+    auto handler = [this](const WidgetEventArg& arg) { OnWidgetEvent(arg); };
+    AddMenuButton(second, m_connections, handler);
+    AddTitlePanel(first, m_connections, handler);
+    AddCaptionLabel(third, m_connections, handler);
+    ApplyItemConfigToButton(Ok(), kNoticeOkItem.group, kNoticeOkItem.index);
+    ApplyItemConfig(Title(), kNoticeTitleItem.group, kNoticeTitleItem.index);
+    ApplyItemConfig(Text(), kNoticeTextItem.group, kNoticeTextItem.index);
+    plexa::window::set_focus(Ok().Handle());
+}
+
+void NoticeBoxForm::OnWidgetEvent(const WidgetEventArg& arg)
+{
+    if (UnhandledClick(arg)) plexa::quit();
+}
+
+void NoticeBoxLauncher::Show()
+{
+    m_form = std::make_shared<NoticeBoxForm>();
+    m_form->Title().ModelAs<LabelModel>().SetText(title);
+    m_form->Text().ModelAs<LabelModel>().SetText(text);
+}
+
+void ShowNotice(const std::u16string& title, const std::u16string& text)
+{
+    NoticeBoxLauncher launcher;
+    launcher.title = title;
+    launcher.text = text;
+    static_cast<ModalScope&>(launcher).Show();
+    plexa::run();
+}

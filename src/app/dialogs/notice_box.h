@@ -1,0 +1,42 @@
+// The notice with one button, and its launcher.
+#pragma once
+
+#include "gui/caption_label.h"
+#include "gui/menu_button.h"
+#include "gui/overlay_view.h"
+#include "gui/title_panel.h"
+#include "gui/views.h"
+#include "plexa/window_classes.h"
+
+#include <memory>
+#include <string>
+
+class NoticeBoxForm : public FormView<OverlayView, TitlePanel, MenuButton, CaptionLabel> {
+public:
+    NoticeBoxForm();
+
+    TitlePanel& Title() const { return *first; }
+    MenuButton& Ok() const { return *second; }
+    CaptionLabel& Text() const { return *third; }
+
+private:
+    void OnWidgetEvent(const WidgetEventArg& arg);
+
+    ConnectionList m_connections;
+};
+
+class NoticeBoxLauncher : public ModalScope {
+public:
+    void Show() override;
+
+    const std::shared_ptr<NoticeBoxForm>& Form() const { return m_form; }
+
+    std::u16string title;
+    std::u16string text;
+
+private:
+    std::shared_ptr<NoticeBoxForm> m_form;
+};
+
+// Shows the notice and runs its loop until its button is clicked.
+void ShowNotice(const std::u16string& title, const std::u16string& text);

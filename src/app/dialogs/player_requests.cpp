@@ -1,0 +1,72 @@
+// The player requests over the profile's list operations.
+#include "app/dialogs/player_requests.h"
+
+#include "app/core/application.h"
+#include "app/core/main_window.h"
+#include "app/dialogs/message_box.h"
+#include "app/dialogs/text_input.h"
+#include "app/profile/active_user.h"
+#include "app/resources/required_content.h"
+#include "app/resources/resource_manager.h"
+#include "plexa/runtime.h"
+
+namespace {
+
+struct EnteredName {
+    bool confirmed = false;
+    std::u16string text;
+};
+
+EnteredName AskForName(const std::u16string& initial, int promptId)
+{
+    TextInputLauncher launcher(MainWindowObject());
+    launcher.initialText = initial;
+    launcher.prompt = ResourceManager::Instance().GetText(promptId);
+    static_cast<ModalScope&>(launcher).Show();
+    plexa::run();
+    return {launcher.Confirmed(), launcher.Text()};
+}
+
+} // namespace
+
+void NewUserRequest::Run()
+{
+    done = false;
+    const EnteredName entered = AskForName(name, kNewPlayerPromptText);
+    name = entered.text;
+    if (!entered.confirmed || name.empty()) return;
+    done = true;
+    failed = !AddPlayer(name);
+}
+
+void RenameUserRequest::Run()
+{
+    done = false;
+    const EnteredName entered = AskForName(oldName, kRenamePlayerPromptText);
+    if (!entered.confirmed) return;
+    newName = entered.text;
+    if (newName == oldName || newName.empty()) return;
+    done = true;
+    failed = !RenamePlayer(oldName, newName);
+}
+
+void DeleteUserRequest::Run()
+{
+    if (!askFirst) {
+        Execute();
+        return;
+    }
+    MessageBoxLauncher launcher;
+    const ResourceManager& resources = ResourceManager::Instance();
+    launcher.title = resources.GetItemText(kMessageBoxTitleItem.group, kMessageBoxTitleItem.index);
+    launcher.text = resources.GetItemText(kMessageBoxTextItem.group, kMessageBoxTextItem.index);
+    static_cast<ModalScope&>(launcher).Show();
+    plexa::run();
+    if (launcher.Confirmed()) Execute();
+}
+
+void DeleteUserRequest::Execute()
+{
+    done = true;
+    failed = !DeletePlayer(Application::Instance()->Live(), name);
+}

@@ -1,0 +1,42 @@
+// Creating, renaming and deleting a player: each a dialog and one change of the player list. The caller
+// fills the request, runs it, and acts when done is set and failed is not.
+#pragma once
+
+#include <string>
+
+struct NewUserRequest {
+    // Asks for the name (the field starts with `name`) and adds the player, who is not made active.
+    // failed: a player of that name exists.
+    void Run();
+
+    bool done = false;
+    bool failed = false;
+    std::u16string name;
+};
+
+struct RenameUserRequest {
+    explicit RenameUserRequest(std::u16string current) : oldName(std::move(current)) {}
+
+    // Asks for the new name. A cancelled dialog, an empty or unchanged name does nothing. failed: the old
+    // name is gone from the list, or another player already bears the new one.
+    void Run();
+
+    bool done = false;
+    bool failed = false;
+    std::u16string oldName;
+    std::u16string newName;
+};
+
+struct DeleteUserRequest {
+    DeleteUserRequest(std::u16string player, bool ask) : askFirst(ask), name(std::move(player)) {}
+
+    // With askFirst, a confirmation first; a refusal changes nothing.
+    void Run();
+    // Removes the player and its files. failed: the last player, or no player of that name.
+    void Execute();
+
+    bool askFirst;
+    bool done = false;
+    bool failed = false;
+    std::u16string name;
+};

@@ -1,0 +1,218 @@
+// The dialogs on the headless host with the shipped UI content, the game's fonts and an application with
+// its main window; input is scripted into the dialogs' own loops, one action per presented frame.
+#pragma once
+
+#include "app/core/application.h"
+#include "app/core/main_window.h"
+#include "app/core/start_up_state.h"
+#include "app/resources/required_content.h"
+#include "app/resources/resource_manager.h"
+#include "graphics/font.h"
+#include "graphics/png_file.h"
+#include "graphics/surface.h"
+#include "gui/theme.h"
+#include "host/headless/headless_host.h"
+#include "host/window_messages.h"
+#include "plexa/device.h"
+#include "plexa/runtime.h"
+#include "plexa/virtual_window.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace dialog_test {
+
+const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
+constexpr int kDisplayCellSize = 17;
+
+// Actions run one per presented frame, inside whichever loop is running.
+inline std::deque<std::function<void()>>& Script()
+{
+    static std::deque<std::function<void()>> script;
+    return script;
+}
+
+inline void ScriptedPresent(plexa::dib_surface& surface, const plexa::rect& r, host::WindowHandle main)
+{
+    plexa::default_present(surface, r, main);
+    if (Script().empty()) return;
+    std::function<void()> action = std::move(Script().front());
+    Script().pop_front();
+    action();
+}
+
+template <int Width, int Height>
+class DialogTestAt : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host::Install(&m_host);
+        plexa::impl::details::set_frame_period_ms(40);
+        plexa::open_main_window();
+        plexa::set_present_function(&ScriptedPresent);
+        m_host.Time().SetIdleStepsPass(true);
+        Script().clear();
+        for (const char* file : {"resources.dat", "english.xml", "DejaVuSans.ttf", "DejaVuSansCondensed-Bold.ttf"}) {
+            m_folder.CopyResource(kRuntime / file, file);
+        }
+        ResourceManager::Create();
+        CreateLanguageList();
+        ASSERT_EQ(ResourceManager::Instance().Load(u"en", Width, Height), LoadResult::Loaded);
+        LoadFonts();
+        PremultiplyThemeColours();
+        Application::Install(std::make_unique<Application>());
+        Application::Instance()->CreateMainWindow(Width, Height);
+    }
+
+    void TearDown() override
+    {
+        Script().clear();
+        DestroyApplication();
+        FontSet::Instance().Unload();
+        FreeLanguageList();
+        ResourceManager::Destroy();
+        plexa::set_present_function(nullptr);
+        plexa::close_main_window();
+        plexa::set_dirty_region({0, 0, -1, -1});
+        host::Install(nullptr);
+    }
+
+    static void LoadFonts()
+    {
+        const ResourceManager& resources = ResourceManager::Instance();
+        FontSet::Instance().Load(resources.FontFiles(), ReadFontSetLayout(resources, kDisplayCellSize));
+    }
+
+    // A second language, "xx", whose file is the English one with the given texts in place of 401 and
+    // of caption 2406 (OK); fileName lets a test name a file that is missing or broken instead.
+    void AddTestLanguage(const std::string& fileName = "test.xml")
+    {
+        std::string description = test_support::TempFolder::ReadFile(kRuntime / "resources.dat");
+        const std::string entry = "<language value=\"en\" file_name=\"english.xml\"/>";
+        description.replace(description.find(entry), entry.size(),
+                            entry + "<language value=\"xx\" file_name=\"" + fileName + "\"/>");
+        m_folder.WriteResource("resources.dat", description);
+        std::string language = test_support::TempFolder::ReadFile(kRuntime / "english.xml");
+        Replace(language, "Name of the new player:", "Wie heisst der neue Spieler?");
+        Replace(language, ">OK<", ">Gut<");
+        m_folder.WriteResource("test.xml", language);
+        std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
+        FreeLanguageList();
+        ASSERT_EQ(ResourceManager::Instance().Load(u"en", Width, Height), LoadResult::Loaded);
+    }
+
+    static void Replace(std::string& text, const std::string& from, const std::string& to)
+    {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+
+    // A tap at the centre of the item, as the touch screen reports it (y from the top).
+    void Tap(LayoutItemId id)
+    {
+        const ItemConfig& item = ResourceManager::Instance().GetItemConfig(id.group, id.index);
+        const int x = (item.x0 + item.x1) / 2;
+        const int y = Height - (item.y0 + item.y1) / 2;
+        m_host.TouchDown(x, y);
+        m_host.TouchUp(x, y);
+    }
+    void Then(std::function<void()> action) { Script().push_back(std::move(action)); }
+    // Waits, frame by frame, until the item's window is on the level on top, then taps it (the wait
+    // overlay's own frame may come first).
+    void ThenTap(LayoutItemId id)
+    {
+        Script().push_back(TapWhenShown(id, std::make_shared<int>(0)));
+    }
+    // A tap at screen pixels (y upward), once the item's window is on top.
+    void ThenTapAt(LayoutItemId shown, int x, int y)
+    {
+        Script().push_back(WhenShown(shown, std::make_shared<int>(0), [this, x, y] {
+            m_host.TouchDown(x, Height - y);
+            m_host.TouchUp(x, Height - y);
+        }));
+    }
+    std::function<void()> TapWhenShown(LayoutItemId id, std::shared_ptr<int> tries)
+    {
+        return WhenShown(id, std::move(tries), [this, id] { Tap(id); });
+    }
+    std::function<void()> WhenShown(LayoutItemId id, std::shared_ptr<int> tries, std::function<void()> action)
+    {
+        return [this, id, tries, action] {
+            if (IsShown(id)) {
+                action();
+            } else if (++*tries > kMaxWaitFrames) {
+                ADD_FAILURE() << "item " << id.group << "," << id.index << " never came up";
+                plexa::quit();
+            } else {
+                Script().push_front(WhenShown(id, tries, action));
+            }
+        };
+    }
+    // A visible window of the level on top lies on the item's rectangle.
+    static bool IsShown(LayoutItemId id)
+    {
+        const ItemConfig& item = ResourceManager::Instance().GetItemConfig(id.group, id.index);
+        const plexa::rect r{item.x0, item.y0, item.x1, item.y1};
+        auto* top = plexa::virtual_window_controller::top();
+        if (!top) return false;
+        for (const plexa::virtual_window* w : top->windows()) {
+            if (w->m_visible && w->m_rect == r) return true;
+        }
+        return false;
+    }
+    static constexpr int kMaxWaitFrames = 100;
+
+    // Types into the one text field on the screen.
+    void ThenType(std::u16string text)
+    {
+        Then([this, text] {
+            ASSERT_EQ(m_host.Fields().Count(), 1u);
+            m_host.Type(FieldHandle(), text);
+        });
+    }
+    host::WindowHandle FieldHandle()
+    {
+        for (host::WindowHandle h = 1; h < 1000; ++h) {
+            if (m_host.Fields().Find(h)) return h;
+        }
+        return 0;
+    }
+
+    // The screen surface as a PNG in the folder named by KORVANE_SHOTS, when it is set.
+    static void WriteShot(const std::string& name)
+    {
+        const char* folder = std::getenv("KORVANE_SHOTS");
+        if (!folder) return;
+        auto screen = plexa::screen_surface();
+        Surface copy(screen->width(), screen->height());
+        for (int y = 0; y < screen->height(); ++y) {
+            // The screen keeps the bottom row first in memory, the picture the top row.
+            const int from = screen->height() - 1 - y;
+            std::memcpy(copy.Pixels() + static_cast<std::size_t>(y) * screen->width() * 4,
+                        screen->pixels() + static_cast<std::size_t>(from) * screen->width() * 4,
+                        static_cast<std::size_t>(screen->width()) * 4);
+        }
+        const std::string png = EncodePng(copy);
+        std::ofstream(std::filesystem::path(folder) / (name + "-" + std::to_string(Width) + "x" +
+                                                       std::to_string(Height) + ".png"),
+                      std::ios::binary)
+            .write(png.data(), static_cast<std::streamsize>(png.size()));
+    }
+
+    host::headless::HeadlessHost m_host{Width, Height};
+    test_support::TempFolder m_folder;
+};
+
+using DialogTest = DialogTestAt<240, 320>;
+
+} // namespace dialog_test

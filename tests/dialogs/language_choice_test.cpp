@@ -1,0 +1,128 @@
+// The language task: the language in use reloads nothing, another one reloads the texts and fonts that
+// screens built afterwards show, and one that cannot be loaded changes nothing and says so.
+#include "dialog_fixture.h"
+
+#include "app/dialogs/language_choice.h"
+#include "app/dialogs/text_input.h"
+#include "app/resources/required_content.h"
+
+namespace dialog_test {
+namespace {
+
+// At 480 x 640 the open list shows both languages.
+class LanguageChoiceTest : public DialogTestAt<480, 640> {
+protected:
+    void SetUp() override
+    {
+        DialogTestAt::SetUp();
+        AddTestLanguage();
+    }
+
+    // Opens the list, takes its second row and confirms.
+    void ChooseSecondLanguage()
+    {
+        const ItemConfig& list = ResourceManager::Instance().GetItemConfig(kLanguageListItem.group, kLanguageListItem.index);
+        const int x = (list.x0 + list.x1) / 2 - 30; // clear of the scroll bar and the drop button
+        ThenTapAt(kLanguageOkItem, x, list.y1 - kCaptionHalf);
+        ThenTapAt(kLanguageOkItem, x, list.y1 - kCaptionStrip - kRowHeight - kRowHeight / 2);
+        ThenTap(kLanguageOkItem);
+    }
+
+    static std::u16string Prompt() { return ResourceManager::Instance().GetText(kNewPlayerPromptText); }
+    static Options& Live() { return Application::Instance()->m_options; }
+
+    static constexpr int kCaptionStrip = 25;
+    static constexpr int kCaptionHalf = 12;
+    static constexpr int kRowHeight = 28;
+};
+
+TEST_F(LanguageChoiceTest, TheLanguageInUseReloadsNothing)
+{
+    // Any reload would fail without the English file.
+    std::filesystem::remove(m_folder.Resources() / "english.xml");
+    Live().SetLanguage(u"xx");
+    LanguageChoiceTask task(1);
+    ThenTap(kLanguageOkItem);
+    EXPECT_TRUE(task.Run());
+    EXPECT_FALSE(task.Changed());
+    EXPECT_EQ(ResourceManager::Instance().LoadedLanguage(), u"en");
+    EXPECT_EQ(Prompt(), u"Name of the new player:");
+    EXPECT_EQ(Live().GetLanguage(), u"en") << "the option follows what the player sees";
+}
+
+TEST_F(LanguageChoiceTest, AnotherLanguageReloadsTextsAndFontsForScreensBuiltAfterwards)
+{
+    LanguageChoiceTask task(1);
+    ChooseSecondLanguage();
+    EXPECT_TRUE(task.Run());
+    EXPECT_TRUE(Script().empty());
+    EXPECT_TRUE(task.Changed());
+    EXPECT_EQ(ResourceManager::Instance().LoadedLanguage(), u"xx");
+    EXPECT_EQ(Live().GetLanguage(), u"xx");
+    EXPECT_EQ(Prompt(), u"Wie heisst der neue Spieler?");
+    ASSERT_NE(FontSet::Instance().UiFont(), nullptr);
+    TextInputForm form;
+    EXPECT_EQ(form.ok->ModelAs<ButtonModel>().Text(), u"Gut");
+}
+
+TEST_F(LanguageChoiceTest, ALanguageThatCannotBeLoadedKeepsEverythingAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        std::string fileName;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"missing", "absent.xml", ""},
+        {"not XML", "test.xml", "<language><Strings>"},
+        {"not UTF-8", "test.xml",
+         "<language><Strings><s id=\"401\">\xff</s></Strings><widget_strings/></language>"},
+        {"a missing font", "test.xml",
+         "<language><Fonts><f id=\"base\" file_name=\"absent.ttf\"/></Fonts><Strings/><widget_strings/></language>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddTestLanguage(c.fileName);
+        if (!c.content.empty()) m_folder.WriteResource(c.fileName, c.content);
+        Live().SetLanguage(u"en");
+        LanguageChoiceTask task(1);
+        ChooseSecondLanguage();
+        bool noticed = false;
+        Script().push_back(WhenShown(kNoticeOkItem, std::make_shared<int>(0), [&] {
+            noticed = true;
+            Tap(kNoticeOkItem);
+        }));
+        EXPECT_TRUE(task.Run());
+        EXPECT_TRUE(noticed);
+        EXPECT_FALSE(task.Changed());
+        EXPECT_EQ(ResourceManager::Instance().LoadedLanguage(), u"en");
+        EXPECT_EQ(Live().GetLanguage(), u"en");
+        EXPECT_EQ(Prompt(), u"Name of the new player:");
+        EXPECT_NE(FontSet::Instance().UiFont(), nullptr);
+        Script().clear();
+    }
+}
+
+TEST_F(LanguageChoiceTest, AConfirmedDialogWithoutLanguagesChangesNothing)
+{
+    FreeLanguageList();
+    m_folder.WriteSetting("cached_resources.dat", "not a description");
+    LanguageChoiceTask task(1);
+    ThenTap(kLanguageOkItem);
+    EXPECT_FALSE(task.Run());
+    EXPECT_FALSE(task.Changed());
+    EXPECT_EQ(ResourceManager::Instance().LoadedLanguage(), u"en");
+}
+
+TEST_F(LanguageChoiceTest, ClosingTheWindowInsideTheDialogEndsItUnconfirmed)
+{
+    LanguageChoiceTask task(1);
+    Then([this] { m_host.Close(); });
+    EXPECT_FALSE(task.Run());
+    EXPECT_TRUE(plexa::is_close_requested());
+    EXPECT_EQ(ResourceManager::Instance().LoadedLanguage(), u"en");
+    plexa::get_runtime().close_requested = false;
+}
+
+} // namespace
+} // namespace dialog_test
