@@ -20,12 +20,27 @@ inline constexpr LayoutItemId kHudCountdownItem{2, 13};
 inline constexpr LayoutItemId kHudLivesItem{2, 14};
 inline constexpr LayoutItemId kHudPreviewItem{2, 15};
 
+// The loading screen: the hint form's title and hint box; the plain form uses the wait overlay's
+// title and text box.
+inline constexpr LayoutItemId kLoadingTitleItem{27, 1};
+inline constexpr LayoutItemId kLoadingHintItem{27, 4};
+inline constexpr LayoutItemId kWaitTitleItem{24, 1};
+inline constexpr LayoutItemId kWaitTextItem{24, 2};
+// The loading screen's hint pages: page n has the title text n and the body text n + 1.
+inline constexpr int kFirstHintPage = 1100;
+inline constexpr int kLastHintPage = 1112;
+inline constexpr int kHintPageStep = 2;
+
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,   kUiFontItem,       kBoardItem,    kCaptionItem,    kHudMoneyItem,
     kHudScoreItem, kHudCountdownItem, kHudLivesItem, kHudPreviewItem,
+    // loading screen
+    kLoadingTitleItem, kLoadingHintItem,
 };
 
-// No screen asks for a text yet.
-inline constexpr std::array<int, 0> kRequiredTextIds = {};
+inline constexpr std::array kRequiredTextIds = {
+    // loading screen: the hint pages' titles and bodies
+    1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
+};
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
