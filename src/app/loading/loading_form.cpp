@@ -3,12 +3,12 @@
 
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
+#include "graphics/surface.h"
 #include "gui/item_layout.h"
+#include "gui/palette.h"
 #include "gui/text_box.h"
 #include "gui/theme.h"
-#include "gui/palette.h"
 #include "gui/z_order.h"
-#include "graphics/surface.h"
 
 namespace {
 

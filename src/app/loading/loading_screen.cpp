@@ -12,7 +12,6 @@
 #include "plexa/virtual_window.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -34,7 +33,8 @@ void PageThroughHints(LoadingForm& form, const std::function<int()>& readExitCod
     ShowHintPage(form, kFirstHintPage);
     WaitSecondsPumping(0);
     int page = kFirstHintPage + kHintPageStep;
-    for (int advances = 0;; ++advances) {
+    int advances = 0;
+    for (;;) {
         for (int j = 0; j < kHintPageSteps; ++j) {
             if (IsLoadingOver(readExitCode(), j >= kHintFormFirstEndStep)) return;
             form.progressBar.Progress().SetStep(j);
@@ -42,7 +42,10 @@ void PageThroughHints(LoadingForm& form, const std::function<int()>& readExitCod
         }
         ShowHintPage(form, page);
         WaitSecondsPumping(0);
-        if (advances < kPageAdvances) page += kHintPageStep;
+        if (advances < kPageAdvances) {
+            page += kHintPageStep;
+            ++advances;
+        }
     }
 }
 
