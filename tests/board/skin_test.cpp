@@ -258,7 +258,10 @@ TEST_F(GameSkinTest, AStripCacheOfAnotherSizeIsRewrittenAndOneOfTheRightSizeUsed
 
 TEST(SkinLoaderThreadTest, SuccessEndsWith555AndHandsOverThePictures)
 {
-    SkinLoaderThread loader(SkinParams{8, 0}, [](GameSprites& s) { s.cellSize = 8; });
+    SkinLoaderThread loader(SkinParams{8, 0}, [](GameSprites& s) {
+        s.cellSize = 8;
+        return SkinLoaderThread::kSuccessCode;
+    });
     EXPECT_EQ(loader.ExitCode(), SkinLoaderThread::kStillActive); // made suspended
     loader.Resume();
     ASSERT_TRUE(loader.WaitFor(std::chrono::seconds(30)));
@@ -269,13 +272,13 @@ TEST(SkinLoaderThreadTest, SuccessEndsWith555AndHandsOverThePictures)
 TEST(SkinLoaderThreadTest, AnExceptionOnTheThreadIsCaughtAndReported)
 {
     struct Case {
-        std::function<void(GameSprites&)> work;
+        SkinLoaderThread::Work work;
         std::string text;
     };
     const Case cases[] = {
-        {[](GameSprites&) { throw SkinError(); }, "wrong game skin data file!"},
-        {[](GameSprites&) { throw std::runtime_error("Missing resourrce!"); }, "Missing resourrce!"},
-        {[](GameSprites&) { throw 42; }, "Not enough memory or unknown error!"},
+        {[](GameSprites&) -> int { throw SkinError(); }, "wrong game skin data file!"},
+        {[](GameSprites&) -> int { throw std::runtime_error("Missing resourrce!"); }, "Missing resourrce!"},
+        {[](GameSprites&) -> int { throw 42; }, "Not enough memory or unknown error!"},
     };
     for (const Case& c : cases) {
         SkinLoaderThread loader(SkinParams{8, 0}, c.work);
@@ -292,6 +295,7 @@ TEST(SkinLoaderThreadTest, AWaitEndsAtItsLimitWhileTheLoaderStillRuns)
     std::atomic<bool> release{false};
     SkinLoaderThread loader(SkinParams{8, 0}, [&release](GameSprites&) {
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return SkinLoaderThread::kSuccessCode;
     });
     loader.Resume();
     EXPECT_FALSE(loader.WaitFor(std::chrono::milliseconds(20)));

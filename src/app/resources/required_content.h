@@ -44,15 +44,31 @@ inline constexpr int kNewPlayerPromptText = 401;
 // Ours: the notice when the chosen language's file is missing or broken.
 inline constexpr int kLanguageNotLoadedText = 2400;
 
+// The loading screen: the hint form's title and hint box; the plain form uses the wait overlay's
+// title and text box.
+inline constexpr LayoutItemId kLoadingTitleItem{27, 1};
+inline constexpr LayoutItemId kLoadingHintItem{27, 4};
+// The loading screen's hint pages: page n has the title text n and the body text n + 1.
+inline constexpr int kFirstHintPage = 1100;
+inline constexpr int kLastHintPage = 1112;
+inline constexpr int kHintPageStep = 2;
+
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
     kHudScoreItem,        kHudCountdownItem,    kHudLivesItem,       kHudPreviewItem,
+    // dialogs
     kMessageBoxTitleItem, kMessageBoxYesItem,   kMessageBoxNoItem,   kMessageBoxTextItem,  kTextInputTitleItem,
     kTextInputOkItem,     kTextInputCancelItem, kTextInputFieldItem, kLanguageTitleItem,   kLanguageOkItem,
     kLanguageCancelItem,  kLanguageListItem,    kWaitTitleItem,      kWaitTextItem,        kNoticeTitleItem,
     kNoticeOkItem,        kNoticeTextItem,
+    // loading screen
+    kLoadingTitleItem,    kLoadingHintItem,
 };
 
-inline constexpr std::array kRequiredTextIds = {kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText};
+inline constexpr std::array kRequiredTextIds = {
+    kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText,
+    // loading screen: the hint pages' titles and bodies
+    1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
+};
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};

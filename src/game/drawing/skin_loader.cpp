@@ -5,6 +5,7 @@
 #include "game/geometry/board_geometry.h"
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -13,23 +14,24 @@ struct SkinLoaderThread::State {
     std::condition_variable ended;
     int exitCode = kStillActive;
     std::string error;
+    std::exception_ptr failure;
     GameSprites sprites;
 };
+
+int LoaderThreadProc(GameSprites& into, const SkinParams& params)
+{
+    GameSkin::Load(into, params);
+    return SkinLoaderThread::kSuccessCode;
+}
 
 SkinLoaderThread::SkinLoaderThread(SkinParams params, Work work) : m_state(std::make_shared<State>())
 {
     m_work = [params, work = std::move(work)](GameSprites& into) {
-        if (work)
-            work(into);
-        else
-            GameSkin::Load(into, params);
+        return work ? work(into) : LoaderThreadProc(into, params);
     };
 }
 
-SkinLoaderThread::~SkinLoaderThread()
-{
-    if (m_thread.joinable()) m_thread.join();
-}
+SkinLoaderThread::~SkinLoaderThread() { Join(); }
 
 void SkinLoaderThread::Resume()
 {
@@ -37,24 +39,26 @@ void SkinLoaderThread::Resume()
     // The thread keeps the state alive, so an abandoned thread never writes into freed memory.
     m_thread = std::thread([state = m_state, work = std::move(m_work)] {
         GameSprites sprites;
-        int code = kSuccessCode;
+        int code = kFailureCode;
         std::string error;
+        std::exception_ptr failure;
         try {
-            work(sprites);
+            code = work(sprites);
         } catch (const std::exception& e) {
-            code = kFailureCode;
             error = e.what();
+            failure = std::current_exception();
         } catch (const char* text) {
-            code = kFailureCode;
             error = text ? text : "";
+            failure = std::current_exception();
         } catch (...) {
-            code = kFailureCode;
             error = "Not enough memory or unknown error!";
+            failure = std::current_exception();
         }
         std::lock_guard lock(state->mutex);
         state->sprites = std::move(sprites);
         state->exitCode = code;
         state->error = std::move(error);
+        state->failure = failure;
         state->ended.notify_all();
     });
 }
@@ -69,6 +73,21 @@ std::string SkinLoaderThread::Error() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->error;
+}
+
+void SkinLoaderThread::RethrowFailure() const
+{
+    std::exception_ptr failure;
+    {
+        std::lock_guard lock(m_state->mutex);
+        failure = m_state->failure;
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void SkinLoaderThread::Join()
+{
+    if (m_thread.joinable()) m_thread.join();
 }
 
 bool SkinLoaderThread::WaitFor(std::chrono::milliseconds limit)
@@ -98,6 +117,13 @@ void LoadSkinBlocking(const SkinParams& params, std::chrono::milliseconds limit)
         throw TextException("the game skin did not load in time");
     }
     if (loader.ExitCode() != SkinLoaderThread::kSuccessCode) throw TextException(loader.Error());
+    InstallLoadedSkin(loader);
+}
+
+void InstallLoadedSkin(SkinLoaderThread& loader)
+{
+    loader.RethrowFailure();
+    if (loader.ExitCode() != SkinLoaderThread::kSuccessCode) throw TextException("the game skin did not load");
     GameSprites& sprites = GameSprites::Instance();
     sprites.TakePictures(loader.TakeSprites());
     sprites.RestoreAll();

@@ -11,17 +11,21 @@
 #include <string>
 #include <thread>
 
+// The loader thread's procedure: loads the skin into the set and returns the success code 555.
+int LoaderThreadProc(GameSprites& into, const SkinParams& params);
+
 // Made suspended; Resume starts the thread. The interface thread polls ExitCode, and takes the
-// pictures once it is kSuccessCode. An exception on the thread ends it with kFailureCode and its
-// text, so a loading screen never waits for a code that cannot come.
+// pictures once it is kSuccessCode. An exception on the thread ends it with kFailureCode and keeps
+// the exception, so a loading screen never waits for a code that cannot come and the interface
+// thread can rethrow it.
 class SkinLoaderThread {
 public:
     static constexpr int kStillActive = 259;
     static constexpr int kSuccessCode = 555;
     static constexpr int kFailureCode = 1;
 
-    // The work defaults to GameSkin::Load; tests hand in their own.
-    using Work = std::function<void(GameSprites&)>;
+    // Returns the thread's exit code. The work defaults to LoaderThreadProc; tests hand in their own.
+    using Work = std::function<int(GameSprites&)>;
     explicit SkinLoaderThread(SkinParams params, Work work = {});
     // Waits for a running thread; one that outlived a timed-out wait is left to finish on its own.
     ~SkinLoaderThread();
@@ -32,6 +36,12 @@ public:
     int ExitCode() const;
     // The failure's text (empty unless the code is kFailureCode).
     std::string Error() const;
+    // Rethrows the exception that ended the thread; nothing when none did.
+    void RethrowFailure() const;
+    // Whether the thread has ended, whatever its code.
+    bool HasEnded() const { return ExitCode() != kStillActive; }
+    // Waits for the thread to end (nothing when it never started or was abandoned).
+    void Join();
     // Waits up to the limit for the thread to end; true when it has.
     bool WaitFor(std::chrono::milliseconds limit);
     // Gives up on a thread that does not end (the wait timed out): it finishes on its own.
@@ -45,6 +55,10 @@ private:
     Work m_work;
     std::thread m_thread;
 };
+
+// Installs the pictures of a loader that ended with kSuccessCode into GameSprites::Instance, makes
+// them drawable and installs their skin counts for the simulation; rethrows the loader's failure.
+void InstallLoadedSkin(SkinLoaderThread& loader);
 
 // Runs the loader thread and waits for it (at most `limit`), then installs the pictures into
 // GameSprites::Instance, makes them drawable and installs their skin counts for the simulation.
