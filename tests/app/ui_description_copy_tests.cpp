@@ -190,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
                         f.WriteSetting(kCopy, copy);
                     },
                     u"16", 480, 640, {"480x640"}},
+        RebuildCase{"CopyWithANameThatDoesNotConvert",
+                    [](const test_support::TempFolder& f) {
+                        ReplaceInCopy(f, "file_name=\"english.xml\"", "file_name=\"&#xD800;.xml\"");
+                    },
+                    u"16", 480, 640, {"480x640"}},
         RebuildCase{"SetOfWidthZero", [](const test_support::TempFolder& f) { ReplaceInCopy(f, "width=\"480\"", "width=\"0\""); },
                     u"16", 480, 640, {"480x640"}},
         RebuildCase{"SetOfUnreadableHeight",
