@@ -10,42 +10,24 @@
 #include "game/towers/tower_placement.h"
 #include "game/world/game_world.h"
 #include "game/world/simulation_reset.h"
+#include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 
 namespace {
 
 const PixelRect kBoard{0, 0, 480, 640};
 
 // A private application folder with the runtime resources, so that the caches can be cleared.
-class BenchFolder {
+class BenchFolder : public test_support::TempFolder {
 public:
-    BenchFolder()
+    explicit BenchFolder(const std::filesystem::path& resources = ResourcePath(u""))
     {
-        const std::filesystem::path resources = ResourcePath(u"");
-        std::random_device seed;
-        m_root = std::filesystem::temp_directory_path() / ("korvane-board-bench-" + std::to_string(seed()));
-        std::filesystem::create_directories(m_root / "settings");
-        std::filesystem::copy(resources, m_root / "resources", std::filesystem::copy_options::recursive);
-        SetApplicationFolder(m_root);
+        std::filesystem::copy(resources, Resources(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
-    ~BenchFolder()
-    {
-        SetApplicationFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-    }
-    void ClearCaches() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(m_root / "settings"))
-            std::filesystem::remove(entry.path());
-    }
-
-private:
-    std::filesystem::path m_root;
 };
 
 int BoardCell()
@@ -61,7 +43,7 @@ void BM_SkinLoadCold(benchmark::State& state)
     const int c = BoardCell();
     for (auto _ : state) {
         state.PauseTiming();
-        folder.ClearCaches();
+        folder.ClearSettings();
         state.ResumeTiming();
         GameSprites sprites;
         GameSkin::Load(sprites, SkinParams{c, c});

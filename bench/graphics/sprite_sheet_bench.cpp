@@ -2,12 +2,11 @@
 // base under the turret, maximum sheet width 512, without a cache file to fall back on.
 #include "base/files.h"
 #include "graphics/svg_image.h"
+#include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
-#include <random>
 
 namespace {
 
@@ -36,9 +35,7 @@ const char* kTurret =
 
 void BuildTowerSheet(benchmark::State& state)
 {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("korvane-bench-" + std::to_string(std::random_device()()));
-    SetApplicationFolder(root);
+    test_support::TempFolder folder;
     TiXmlDocument base;
     base.Parse(kTowerBase);
     TiXmlDocument turret;
@@ -56,9 +53,6 @@ void BuildTowerSheet(benchmark::State& state)
                                                      {u"rodating_towers0", 512});
         benchmark::DoNotOptimize(sheet->Source()->Pixels());
     }
-    SetApplicationFolder({});
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 
 } // namespace

@@ -23,6 +23,8 @@ const char kDescription[] =
 const char kEnglish[] = "<l><Fonts><f id=\"base\" file_name=\"b.ttf\"/></Fonts><Strings><s id=\"1\">One</s></Strings>"
                         "<widget_strings><s id=\"1\">Board</s></widget_strings></l>";
 const char kCopy[] = "cached_resources.dat";
+// Stands for the description's digest in an input, so a copy can pass the digest check and reach the fill.
+const char kDigestToken[] = "@digest@";
 
 test_support::TempFolder& Folder()
 {
@@ -67,8 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int height = data[1] * 4;
     const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
 
+    std::string copy = bytes;
+    static const std::string digest = DigestText(kDescription);
+    for (std::size_t at = copy.find(kDigestToken); at != std::string::npos; at = copy.find(kDigestToken, at)) {
+        copy.replace(at, sizeof kDigestToken - 1, digest);
+        at += digest.size();
+    }
+
     ResourceManager resources;
-    folder.WriteSetting(kCopy, bytes);
+    folder.WriteSetting(kCopy, copy);
     LoadAndCheck(resources, u"en", width, height);
 
     std::filesystem::remove(folder.Settings() / kCopy);

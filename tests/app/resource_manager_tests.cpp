@@ -108,12 +108,12 @@ TEST_F(ResourceTablesTest, AnEntryWithoutValueEndsTheSearch)
 TEST_F(ResourceTablesTest, TextIdsThatAreNotNumbersBecome100)
 {
     StandardContent content;
-    content.english = LanguageFile(Text("100", "first") + Text("abc", "second") + Text(" 12 ", "twelve") +
-                                       "<s>no id</s><s id=\"3\"/>",
+    content.english = LanguageFile(Text("100", "first") + "<s>no id</s>" + Text("abc", "second") +
+                                       Text(" 12 ", "twelve") + "<s id=\"3\"/>",
                                    "");
     content.WriteTo(m_folder);
     ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
-    EXPECT_EQ(m_resources.Texts(), (TextTable{{3, u""}, {12, u"twelve"}, {100, u"no id"}}));
+    EXPECT_EQ(m_resources.Texts(), (TextTable{{3, u""}, {12, u"twelve"}, {100, u"second"}}));
 }
 
 TEST_F(ResourceTablesTest, TextsKeepTheirBlanksAndLineBreaks)

@@ -91,10 +91,34 @@ TEST_F(UiDescriptionCopy, TheCopyIsReadInsteadOfTheDescription)
 
 TEST_F(UiDescriptionCopy, ALanguageChangeReusesTheCopy)
 {
+    // Entries with content of their own, so a copy rebuilt for "de" would differ from the one made for "en".
+    m_content.description = Description(SizeSet(480, 640, Item(1, 100, 200, 300, 400, "7")),
+                                        "<language value=\"en\" file_name=\"english.xml\"><note>e</note></language>"
+                                        "<language value=\"de\" file_name=\"german.xml\"><note>d</note></language>");
+    m_content.WriteTo(m_folder);
     ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
     const std::string first = Copy();
+
+    // The copy holds the chosen entry's content; every entry keeps its attributes.
+    TiXmlDocument copy;
+    copy.Parse(first.c_str());
+    const TiXmlElement* entry = copy.RootElement()->FirstChildElement("Languages")->FirstChildElement();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->Attribute("value"), "en");
+    EXPECT_STREQ(entry->Attribute("file_name"), "english.xml");
+    EXPECT_FALSE(entry->NoChildren());
+    entry = entry->NextSiblingElement();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->Attribute("value"), "de");
+    EXPECT_STREQ(entry->Attribute("file_name"), "german.xml");
+    EXPECT_TRUE(entry->NoChildren());
+
     ASSERT_EQ(Load(u"de", 480, 640), LoadResult::Loaded);
     EXPECT_EQ(m_resources.GetItemText(1, 1), u"Los");
+    EXPECT_EQ(m_resources.GetText(5), u"F\u00fcnf");
+    EXPECT_EQ(Copy(), first);
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    EXPECT_EQ(m_resources.GetItemText(1, 1), u"Start");
     EXPECT_EQ(Copy(), first);
 }
 
@@ -164,6 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                         const std::size_t at = copy.find(" source_digest=");
                         copy.erase(at, copy.find('"', copy.find('"', at) + 1) + 1 - at);
                         f.WriteSetting(kCopy, copy);
+                    },
+                    u"16", 480, 640, {"480x640"}},
+        RebuildCase{"CopyWithANameThatDoesNotConvert",
+                    [](const test_support::TempFolder& f) {
+                        ReplaceInCopy(f, "file_name=\"english.xml\"", "file_name=\"&#xD800;.xml\"");
                     },
                     u"16", 480, 640, {"480x640"}},
         RebuildCase{"SetOfWidthZero", [](const test_support::TempFolder& f) { ReplaceInCopy(f, "width=\"480\"", "width=\"0\""); },

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -180,6 +181,18 @@ LoadResult FillFromDocument(TiXmlDocument& document, const std::string& language
     return LoadResult::Loaded;
 }
 
+// A damaged copy may hold a character reference that does not convert to wide text; like any other damage,
+// that sends the load back to "resources.dat" instead of failing every start.
+bool IsFilledFromCopy(TiXmlDocument& copy, const std::string& languageCode, int screenWidth, int screenHeight,
+                      ResourceTables& tables)
+{
+    try {
+        return FillFromDocument(copy, languageCode, screenWidth, screenHeight, tables) == LoadResult::Loaded;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+
 bool IsCurrentCopy(const TiXmlDocument& copy, const std::string& version, const std::string& digest)
 {
     const TiXmlElement* root = copy.RootElement();
@@ -317,7 +330,7 @@ LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_vie
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;
     if (ParseXmlText(document, copyBytes) && IsCurrentCopy(document, version, digest) &&
-        FillFromDocument(document, code, screenWidth, screenHeight, tables) == LoadResult::Loaded) {
+        IsFilledFromCopy(document, code, screenWidth, screenHeight, tables)) {
         return LoadResult::Loaded; // the copy stays byte for byte as it was
     }
 
