@@ -183,13 +183,14 @@ TEST(FontSetLayoutTest, TakesTheCaptionsSizeTheButtonsHeightAndTheCell)
     EXPECT_EQ(layout.cellSize, 17);
 }
 
-TEST(BackBuffer, HasTheScreensSize)
+TEST(BackBuffer, HasTheScreensSizeAndIsReadyToPaint)
 {
     EXPECT_EQ(BackBuffer(), nullptr);
     CreateBackBuffer(240, 320);
     ASSERT_NE(BackBuffer(), nullptr);
     EXPECT_EQ(BackBuffer()->Width(), 240);
     EXPECT_EQ(BackBuffer()->Height(), 320);
+    EXPECT_NE(BackBuffer()->Working(), nullptr) << "the view paints the working surface";
     DestroyBackBuffer();
     EXPECT_EQ(BackBuffer(), nullptr);
 }

@@ -13,7 +13,10 @@ void CreateBackBuffer(int width, int height)
 {
     auto surface = std::make_shared<Surface>(width, height);
     surface->Clear(kOpaqueBlack);
-    SetBackBuffer(std::make_shared<Image>(std::move(surface)));
+    auto image = std::make_shared<Image>(std::move(surface));
+    // The view paints the working surface; without this it would paint nothing until a restore.
+    image->Restore();
+    SetBackBuffer(std::move(image));
 }
 
 void DestroyBackBuffer() { SetBackBuffer(nullptr); }
