@@ -1,6 +1,7 @@
 // The combo box on the headless host: its rows and scroll range, opening and closing with the pen
 // and the keys, and stepping through the entries.
 #include "gui/combo_box.h"
+#include "gui/palette.h"
 #include "gui/text_box.h"
 #include "paint_fixture.h"
 
@@ -222,6 +223,32 @@ TEST_F(ComboBoxTest, DropButtonPaintsItsPressedLookWhileHeld)
     PaintFrame();
     EXPECT_TRUE(near_pixel(Pixel(134, 262), body));
     EXPECT_TRUE(m_combo->IsOpen()) << "the drop button's click opens the list";
+}
+
+TEST_F(ComboBoxTest, CaptionAndRowsPaintInTheirColoursAndInsets)
+{
+    Make();
+    Fill(5);
+    OpenByCaption();
+    PaintFrame();
+    // Caption window (20, 250)-(134, 276); its body inset by one pixel, opaque.
+    EXPECT_EQ(Pixel(120, 262), 0xFFE1E1E1u);
+    EXPECT_EQ(Pixel(21, 251), kUntouched) << "left corners rounded";
+    EXPECT_NE(Pixel(131, 251), kUntouched) << "right corners square";
+    EXPECT_EQ(Pixel(131, 252), 0xFFE1E1E1u) << "the body's right corners squared off";
+    // The outline's colour (b < r < g) over the opaque body.
+    const std::uint32_t edge = Pixel(21, 262);
+    EXPECT_LT(edge & 0xFF, edge >> 16 & 0xFF);
+    EXPECT_LT(edge >> 16 & 0xFF, edge >> 8 & 0xFF);
+
+    // Row 0 is (21, 222)-(145, 250); its highlight fills (22, 223)-(142, 249), corners inclusive.
+    const std::uint32_t list = Over(kUntouched, palette::kListFill.colour, palette::kListFill.alpha);
+    const std::uint32_t highlight = Over(list, 0x000000, 40);
+    EXPECT_TRUE(near_pixel(Pixel(142, 236), highlight));
+    EXPECT_TRUE(near_pixel(Pixel(141, 223), highlight));
+    EXPECT_TRUE(near_pixel(Pixel(143, 236), list)) << "three pixels off the right edge";
+    EXPECT_TRUE(near_pixel(Pixel(141, 222), list)) << "one pixel off the bottom edge";
+    EXPECT_TRUE(near_pixel(Pixel(141, 208), list)) << "row 1 is not highlighted";
 }
 
 TEST_F(ComboBoxTest, ListLowerThanOneRowHasNoPageAndIgnoresKeys)

@@ -171,6 +171,21 @@ TEST_F(ListBoxTest, DraggingScrollsByTextHeightsWithinTheListAndCancelsTheTap)
     EXPECT_EQ(m_box->Bar().GetRange().pos, 0);
 }
 
+TEST_F(ListBoxTest, OnlyAPenMoveOfMoreThanTwentyPixelsClearsTheSelection)
+{
+    // The players' list does not scroll by dragging, so only the rows' threshold acts.
+    Make<PlayerListBox>();
+    const int y = RowY(3);
+    Down(50, y);
+    ASSERT_EQ(TopAndSelected(), std::make_pair(0, 3));
+    Move(50, y + 20);
+    Move(50, y - 20);
+    EXPECT_EQ(TopAndSelected(), std::make_pair(0, 3)) << "20 px either way is still a tap";
+    Move(50, y + 21);
+    EXPECT_EQ(TopAndSelected(), std::make_pair(0, ListBoxModel::kNone));
+    EXPECT_EQ(Highlights(), std::vector<bool>(8, false));
+}
+
 TEST_F(ListBoxTest, ArrowKeysMoveTheSelectionAndScrollAtTheVisibleEdges)
 {
     Make<ScoreListBox>(); // 10 entries, 5 rows

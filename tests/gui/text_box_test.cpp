@@ -12,6 +12,14 @@
 namespace gui_test {
 namespace {
 
+// A text row is the system font's text height and 4 pixels; written out here so that a wrong gap
+// in the code shows.
+int TextRowPixels(const plexa::device& d)
+{
+    constexpr int kRowGap = 4;
+    return plexa::measure_text(d, u"height").height + kRowGap;
+}
+
 class TextBoxTest : public PaintTest {
 protected:
     // Framed contents paint inside the frame's opening: here the whole screen.
@@ -24,7 +32,7 @@ protected:
     static int RowHeight()
     {
         plexa::device d = plexa::create_screen_device();
-        return TextRowHeight(d, u"height");
+        return TextRowPixels(d);
     }
 
     // Whether the rectangle of the box shows anything besides its fill (text), screen coordinates.
@@ -60,6 +68,11 @@ TEST_F(TextBoxTest, PaintsTheFrameAndTheRowsThatFitFromTheTopLine)
     }
     // The half row at the bottom stays empty: lines 1 to 3 are shown, not line 4.
     EXPECT_FALSE(HasText({22, 41, 60, top - 3 * h}));
+
+    // Exactly three rows high: the third row, at the bottom, shows its line.
+    ClearScreen();
+    ShowFiveLines(box, 100, 3 * h, 0);
+    EXPECT_TRUE(HasText({22, 41, 60, 40 + h}));
 }
 
 TEST_F(TextBoxTest, PaintStaysInsideTheFramesOpening)
@@ -94,7 +107,7 @@ protected:
     {
         GuiTest::SetUp();
         plexa::device d = plexa::create_screen_device();
-        m_rowHeight = TextRowHeight(d, u"height");
+        m_rowHeight = TextRowPixels(d);
         m_lineHeight = plexa::measure_text(d, u"height").height;
         Make(3 * m_rowHeight + m_rowHeight / 2);
     }
