@@ -3,6 +3,9 @@
 #include "paint_fixture.h"
 
 #include "gui/hint_balloon.h"
+#include "hint_test_layout.h"
+#include "gui/menu_button.h"
+#include "host/window_messages.h"
 
 namespace gui_test {
 namespace {
@@ -25,12 +28,7 @@ TEST(HintArrowWords, OnlyTheFourExactWordsGiveADirection)
 
 class HintBalloonTest : public PaintTest {
 protected:
-    void AddBalloonLayout()
-    {
-        m_items.Add({kHintBalloonGroup, kHintPanelItem, 0, 0, u"", 20, 100, 220, 200});
-        m_items.Add({kHintBalloonGroup, kHintButtonItem, 0, 0, u"OK", 90, 110, 150, 130});
-        m_items.Add({kHintBalloonGroup, kHintTextItem, 0, 0, u"text", 30, 140, 210, 180});
-    }
+    void AddBalloonLayout() { AddHintBalloonLayout(m_items); }
 };
 
 // Points in screen pixels (y upward) that lie clearly inside or outside the arrow's shaft and head.
@@ -117,10 +115,27 @@ TEST_F(HintBalloonTest, BalloonFocusesItsButtonAndKeepsTheArrowBehindThePanel)
     EXPECT_EQ(balloon.TextFrame().TextModel().List().Lines(), std::vector<std::u16string>{u"one two"});
 }
 
+TEST_F(HintBalloonTest, ReturnOnTheButtonEndsTheLoopAndArrowKeysDoNothing)
+{
+    AddBalloonLayout();
+    HintBalloon balloon(nullptr);
+    // Another focusable window the arrows of an ordinary button would move to.
+    MenuButton other;
+    for (unsigned key : {host::VK_UP, host::VK_DOWN, host::VK_LEFT, host::VK_RIGHT, unsigned('A')}) {
+        KeyDown(key);
+        KeyUp(key);
+        EXPECT_TRUE(plexa::window::has_focus(balloon.Button().Handle())) << key;
+        EXPECT_EQ(plexa::step(), 0) << key;
+    }
+    KeyDown(host::VK_RETURN);
+    KeyUp(host::VK_RETURN);
+    EXPECT_EQ(plexa::step(), 1);
+}
+
 TEST_F(HintBalloonTest, AMissingInnerItemThrows)
 {
-    m_items.Add({kHintBalloonGroup, kHintPanelItem, 0, 0, u"", 20, 100, 220, 200});
-    m_items.Add({kHintBalloonGroup, kHintButtonItem, 0, 0, u"OK", 90, 110, 150, 130});
+    AddBalloonLayout();
+    m_items.Remove(kHintBalloonGroup, kHintTextItem);
     EXPECT_THROW(HintBalloon balloon(nullptr), std::invalid_argument);
 }
 
