@@ -19,6 +19,7 @@ namespace gui_test {
 class TestItemTable : public ItemConfigSource {
 public:
     void Add(const ItemConfig& item) { m_items[{item.group, item.index}] = item; }
+    void Remove(int group, int index) { m_items.erase({group, index}); }
 
     const ItemConfig& GetItemConfig(int group, int index) const override
     {
