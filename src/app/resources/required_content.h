@@ -10,8 +10,24 @@ struct LayoutItemId {
     int index;
 };
 
+// The main menu's layout group: the widget ids are the item numbers.
+namespace main_menu_item {
+inline constexpr int kGroup = 1;
+inline constexpr int kCaption = 2;
+inline constexpr int kPlayers = 3;
+inline constexpr int kStart = 4;
+inline constexpr int kNewGame = 5;
+inline constexpr int kHighScores = 6;
+inline constexpr int kOptions = 7;
+inline constexpr int kHelp = 8;
+inline constexpr int kAbout = 9;
+inline constexpr int kQuit = 10;
+inline constexpr int kFrame = 11;
+} // namespace main_menu_item
+
 inline constexpr LayoutItemId kScreenItem{0, 1};       // the whole screen: intro band, game backdrop
-inline constexpr LayoutItemId kUiFontItem{1, 5};       // main menu's new-game button: the UI font's size
+// The main menu's new-game button: the UI font's size.
+inline constexpr LayoutItemId kUiFontItem{main_menu_item::kGroup, main_menu_item::kNewGame};
 inline constexpr LayoutItemId kBoardItem{2, 6};        // the board rectangle
 inline constexpr LayoutItemId kCaptionItem{2, 10};     // the caption: the caption fonts' sizes
 inline constexpr LayoutItemId kHudMoneyItem{2, 11};    // board numbers and wave preview
@@ -23,9 +39,22 @@ inline constexpr LayoutItemId kHudPreviewItem{2, 15};
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,   kUiFontItem,       kBoardItem,    kCaptionItem,    kHudMoneyItem,
     kHudScoreItem, kHudCountdownItem, kHudLivesItem, kHudPreviewItem,
+    // The main menu's caption, buttons and frame (its new-game button is kUiFontItem).
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kCaption},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kPlayers},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kStart},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kHighScores},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kOptions},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kHelp},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kAbout},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kQuit},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kFrame},
 };
 
-// No screen asks for a text yet.
-inline constexpr std::array<int, 0> kRequiredTextIds = {};
+// The main menu's start button while a game is in progress, and otherwise.
+inline constexpr int kContinueGameTextId = 200;
+inline constexpr int kQuickGameTextId = 201;
+
+inline constexpr std::array kRequiredTextIds = {kContinueGameTextId, kQuickGameTextId};
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
