@@ -121,7 +121,7 @@ protected:
     test_support::TempFolder m_folder;
 };
 
-TEST_F(MainMenuTest, ShowsTheActivePlayerOverTheItemsOwnCaption)
+TEST_F(MainMenuTest, ShowsTheActivePlayerAndFocusesTheStartButton)
 {
     ShowMainMenuScreen();
     EXPECT_EQ(Menu().caption->ModelAs<LabelModel>().Text(), u"Ada Lovelace");
@@ -223,11 +223,17 @@ TEST_F(MainMenuTest, ACommandPostedFromTheMenuReopensItAndAnUnbuiltScreenFailsLo
 
 TEST_F(MainMenuTest, QuitEndsTheMainLoop)
 {
+    // Bounded, so that a quit that never comes fails instead of hanging.
+    constexpr int kMaxSteps = 8;
     ShowMainMenuScreen();
     const plexa::rect r = plexa::window::rect(Menu().quit->Handle());
-    m_host.TouchDown((r.x0 + r.x1) / 2, plexa::screen_surface()->height() - (r.y0 + r.y1) / 2);
-    m_host.TouchUp((r.x0 + r.x1) / 2, plexa::screen_surface()->height() - (r.y0 + r.y1) / 2);
-    EXPECT_EQ(plexa::run(), 1);
+    const int x = (r.x0 + r.x1) / 2;
+    const int y = plexa::screen_surface()->height() - (r.y0 + r.y1) / 2;
+    m_host.TouchDown(x, y);
+    m_host.TouchUp(x, y);
+    bool quit = false;
+    for (int i = 0; i < kMaxSteps && !quit; ++i) quit = plexa::step() == 1;
+    EXPECT_TRUE(quit);
     EXPECT_FALSE(PendingSceneCommand());
 }
 
