@@ -10,8 +10,24 @@ struct LayoutItemId {
     int index;
 };
 
+// The main menu's layout group: the widget ids are the item numbers.
+namespace main_menu_item {
+inline constexpr int kGroup = 1;
+inline constexpr int kCaption = 2;
+inline constexpr int kPlayers = 3;
+inline constexpr int kStart = 4;
+inline constexpr int kNewGame = 5;
+inline constexpr int kHighScores = 6;
+inline constexpr int kOptions = 7;
+inline constexpr int kHelp = 8;
+inline constexpr int kAbout = 9;
+inline constexpr int kQuit = 10;
+inline constexpr int kFrame = 11;
+} // namespace main_menu_item
+
 inline constexpr LayoutItemId kScreenItem{0, 1};       // the whole screen: intro band, game backdrop
-inline constexpr LayoutItemId kUiFontItem{1, 5};       // main menu's new-game button: the UI font's size
+// The main menu's new-game button: the UI font's size.
+inline constexpr LayoutItemId kUiFontItem{main_menu_item::kGroup, main_menu_item::kNewGame};
 inline constexpr LayoutItemId kBoardItem{2, 6};        // the board rectangle
 inline constexpr LayoutItemId kCaptionItem{2, 10};     // the caption: the caption fonts' sizes
 inline constexpr LayoutItemId kHudMoneyItem{2, 11};    // board numbers and wave preview
@@ -56,6 +72,16 @@ inline constexpr int kHintPageStep = 2;
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
     kHudScoreItem,        kHudCountdownItem,    kHudLivesItem,       kHudPreviewItem,
+    // The main menu's caption, buttons and frame (its new-game button is kUiFontItem).
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kCaption},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kPlayers},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kStart},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kHighScores},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kOptions},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kHelp},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kAbout},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kQuit},
+    LayoutItemId{main_menu_item::kGroup, main_menu_item::kFrame},
     // dialogs
     kMessageBoxTitleItem, kMessageBoxYesItem,   kMessageBoxNoItem,   kMessageBoxTextItem,  kTextInputTitleItem,
     kTextInputOkItem,     kTextInputCancelItem, kTextInputFieldItem, kLanguageTitleItem,   kLanguageOkItem,
@@ -65,7 +91,12 @@ inline constexpr std::array kRequiredLayoutItems = {
     kLoadingTitleItem,    kLoadingHintItem,
 };
 
+// The main menu's start button while a game is in progress, and otherwise.
+inline constexpr int kContinueGameTextId = 200;
+inline constexpr int kQuickGameTextId = 201;
+
 inline constexpr std::array kRequiredTextIds = {
+    kContinueGameTextId, kQuickGameTextId,
     kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,

@@ -1,0 +1,292 @@
+// The main menu on the shipped UI description and fonts: the player's name, the start button's text,
+// the command each button posts, quit, and how the screen looks at every size set.
+#include "app/core/scene_change.h"
+#include "app/core/start_up_state.h"
+#include "app/profile/user_list.h"
+#include "app/resources/resource_manager.h"
+#include "game/world/game_world.h"
+#include "game/world/simulation_reset.h"
+#include "graphics/font.h"
+#include "graphics/png_file.h"
+#include "gui/gui_fixture.h"
+#include "gui/scene_commands.h"
+#include "gui/theme.h"
+#include "plexa/runtime.h"
+#include "screens/menus/main_menu_screen.h"
+#include "screens/screens.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+namespace item = main_menu_item;
+
+const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
+// The whole opening of the frame: it opens by a tenth of its width per frame.
+constexpr int kFramesToOpen = 12;
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+class MainMenuTest : public gui_test::GuiTest {
+protected:
+    virtual ScreenSize Size() const { return {240, 320}; }
+
+    void SetUp() override
+    {
+        const ScreenSize size = Size();
+        m_host.ResizeMainWindow(size.width, size.height);
+        GuiTest::SetUp();
+        for (const char* file : {"resources.dat", "english.xml", "DejaVuSansCondensed-Bold.ttf", "DejaVuSans.ttf"}) {
+            m_folder.CopyResource(kRuntime / file, file);
+        }
+        ResourceManager::Create();
+        ASSERT_EQ(ResourceManager::Instance().Load(u"en", size.width, size.height), LoadResult::Loaded);
+        FontSet::Instance().Load(ResourceManager::Instance().FontFiles(),
+                                 ReadFontSetLayout(ResourceManager::Instance(), 0));
+        PremultiplyThemeColours();
+        Application::Install(std::make_unique<Application>());
+        Application::Instance()->CreateMainWindow(size.width, size.height);
+        CreateBackBuffer(size.width, size.height);
+        BindScreens();
+        WritePlayers(u"Ada Lovelace", true);
+    }
+    void TearDown() override
+    {
+        DestroyApplication();
+        UnbindScreens();
+        ClearSimulation();
+        DestroyBackBuffer();
+        FontSet::Instance().Unload();
+        ResourceManager::Destroy();
+        GuiTest::TearDown();
+    }
+
+    // "users.txt" with one player, active or with an active id that names nobody.
+    void WritePlayers(const std::u16string& name, bool active)
+    {
+        m_folder.ClearSettings();
+        UserList users;
+        ASSERT_TRUE(users.AddUser(name));
+        users.SelectUser(name);
+        std::string bytes = users.Serialize();
+        if (!active) {
+            // The second number is the active id.
+            const std::size_t from = bytes.find_first_not_of("0123456789");
+            const std::size_t at = bytes.find_first_of("0123456789", from);
+            bytes.replace(at, bytes.find_first_not_of("0123456789", at) - at, "999");
+        }
+        m_folder.WriteSetting("users.txt", bytes);
+    }
+
+    MainMenuScreen& Menu() { return *static_cast<MainMenuScreen*>(Application::Instance()->m_currentScreen.get()); }
+    std::u16string ButtonText(const std::shared_ptr<TextButton>& b) { return b->ModelAs<ButtonModel>().Text(); }
+    void Tap(const WidgetBase& widget)
+    {
+        const plexa::rect r = plexa::window::rect(widget.Handle());
+        const int x = (r.x0 + r.x1) / 2;
+        const int y = (r.y0 + r.y1) / 2;
+        PenDown(x, y);
+        PenUp(x, y);
+    }
+    // The command that tapping the widget posted, taken out of the pending slot before its wake-up
+    // runs it.
+    std::unique_ptr<SceneCommand> TapForCommand(const WidgetBase& widget)
+    {
+        Tap(widget);
+        std::unique_ptr<SceneCommand> command = std::move(PendingSceneCommand());
+        plexa::step();
+        return command;
+    }
+    // A world as a game leaves it, in the mode given.
+    static GameWorld& MakeWorld(int mode)
+    {
+        constexpr PixelRect kBoard{0, 26, 240, 294};
+        GameWorld& world = ResetSimulation({kBoard, {}, SkinMetrics{}, 1});
+        world.SetGameMode(mode);
+        return world;
+    }
+    void OpenFrame()
+    {
+        for (int i = 0; i < kFramesToOpen; ++i) PaintFrame();
+    }
+
+    test_support::TempFolder m_folder;
+};
+
+TEST_F(MainMenuTest, ShowsTheActivePlayerAndFocusesTheStartButton)
+{
+    ShowMainMenuScreen();
+    EXPECT_EQ(Menu().caption->ModelAs<LabelModel>().Text(), u"Ada Lovelace");
+    EXPECT_EQ(ButtonText(Menu().newGame), u"New game") << "other buttons keep their item text";
+    EXPECT_TRUE(Menu().start->Handle().get()->m_focused);
+}
+
+TEST_F(MainMenuTest, AnActiveIdThatNamesNoPlayerPropagatesAndKeepsTheCurrentScreen)
+{
+    WritePlayers(u"Ada", false);
+    try {
+        ShowMainMenuScreen();
+        FAIL() << "no exception";
+    } catch (const char* message) {
+        EXPECT_STREQ(message, kNoActiveUserError);
+    }
+    EXPECT_FALSE(Application::Instance()->m_currentScreen);
+}
+
+TEST_F(MainMenuTest, TheStartButtonFollowsTheGameInProgress)
+{
+    ShowMainMenuScreen();
+    EXPECT_EQ(ButtonText(Menu().start), ResourceManager::Instance().GetText(kQuickGameTextId));
+    EXPECT_EQ(GameWorld::Current(), nullptr) << "the menu creates no world";
+
+    MakeWorld(0);
+    ShowMainMenuScreen();
+    EXPECT_EQ(ButtonText(Menu().start), ResourceManager::Instance().GetText(kQuickGameTextId))
+        << "a world without a game in progress";
+
+    GameWorld::Current()->SetGameInProgress();
+    ShowMainMenuScreen();
+    EXPECT_EQ(ButtonText(Menu().start), ResourceManager::Instance().GetText(kContinueGameTextId));
+    EXPECT_NE(ResourceManager::Instance().GetText(kContinueGameTextId),
+              ResourceManager::Instance().GetText(kQuickGameTextId));
+}
+
+template <class Command>
+bool IsA(const SceneCommand* command)
+{
+    return dynamic_cast<const Command*>(command) != nullptr;
+}
+
+TEST_F(MainMenuTest, EachButtonPostsItsCommand)
+{
+    struct Case {
+        std::shared_ptr<TextButton> MainMenuView::*button;
+        bool (*isExpected)(const SceneCommand*);
+        const char* name;
+    };
+    const Case cases[] = {
+        {&MainMenuView::players, IsA<ShowPlayersCommand>, "players"},
+        {&MainMenuView::start, IsA<StartGameCommand>, "start"},
+        {&MainMenuView::newGame, IsA<ShowNewGameMenuCommand>, "new game"},
+        {&MainMenuView::highScores, IsA<ShowHighScoresCommand>, "high scores"},
+        {&MainMenuView::options, IsA<ShowOptionsCommand>, "options"},
+        {&MainMenuView::help, IsA<ShowHelpMenuCommand>, "help"},
+        {&MainMenuView::about, IsA<ShowAboutCommand>, "about"},
+    };
+    ShowMainMenuScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.isExpected(TapForCommand(*(Menu().*c.button)).get()));
+    }
+    EXPECT_EQ(GameWorld::Current(), nullptr);
+}
+
+TEST_F(MainMenuTest, CommandPayloadsStartOrContinueAndOpenTheWorldsKind)
+{
+    ShowMainMenuScreen();
+    const auto start = TapForCommand(*Menu().start);
+    const StartGameParams& params = static_cast<StartGameCommand&>(*start).GetPayload();
+    EXPECT_EQ(params.kind, 0);
+    EXPECT_TRUE(params.ResumesGame());
+
+    const auto none = TapForCommand(*Menu().highScores);
+    EXPECT_EQ(static_cast<ShowHighScoresCommand&>(*none).GetPayload().entry, HighScoreListRequest::kNoEntry);
+    EXPECT_EQ(static_cast<ShowHighScoresCommand&>(*none).GetPayload().kind, 0) << "no world";
+
+    // The tutorial is ranked as kind 0.
+    for (auto [mode, kind] : {std::pair{2, 2}, std::pair{5, 0}}) {
+        MakeWorld(mode);
+        const auto command = TapForCommand(*Menu().highScores);
+        EXPECT_EQ(static_cast<ShowHighScoresCommand&>(*command).GetPayload().kind, kind) << mode;
+    }
+}
+
+TEST_F(MainMenuTest, ACommandPostedFromTheMenuReopensItAndAnUnbuiltScreenFailsLoudly)
+{
+    ShowMainMenuScreen();
+    void* first = Application::Instance()->m_currentScreen.get();
+    PostShowMainMenu(ShowMainMenuCommand());
+    plexa::step();
+    EXPECT_NE(Application::Instance()->m_currentScreen.get(), first);
+
+    Tap(*Menu().options);
+    EXPECT_THROW(RunPendingSceneCommand(), std::logic_error);
+}
+
+TEST_F(MainMenuTest, QuitEndsTheMainLoop)
+{
+    // Bounded, so that a quit that never comes fails instead of hanging.
+    constexpr int kMaxSteps = 8;
+    ShowMainMenuScreen();
+    const plexa::rect r = plexa::window::rect(Menu().quit->Handle());
+    const int x = (r.x0 + r.x1) / 2;
+    const int y = plexa::screen_surface()->height() - (r.y0 + r.y1) / 2;
+    m_host.TouchDown(x, y);
+    m_host.TouchUp(x, y);
+    bool quit = false;
+    for (int i = 0; i < kMaxSteps && !quit; ++i) quit = plexa::step() == 1;
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(PendingSceneCommand());
+}
+
+class MainMenuLayoutTest : public MainMenuTest, public testing::WithParamInterface<ScreenSize> {
+protected:
+    ScreenSize Size() const override { return GetParam(); }
+};
+
+// Every widget lies inside the frame and apart from the others, and its text fits: what a player
+// would call unfinished. KORVANE_SCREENSHOTS names a folder to write the opened menu to as PNG.
+TEST_P(MainMenuLayoutTest, LaysOutInsideTheFrameWithoutOverlapAtEverySizeSet)
+{
+    ShowMainMenuScreen();
+    OpenFrame();
+    MainMenuScreen& menu = Menu();
+    const plexa::rect frame = plexa::window::rect(menu.frame.Handle());
+    const WidgetBase* widgets[] = {menu.caption.get(), menu.players.get(), menu.start.get(),
+                                   menu.newGame.get(), menu.highScores.get(), menu.options.get(),
+                                   menu.help.get(),    menu.about.get(),    menu.quit.get()};
+    for (std::size_t i = 0; i < std::size(widgets); ++i) {
+        const plexa::rect r = plexa::window::rect(widgets[i]->Handle());
+        EXPECT_TRUE(frame.x0 < r.x0 && r.x1 < frame.x1 && frame.y0 < r.y0 && r.y1 < frame.y1) << "widget " << i;
+        for (std::size_t j = 0; j < i; ++j) {
+            const plexa::rect o = plexa::window::rect(widgets[j]->Handle());
+            EXPECT_TRUE(r.x1 <= o.x0 || o.x1 <= r.x0 || r.y1 <= o.y0 || o.y1 <= r.y0) << i << " overlaps " << j;
+        }
+    }
+    Font* font = FontSet::Instance().UiFont();
+    ASSERT_NE(font, nullptr);
+    for (const auto& b : {menu.players, menu.start, menu.newGame, menu.highScores, menu.options, menu.help,
+                          menu.about, menu.quit}) {
+        const plexa::rect r = plexa::window::rect(b->Handle());
+        EXPECT_LT(font->TextWidth(ButtonText(b)), r.x1 - r.x0) << "text fits";
+    }
+
+    if (const char* folder = std::getenv("KORVANE_SCREENSHOTS")) {
+        const auto screen = plexa::screen_surface();
+        Surface shot(screen->width(), screen->height());
+        const std::size_t row = static_cast<std::size_t>(screen->width()) * 4;
+        for (int y = 0; y < screen->height(); ++y) {
+            std::memcpy(shot.Pixels() + row * y, screen->pixels() + row * (screen->height() - 1 - y), row);
+        }
+        const std::string name = "main_menu_" + std::to_string(screen->width()) + "x" +
+                                 std::to_string(screen->height()) + ".png";
+        test_support::TempFolder::WriteFile(std::filesystem::path(folder) / name, EncodePng(shot));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeSets, MainMenuLayoutTest,
+                         testing::Values(ScreenSize{240, 320}, ScreenSize{480, 640}, ScreenSize{320, 240},
+                                         ScreenSize{640, 480}),
+                         [](const testing::TestParamInfo<ScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
