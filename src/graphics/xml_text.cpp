@@ -20,6 +20,8 @@ bool SkipPast(const std::string& text, std::size_t& i, const char* terminator)
     return true;
 }
 
+} // namespace
+
 // An upper bound of the element depth: counts start tags against end tags, skipping comments, CDATA,
 // declarations and quoted attribute values.
 bool IsNestingShallow(const std::string& text)
@@ -57,8 +59,6 @@ bool IsNestingShallow(const std::string& text)
     }
     return true;
 }
-
-} // namespace
 
 bool ParseXmlText(TiXmlDocument& document, const std::string& text)
 {

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// True when the text's elements nest shallowly enough for TinyXML's recursive parser and destructor.
+bool IsNestingShallow(const std::string& text);
+
 // False, leaving the document empty, for text that is not UTF-8, not well-formed XML, or nested too deep
 // for the recursive parser.
 bool ParseXmlText(TiXmlDocument& document, const std::string& text);

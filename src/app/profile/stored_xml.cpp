@@ -2,6 +2,7 @@
 #include "app/profile/stored_xml.h"
 
 #include "base/utf.h"
+#include "graphics/xml_text.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -9,22 +10,6 @@
 namespace {
 
 constexpr char16_t kReplacementCharacter = 0xFFFD;
-// TinyXML parses and frees nested elements recursively, so a deep enough document overflows the stack
-// (at some 20000 levels in a sanitized build). Depth cannot exceed the element count, and no stored or
-// served table comes near this many elements.
-constexpr std::size_t kMaxElements = 10000;
-
-// An upper bound on the element count: every element starts with '<' that no '/' follows.
-bool HasFewEnoughElements(const std::string& bytes)
-{
-    std::size_t count = 0;
-    for (std::size_t pos = bytes.find('<'); pos != std::string::npos; pos = bytes.find('<', pos + 1)) {
-        if (pos + 1 < bytes.size() && bytes[pos + 1] == '/') continue;
-        if (++count > kMaxElements) return false;
-    }
-    return true;
-}
-
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -33,7 +18,7 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool ParseStoredXml(TiXmlDocument& document, const std::string& bytes)
 {
     document.Clear();
-    if (!HasFewEnoughElements(bytes)) return false;
+    if (!IsNestingShallow(bytes)) return false;
     TiXmlEncoding encoding = IsWellFormedUtf8(bytes) ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY;
     document.Parse(bytes.c_str(), nullptr, encoding);
     if (document.Error()) {
