@@ -16,6 +16,7 @@
 #include "plexa/device.h"
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -188,26 +189,8 @@ protected:
         return 0;
     }
 
-    // The screen surface as a PNG in the folder named by KORVANE_SHOTS, when it is set.
-    static void WriteShot(const std::string& name)
-    {
-        const char* folder = std::getenv("KORVANE_SHOTS");
-        if (!folder) return;
-        auto screen = plexa::screen_surface();
-        Surface copy(screen->width(), screen->height());
-        for (int y = 0; y < screen->height(); ++y) {
-            // The screen keeps the bottom row first in memory, the picture the top row.
-            const int from = screen->height() - 1 - y;
-            std::memcpy(copy.Pixels() + static_cast<std::size_t>(y) * screen->width() * 4,
-                        screen->pixels() + static_cast<std::size_t>(from) * screen->width() * 4,
-                        static_cast<std::size_t>(screen->width()) * 4);
-        }
-        const std::string png = EncodePng(copy);
-        std::ofstream(std::filesystem::path(folder) / (name + "-" + std::to_string(Width) + "x" +
-                                                       std::to_string(Height) + ".png"),
-                      std::ios::binary)
-            .write(png.data(), static_cast<std::streamsize>(png.size()));
-    }
+    // The screen as a PNG in the folder named by KORVANE_SHOTS, when it is set.
+    static void WriteShot(const std::string& name) { test_support::WriteScreenShot(name); }
 
     host::headless::HeadlessHost m_host{Width, Height};
     test_support::TempFolder m_folder;

@@ -12,6 +12,7 @@
 #include "host/headless/headless_host.h"
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,6 @@ protected:
     {
         for (const char* name : {"resources.dat", "english.xml", "DejaVuSans.ttf", "DejaVuSansCondensed-Bold.ttf"})
             m_folder.CopyResource(kRuntime / name, name);
-        if (const char* shots = std::getenv("KORVANE_SHOTS")) m_shots = shots;
     }
 
     // Opens a headless host of the set's size with the shipped tables and fonts, a black start-up
@@ -108,25 +108,14 @@ protected:
     }
 
     // Paints a frame and, when asked for, writes the screen as name-WxH.png.
-    void Shoot(host::headless::HeadlessHost& host, SizeSet set, const std::string& name)
+    void Shoot(host::headless::HeadlessHost& host, const std::string& name)
     {
         host.Time().Advance(plexa::frame_period() + 1);
         plexa::step();
-        if (m_shots.empty()) return;
-        auto screen = plexa::screen_surface();
-        // The screen's rows run the other way round from a surface's.
-        Surface copy(screen->width(), screen->height());
-        const std::size_t row = static_cast<std::size_t>(screen->width()) * 4;
-        for (int y = 0; y < screen->height(); ++y)
-            std::memcpy(copy.Pixels() + row * y, screen->pixels() + row * (screen->height() - 1 - y), row);
-        std::ofstream out(m_shots + "/" + name + "-" + std::to_string(set.width) + "x" + std::to_string(set.height) +
-                              ".png",
-                          std::ios::binary);
-        out << EncodePng(copy);
+        test_support::WriteScreenShot(name);
     }
 
     test_support::TempFolder m_folder;
-    std::string m_shots;
 };
 
 const SizeSet kSizeSets[] = {{240, 320}, {480, 640}, {320, 240}, {640, 480}};
@@ -134,7 +123,7 @@ const SizeSet kSizeSets[] = {{240, 320}, {480, 640}, {320, 240}, {640, 480}};
 TEST_F(ShippedLoadingForms, EveryHintPageFitsItsBoxAtEverySizeSet)
 {
     for (SizeSet set : kSizeSets) {
-        AtSize(set, [&](host::headless::HeadlessHost& host, SizeSet s) {
+        AtSize(set, [&](host::headless::HeadlessHost& host, SizeSet) {
             LoadingForm form(LoadingFormKind::Hints);
             for (int page = kFirstHintPage; page <= kLastHintPage; page += kHintPageStep) {
                 ShowHintPage(form, page);
@@ -145,7 +134,7 @@ TEST_F(ShippedLoadingForms, EveryHintPageFitsItsBoxAtEverySizeSet)
                 EXPECT_GT(model.List().LineCount(), 1u) << "page " << page;
                 EXPECT_LE(model.List().LineCount(), static_cast<std::size_t>(rows)) << "page " << page;
                 form.progressBar.Progress().SetStep((page - kFirstHintPage) / kHintPageStep + 2);
-                Shoot(host, s, "hints-" + std::to_string(page));
+                Shoot(host, "hints-" + std::to_string(page));
             }
         });
     }
@@ -154,11 +143,11 @@ TEST_F(ShippedLoadingForms, EveryHintPageFitsItsBoxAtEverySizeSet)
 TEST_F(ShippedLoadingForms, ThePlainFormShowsItsCaptionsAndSquares)
 {
     for (SizeSet set : kSizeSets) {
-        AtSize(set, [&](host::headless::HeadlessHost& host, SizeSet s) {
+        AtSize(set, [&](host::headless::HeadlessHost& host, SizeSet) {
             LoadingForm form(LoadingFormKind::Plain);
             EXPECT_EQ(form.hintBox.TextModel().List().LineCount(), 1u);
             form.progressBar.Progress().SetStep(4);
-            Shoot(host, s, "plain");
+            Shoot(host, "plain");
         });
     }
 }

@@ -14,6 +14,7 @@
 #include "plexa/runtime.h"
 #include "screens/menus/main_menu_screen.h"
 #include "screens/screens.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +244,7 @@ protected:
 };
 
 // Every widget lies inside the frame and apart from the others, and its text fits: what a player
-// would call unfinished. KORVANE_SCREENSHOTS names a folder to write the opened menu to as PNG.
+// would call unfinished. KORVANE_SHOTS names a folder to write the opened menu to as PNG.
 TEST_P(MainMenuLayoutTest, LaysOutInsideTheFrameWithoutOverlapAtEverySizeSet)
 {
     ShowMainMenuScreen();
@@ -269,17 +270,7 @@ TEST_P(MainMenuLayoutTest, LaysOutInsideTheFrameWithoutOverlapAtEverySizeSet)
         EXPECT_LT(font->TextWidth(ButtonText(b)), r.x1 - r.x0) << "text fits";
     }
 
-    if (const char* folder = std::getenv("KORVANE_SCREENSHOTS")) {
-        const auto screen = plexa::screen_surface();
-        Surface shot(screen->width(), screen->height());
-        const std::size_t row = static_cast<std::size_t>(screen->width()) * 4;
-        for (int y = 0; y < screen->height(); ++y) {
-            std::memcpy(shot.Pixels() + row * y, screen->pixels() + row * (screen->height() - 1 - y), row);
-        }
-        const std::string name = "main_menu_" + std::to_string(screen->width()) + "x" +
-                                 std::to_string(screen->height()) + ".png";
-        test_support::TempFolder::WriteFile(std::filesystem::path(folder) / name, EncodePng(shot));
-    }
+    test_support::WriteScreenShot("main_menu");
 }
 
 INSTANTIATE_TEST_SUITE_P(SizeSets, MainMenuLayoutTest,
