@@ -6,11 +6,6 @@
 
 namespace {
 
-bool IsActivationKey(int code)
-{
-    return code == key_codes::kReturn || code == key_codes::kSpace;
-}
-
 // Sets the pressed look and repaints when it changes.
 void SetPressed(WidgetBase& button, bool pressed)
 {
@@ -103,7 +98,7 @@ void PanelPenClick(WidgetBase& part, int& pointerArmed, int id, const plexa::poi
 
 void KeyActivation(FocusWidget& button, const plexa::key_event& k)
 {
-    if (!IsActivationKey(k.code)) return;
+    if (!key_codes::IsActivationKey(k.code)) return;
     const plexa::window& window = button.Handle();
     FocusState& state = button.GetState();
     if (k.down) {
@@ -125,7 +120,7 @@ void CaptionKeyStep(WidgetBase& caption, const plexa::key_event& k)
 {
     constexpr int kCaptionClickId = 0;
     constexpr int kOpenListCode = 0;
-    if (!k.down && IsActivationKey(k.code)) {
+    if (!k.down && key_codes::IsActivationKey(k.code)) {
         caption.SendClick(kCaptionClickId);
     } else if (k.down && (k.code == key_codes::kUp || k.code == key_codes::kDown)) {
         caption.SendUser(kOpenListCode);

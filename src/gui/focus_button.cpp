@@ -5,7 +5,12 @@
 #include "gui/painters.h"
 
 FocusButton::FocusButton(const ArrowMoves& arrows, bool clipToFrame)
-    : FocusWidget(std::make_shared<ButtonModel>(), 0u), m_arrows(arrows), m_clipToFrame(clipToFrame)
+    : FocusButton(std::make_shared<ButtonModel>(), arrows, clipToFrame)
+{
+}
+
+FocusButton::FocusButton(std::shared_ptr<ButtonModel> model, const ArrowMoves& arrows, bool clipToFrame)
+    : FocusWidget(std::move(model), 0u), m_arrows(arrows), m_clipToFrame(clipToFrame)
 {
 }
 
@@ -22,6 +27,8 @@ void FocusButton::OnEvent(plexa::event& e)
         if (*alive) MoveFocusByArrow(m_arrows, Handle(), k);
     } else if (e.is<plexa::paint_event>()) {
         if (m_clipToFrame) ClipToFrame();
-        PaintButton(e.get<plexa::paint_event>(), *this);
+        PaintFace(e.get<plexa::paint_event>());
     }
 }
+
+void FocusButton::PaintFace(const plexa::paint_event& paint) { PaintButton(paint, *this); }

@@ -11,4 +11,10 @@ inline constexpr int kRight = 14;
 inline constexpr int kUp = 15;
 inline constexpr int kDown = 16;
 
+// Return and Space press a focused button.
+inline constexpr bool IsActivationKey(int code)
+{
+    return code == kReturn || code == kSpace;
+}
+
 } // namespace key_codes

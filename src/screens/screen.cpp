@@ -5,7 +5,7 @@
 #include "gui/theme.h"
 #include "gui/z_order.h"
 
-void PlaceBackLayer(BackBufferView& backLayer, const ParentWindow& parent)
+void PlaceBackLayer(WidgetBase& backLayer, const ParentWindow& parent)
 {
     plexa::size size{};
     if (const std::shared_ptr<Image>& picture = BackBuffer()) {

@@ -24,7 +24,7 @@ using ParentWindow = std::shared_ptr<Window>;
 
 // Sizes the back layer to the start-up picture (the screen; the parent's size while there is none)
 // and puts it behind every widget of the screen.
-void PlaceBackLayer(BackBufferView& backLayer, const ParentWindow& parent);
+void PlaceBackLayer(WidgetBase& backLayer, const ParentWindow& parent);
 
 // Derived names the concrete screen: its constructor runs its Layout, and its OnClick (const GuiEvent&)
 // receives the clicks that no widget has handled. View must end with a FramePanel member `frame`, so

@@ -25,6 +25,25 @@ inline constexpr int kQuit = 10;
 inline constexpr int kFrame = 11;
 } // namespace main_menu_item
 
+// The game screen's layout group (the widget ids are the item numbers) and its texts.
+namespace game_screen_item {
+inline constexpr int kGroup = 2;
+inline constexpr int kMenu = 1;
+inline constexpr int kNextWave = 3;
+inline constexpr int kUpgrade = 4;
+inline constexpr int kSell = 5;
+inline constexpr int kBoard = 6;
+inline constexpr int kPanels = 7;
+inline constexpr int kTowerBar = 8;
+inline constexpr int kBanner = 9;
+inline constexpr int kCaption = 10;
+inline constexpr int kRouteBlockedTextId = 410;
+inline constexpr int kBonusTextId = 411;
+// Text ids of the tower kinds 0..6 and of the creature kinds 0..7 (8: an invisible creature).
+inline constexpr int kFirstTowerKindTextId = 260;
+inline constexpr int kFirstCreatureTextId = 280;
+} // namespace game_screen_item
+
 inline constexpr LayoutItemId kScreenItem{0, 1};       // the whole screen: intro band, game backdrop
 // The main menu's new-game button: the UI font's size.
 inline constexpr LayoutItemId kUiFontItem{main_menu_item::kGroup, main_menu_item::kNewGame};

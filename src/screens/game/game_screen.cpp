@@ -1,0 +1,222 @@
+// The game screen's construction and teardown, its layout over group 2, and the music and frame
+// period it holds while it exists.
+#include "screens/game/game_screen.h"
+
+#include "app/resources/required_content.h"
+#include "app/resources/resource_manager.h"
+#include "game/geometry/board_geometry.h"
+#include "game/world/game_world.h"
+#include "gui/item_layout.h"
+#include "gui/theme.h"
+#include "gui/z_order.h"
+#include "plexa/runtime.h"
+#include "sound/music_module.h"
+#include "sound/sound_system.h"
+#include "sound/sounds.h"
+
+namespace {
+
+namespace item = game_screen_item;
+
+// Frame period codes: 48 ms while a game screen exists, 36 ms for the screens after it.
+constexpr int kGameFramePeriod = 2;
+constexpr int kMenuFramePeriod = 4;
+constexpr int kModulePlayer = 0;
+
+// From back to front; the buttons and the event receiver keep the framework's default 0.
+namespace game_z {
+constexpr int kBackdropOpening = 30;
+constexpr int kBackdrop = 25;
+constexpr int kBoard = 10;
+constexpr int kModePanel = 10;
+constexpr int kTowerBar = z_order::kPanel;
+constexpr int kCaption = -20;
+constexpr int kPanels = -20;
+constexpr int kBanner = -25;
+} // namespace game_z
+
+constexpr int kMenuGlyph = 100;
+constexpr int kMenuPressedGlyph = 101;
+// Kinds 0..6; 160 is not used.
+constexpr std::array<int, kTowerKindCount> kKindGlyphs{150, 170, 180, 190, 200, 210, 220};
+
+// The screen whose layout set the application's event window; the current screen is compared with it.
+GameScreen* g_liveScreen = nullptr;
+
+void PlayMusic(MusicModule& music)
+{
+    SoundSystem::StopModule(kModulePlayer);
+    SoundSystem::PlayModule(music);
+    if (const Application* app = Application::Instance()) SoundSystem::SetMusicVolume(app->m_options.sound_wav);
+}
+
+void ApplyToPanel(Widget& panel, int z)
+{
+    ApplyItemConfig(panel, item::kGroup, item::kPanels);
+    plexa::window::set_z_order(panel.Handle(), z);
+}
+
+} // namespace
+
+GameView::GameView()
+{
+    // No sound-switch test: the mixer ignores the module while sound is paused.
+    PlayMusic(Sounds::GameMusic());
+    plexa::set_frame_period(kGameFramePeriod);
+}
+
+GameView::~GameView()
+{
+    if (GameWorld* world = GameWorld::Current()) world->SetPaused(true);
+    const Application* app = Application::Instance();
+    if (app && app->m_options.GetSound()) PlayMusic(Sounds::MenuMusic());
+    plexa::set_frame_period(kMenuFramePeriod);
+}
+
+GameBoard* GameView::Board() const
+{
+    if (playBoard) return playBoard.get();
+    return playbackBoard.get();
+}
+
+GameScreen::GameScreen(const ParentWindow& parent)
+{
+    PlaceBackLayer(m_root, parent);
+    try {
+        Layout(parent);
+    } catch (...) {
+        ReleaseEventWindow();
+        throw;
+    }
+    g_liveScreen = this;
+}
+
+GameScreen::~GameScreen()
+{
+    m_connections.clear();
+    ReleaseEventWindow();
+    if (g_liveScreen == this) g_liveScreen = nullptr;
+}
+
+void GameScreen::ReleaseEventWindow()
+{
+    // The world's notifications must not reach this screen's receiver once it goes; a newer game
+    // screen that already took the event window keeps it.
+    Application* app = Application::Instance();
+    if (app && eventReceiver && app->m_gameEventWindow == eventReceiver->Handle()) app->m_gameEventWindow = {};
+}
+
+void GameScreen::Layout(const ParentWindow&)
+{
+    auto slot = [this](const WidgetEventArg& arg) { OnWidgetEvent(arg); };
+    auto kindSlot = [this](const WidgetEventArg& arg) { OnKindButtonEvent(arg); };
+
+    plexa::window::set_z_order(backdrop.Handle(), game_z::kBackdropOpening);
+
+    GameWorld& world = GameWorld::Instance();
+    const ItemConfig& boardItem = LookupItemConfig(item::kGroup, item::kBoard);
+    if (world.Playback()) {
+        AttachWidget(playbackBoard, m_connections, slot);
+    } else {
+        AttachWidget(playBoard, m_connections, slot);
+    }
+    GameBoard& board = *Board();
+    // The board takes the display geometry's size, not the item's.
+    const BoardGeometry& display = DisplayGeometry();
+    plexa::window::move_to(board.Handle(), {boardItem.x0, boardItem.y0});
+    plexa::window::resize(board.Handle(),
+                          {display.cellSize * display.cellsAcross, display.cellSize * display.cellsDown}, true);
+    SetFocusOrder(board.Handle(), boardItem);
+    plexa::window::set_z_order(board.Handle(), game_z::kBoard);
+
+    const ItemConfig& screenItem = LookupItemConfig(kScreenItem.group, kScreenItem.index);
+    plexa::window::move_to(backdrop.Handle(), {0, 0});
+    plexa::window::resize(backdrop.Handle(), {screenItem.x1 - screenItem.x0, screenItem.y1 - screenItem.y0}, true);
+    plexa::window::set_z_order(backdrop.Handle(), game_z::kBackdrop);
+
+    AttachWidget(eventReceiver, m_connections, slot);
+    if (Application* app = Application::Instance()) app->m_gameEventWindow = eventReceiver->Handle();
+
+    AttachWidget(caption, m_connections, slot);
+    ApplyItemConfig(*caption, item::kGroup, item::kCaption);
+    plexa::window::set_z_order(caption->Handle(), game_z::kCaption);
+
+    AttachWidget(towerPanel, m_connections, slot);
+    ApplyToPanel(*towerPanel, game_z::kPanels);
+    AttachWidget(creaturePanel, m_connections, slot);
+    ApplyToPanel(*creaturePanel, game_z::kPanels);
+    plexa::window::hide(towerPanel->Handle());
+    plexa::window::hide(creaturePanel->Handle());
+
+    AttachWidget(modePanel, m_connections, slot);
+    ApplyToPanel(*modePanel, game_z::kModePanel);
+
+    towerBar = std::make_shared<TowerBar>();
+    ApplyItemConfigToButtonWidget(*towerBar, item::kGroup, item::kTowerBar);
+    plexa::window::set_z_order(towerBar->Handle(), game_z::kTowerBar);
+
+    const ItemConfig& bar = LookupItemConfig(item::kGroup, item::kTowerBar);
+    const bool inRow = bar.y1 - bar.y0 < bar.x1 - bar.x0;
+    const int n = (inRow ? bar.x1 - bar.x0 : bar.y1 - bar.y0) / kTowerKindCount;
+    plexa::rect cell = inRow ? plexa::rect{bar.x0, bar.y0, bar.x0 + n, bar.y1} : plexa::rect{bar.x0, bar.y0, bar.x1, bar.y0 + n};
+    for (int i = 0; i < kTowerKindCount; ++i) {
+        std::shared_ptr<TowerKindButton>& button = kindButtons[size_t(i)];
+        AttachWidget(button, m_connections, kindSlot);
+        plexa::window::move_to(button->Handle(), {cell.x0, cell.y0});
+        plexa::window::resize(button->Handle(), {cell.x1 - cell.x0, cell.y1 - cell.y0}, true);
+        plexa::window::set_focus_group(button->Handle(), bar.tabIndex);
+        plexa::window::set_tab_order(button->Handle(), bar.orderIndex + i);
+        button->ModelAs<TowerKindModel>().SetValue(bar.index + i);
+        if (inRow) {
+            cell.x0 += n;
+            cell.x1 += n;
+        } else {
+            cell.y0 += n;
+            cell.y1 += n;
+        }
+    }
+
+    AttachWidget(menuButton, m_connections, slot);
+    ApplyItemConfigToButton(*menuButton, item::kGroup, item::kMenu);
+    plexa::window::set_focus(menuButton->Handle());
+
+    AttachWidget(nextWaveButton, m_connections, slot);
+    ApplyItemConfigToButton(*nextWaveButton, item::kGroup, item::kNextWave);
+    nextWaveButton->ModelAs<ButtonModel>().SetText(u"");
+
+    const int c = display.cellSize;
+    AttachWidget(upgradeButton, m_connections, slot);
+    ApplyItemConfigToButton(*upgradeButton, item::kGroup, item::kUpgrade);
+    plexa::window::resize(upgradeButton->Handle(), {2 * c, c}, true);
+    AttachWidget(sellButton, m_connections, slot);
+    ApplyItemConfigToButton(*sellButton, item::kGroup, item::kSell);
+    plexa::window::resize(sellButton->Handle(), {2 * c, c}, true);
+
+    menuButton->ModelAs<MenuButtonModel>().SetGlyphs(kMenuGlyph, kMenuPressedGlyph);
+    for (int i = 0; i < kTowerKindCount; ++i) {
+        const int glyph = kKindGlyphs[size_t(i)];
+        kindButtons[size_t(i)]->ModelAs<TowerKindModel>().SetGlyphs(glyph, glyph);
+    }
+
+    ApplyItemConfig(banner, item::kGroup, item::kBanner);
+    plexa::window::set_z_order(banner.Handle(), game_z::kBanner);
+    plexa::window::hide(banner.Handle());
+
+    ResourceManager& resources = ResourceManager::Instance();
+    routeBlockedText = resources.GetText(item::kRouteBlockedTextId);
+    bonusText = resources.GetText(item::kBonusTextId);
+
+    plexa::window::hide(upgradeButton->Handle());
+    plexa::window::hide(sellButton->Handle());
+
+    world.SetPaused(false);
+}
+
+GameScreen* CurrentGameScreen()
+{
+    const Application* app = Application::Instance();
+    if (!app || !g_liveScreen || app->m_currentScreen.get() != static_cast<void*>(g_liveScreen)) return nullptr;
+    return g_liveScreen;
+}
+
+void ShowGameScreen() { ShowScreen<GameScreen>(); }

@@ -1,0 +1,158 @@
+// The game screen's widget kinds: construction, the boards' frame hook and focus, the kind buttons'
+// row events, and the paint steps.
+#include "screens/game/game_widgets.h"
+
+#include "app/core/application.h"
+#include "game/commands/replay_driver.h"
+#include "game/world/game_world.h"
+#include "gui/key_codes.h"
+#include "sound/sound_system.h"
+
+namespace {
+
+constexpr unsigned kFocusable = 0u;
+constexpr unsigned kNotFocusable = plexa::flag_no_focus;
+// Not focusable and left out of the pen's hit test.
+constexpr unsigned kNotHit = plexa::flag_no_focus | plexa::flag_listener;
+
+constexpr int kModulePlayer = 0;
+
+// The volume the board starts fading from: the music's when sound is on, else none.
+int StartingMusicVolume()
+{
+    const Application* app = Application::Instance();
+    if (!app || !app->m_options.GetSound()) return 0;
+    return SoundSystem::ModuleVolume(kModulePlayer);
+}
+
+} // namespace
+
+ScreenRoot::ScreenRoot() : Widget(std::make_shared<TextModel>(), kNotFocusable) {}
+
+void ScreenRoot::OnEvent(plexa::event&) {}
+
+GameBackdrop::GameBackdrop() : Widget(std::make_shared<FrameModel>(), kNotFocusable) {}
+
+void GameBackdrop::OnEvent(plexa::event&) {}
+
+EventReceiver::EventReceiver() : Widget(std::make_shared<TextModel>(), kNotFocusable) {}
+
+GameBoard::GameBoard(unsigned windowFlags) : EventCaptureWidget(std::make_shared<TextModel>(), windowFlags)
+{
+    FadingVolume() = StartingMusicVolume();
+}
+
+void GameBoard::OnEvent(plexa::event& e)
+{
+    if (e.is<plexa::pointer_event>()) {
+        OnPen(e.get<plexa::pointer_event>());
+    } else if (e.is<plexa::key_event>()) {
+        OnKey(e.get<plexa::key_event>());
+    } else if (e.is<plexa::state_event>()) {
+        GameWorld* world = GameWorld::Current();
+        if (!world) return;
+        const int state = e.get<plexa::state_event>().state;
+        if (state == plexa::state_focus_gained) world->Cursor().Enable();
+        if (state == plexa::state_focus_lost) world->Cursor().Disable();
+    } else if (e.is<plexa::frame_event>()) {
+        RunGameFrame();
+    }
+}
+
+PlayBoard::PlayBoard() : GameBoard(kFocusable) {}
+
+PlaybackBoard::PlaybackBoard() : GameBoard(kNotFocusable) {}
+
+const ArrowMoves kToolbarArrows = kRowArrows;
+const ArrowMoves kStackedArrows{&plexa::window::focus_next_group, &plexa::window::focus_next_group,
+                                &plexa::window::focus_next, &plexa::window::focus_next};
+
+ToolbarButton::ToolbarButton(std::shared_ptr<ButtonModel> model, const ArrowMoves& arrows)
+    : FocusButton(std::move(model), arrows, false)
+{
+}
+
+GameMenuButton::GameMenuButton() : ToolbarButton(std::make_shared<MenuButtonModel>(), kToolbarArrows) {}
+
+void GameMenuButton::PaintFace(const plexa::paint_event&) {}
+
+NextWaveButton::NextWaveButton() : ToolbarButton(std::make_shared<ButtonModel>(), kToolbarArrows) {}
+
+void NextWaveButton::PaintFace(const plexa::paint_event& paint) { ToolbarButton::PaintFace(paint); }
+
+UpgradeButton::UpgradeButton() : ToolbarButton(std::make_shared<ButtonModel>(), kStackedArrows) {}
+
+void UpgradeButton::PaintFace(const plexa::paint_event&) {}
+
+SellButton::SellButton() : ToolbarButton(std::make_shared<ButtonModel>(), kStackedArrows) {}
+
+void SellButton::PaintFace(const plexa::paint_event&) {}
+
+TowerKindButton::TowerKindButton() : FocusWidget(std::make_shared<TowerKindModel>(), kFocusable) {}
+
+void TowerKindButton::OnEvent(plexa::event& e)
+{
+    if (e.is<plexa::pointer_event>()) {
+        OnPen(e.get<plexa::pointer_event>());
+    } else if (e.is<plexa::key_event>()) {
+        const plexa::key_event& k = e.get<plexa::key_event>();
+        const std::shared_ptr<const bool> alive = AliveFlag();
+        OnKey(k);
+        if (*alive) MoveFocusByArrow(kToolbarArrows, Handle(), k);
+    } else if (e.is<plexa::item_event>()) {
+        OnRow();
+    }
+}
+
+void TowerKindButton::OnPen(const plexa::pointer_event& p)
+{
+    const bool chooses = p.kind == plexa::pointer_press || (p.kind == plexa::pointer_move && p.button == plexa::button_left);
+    // The button never takes the capture: a drag along the bar chooses each kind it passes.
+    if (chooses && !plexa::window::has_capture(Handle()) && IsInsideWindow(*this, p))
+        SendRow(ModelAs<TowerKindModel>().Value());
+}
+
+void TowerKindButton::OnKey(const plexa::key_event& k)
+{
+    if (k.down && key_codes::IsActivationKey(k.code)) SendRow(ModelAs<TowerKindModel>().Value());
+}
+
+void TowerKindButton::OnRow()
+{
+    ModelAs<TowerKindModel>().SetSelected(true);
+    Invalidate();
+}
+
+TowerPanel::TowerPanel() : Widget(std::make_shared<LabelModel>(), kNotFocusable) {}
+
+void TowerPanel::OnEvent(plexa::event&) {}
+
+CreaturePanel::CreaturePanel() : Widget(std::make_shared<LabelModel>(), kNotFocusable) {}
+
+void CreaturePanel::OnEvent(plexa::event&) {}
+
+ModePanel::ModePanel() : Widget(std::make_shared<LabelModel>(), kNotFocusable) {}
+
+void ModePanel::OnEvent(plexa::event&) {}
+
+KindCaption::KindCaption() : Widget(std::make_shared<CaptionModel>(), kNotFocusable) {}
+
+void KindCaption::OnEvent(plexa::event&) {}
+
+TowerBar::TowerBar() : Widget(std::make_shared<ButtonModel>(), kNotFocusable) {}
+
+void TowerBar::OnEvent(plexa::event&) {}
+
+BannerLabel::BannerLabel() : Widget(std::make_shared<BannerModel>(), kNotHit) {}
+
+void BannerLabel::Show(std::u16string text, int colour, int frames)
+{
+    BannerModel& model = ModelAs<BannerModel>();
+    model.SetColour(colour);
+    model.SetText(std::move(text));
+    model.SetFramesLeft(frames);
+    plexa::window::show(Handle());
+    Invalidate();
+}
+
+void BannerLabel::OnEvent(plexa::event&) {}
