@@ -1,0 +1,206 @@
+// A game screen on a layout of the test's own (group 2 and the screen item), over a headless world
+// on the 240 x 268 board with the application's notifier installed, started as a new live game is.
+#pragma once
+
+#include "app/core/application.h"
+#include "app/core/start_up_state.h"
+#include "app/resources/required_content.h"
+#include "app/resources/resource_manager.h"
+#include "game/commands/command_list.h"
+#include "game/commands/replay_driver.h"
+#include "game/geometry/board_geometry.h"
+#include "game/towers/tower_placement.h"
+#include "game/world/game_world.h"
+#include "game/world/headless_services.h"
+#include "game/world/simulation_reset.h"
+#include "gui/gui_fixture.h"
+#include "gui/scene_commands.h"
+#include "screens/game/game_screen.h"
+#include "screens/game/game_screen_notifier.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace game_screen_test {
+
+namespace item = game_screen_item;
+
+constexpr int kScreenWidth = 240;
+constexpr int kScreenHeight = 320;
+// The board as the display and the game geometry see it: 10-pixel cells from (0, 26).
+constexpr PixelRect kBoard{0, 26, 240, 294};
+constexpr int kCell = 10;
+constexpr plexa::rect kRowBar{60, 0, 240, 26};
+
+// One recorded command as text, for comparing what a handler appended.
+inline std::string Describe(const Command& c)
+{
+    auto join = [](const char* name, std::initializer_list<int> values) {
+        std::string s = name;
+        for (int v : values) s += " " + std::to_string(v);
+        return s;
+    };
+    switch (c.index()) {
+    case kCommandNextWave: return "wave";
+    case kCommandPlace: {
+        const PlaceCommand& p = c.get<PlaceCommand>();
+        return join("place", {p.x, p.y, p.kind});
+    }
+    case kCommandSell: return join("sell", {c.get<SellCommand>().x, c.get<SellCommand>().y});
+    case kCommandUpgrade: return join("upgrade", {c.get<UpgradeCommand>().x, c.get<UpgradeCommand>().y});
+    case kCommandBoardTap: {
+        const BoardTapCommand& t = c.get<BoardTapCommand>();
+        return join("tap", {t.cursorX, t.cursorY, t.tappedX, t.tappedY});
+    }
+    default: return "kind " + std::to_string(c.index());
+    }
+}
+
+// Counts the world ticks that the frames ran.
+class TickCounter : public WorldTickObserver {
+public:
+    void BeforeWorldTick(const GameWorld&) override { ++ticks; }
+    long long ticks = 0;
+};
+
+class GameScreenTest : public gui_test::GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        ResourceManager::Create();
+        SetItemConfigSource(&m_items);
+        AddLayout(kRowBar);
+        Application::Install(std::make_unique<Application>());
+        Application::Instance()->CreateMainWindow(kScreenWidth, kScreenHeight);
+        // Posted scene commands are kept here, unrun.
+        SetSceneCommandSink([this](std::unique_ptr<SceneCommand> command) { m_posted = std::move(command); });
+        CreateBackBuffer(kScreenWidth, kScreenHeight);
+        GameServices services = m_headless.AsServices();
+        services.notifier = &m_notifier;
+        m_world = &ResetSimulation({kBoard, services, SkinMetrics{}, 0});
+        SetWorldTickObserver(&m_ticks);
+    }
+
+    void TearDown() override
+    {
+        SetWorldTickObserver(nullptr);
+        DestroyApplication();
+        ClearSimulation();
+        DestroyBackBuffer();
+        ResourceManager::Destroy();
+        GuiTest::TearDown();
+    }
+
+    void AddLayout(const plexa::rect& bar)
+    {
+        m_items.Add({kScreenItem.group, kScreenItem.index, 0, 0, u"", 0, 0, kScreenWidth, kScreenHeight});
+        m_items.Add({item::kGroup, item::kMenu, 0, 1, u"Menu", 0, 0, 30, 26});
+        m_items.Add({item::kGroup, item::kNextWave, 1, 1, u"Next", 30, 0, 60, 26});
+        m_items.Add({item::kGroup, item::kUpgrade, 0, 4, u"Up", 0, 0, 10, 10});
+        m_items.Add({item::kGroup, item::kSell, 1, 4, u"Sell", 0, 0, 10, 10});
+        // Larger than the board's cells: the board takes the geometry's size.
+        m_items.Add({item::kGroup, item::kBoard, 0, 3, u"", 0, 26, 240, 300});
+        m_items.Add({item::kGroup, item::kPanels, 0, 0, u"", 0, 300, 120, 320});
+        m_items.Add({item::kGroup, item::kTowerBar, 0, 2, u"", bar.x0, bar.y0, bar.x1, bar.y1});
+        m_items.Add({item::kGroup, item::kBanner, 0, 0, u"", 20, 150, 220, 170});
+        m_items.Add({item::kGroup, item::kCaption, 0, 0, u"", 120, 300, 240, 320});
+    }
+
+    // A new live game as the game start makes one: board rectangle and seed recorded, then the mode.
+    void StartLive(int seed, int mode)
+    {
+        ReplayQueue::List().Clear();
+        CommandLog::List().Clear();
+        const BoardRectCommand rect{kBoard.x0, kBoard.y0, kBoard.x1, kBoard.y1};
+        CommandLog::AppendBoardRect(rect.x0, rect.y0, rect.x1, rect.y1);
+        ApplyBoardRect(rect);
+        CommandLog::AppendSeed(seed);
+        SetGameSeed(seed);
+        m_world = GameWorld::Current();
+        if (m_world->InProgress()) m_world->Reset();
+        m_world->SetGameMode(mode);
+        m_world->SetGameInProgress();
+        m_world->SetPlayback(false);
+    }
+
+    GameScreen& Build()
+    {
+        ShowGameScreen();
+        return Screen();
+    }
+    GameScreen& Screen() { return *static_cast<GameScreen*>(Application::Instance()->m_currentScreen.get()); }
+
+    // Handles every queued message (the posted notifications among them).
+    void Drain()
+    {
+        for (int i = 0; i < 100 && m_host.Queue().Size() > 0; ++i) plexa::step();
+    }
+    void Tap(int x, int y)
+    {
+        PenDown(x, y);
+        PenUp(x, y);
+        Drain();
+    }
+    void TapWidget(const WidgetBase& widget)
+    {
+        const plexa::rect r = plexa::window::rect(widget.Handle());
+        Tap((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+    }
+    void Press(unsigned virtualKey)
+    {
+        KeyDown(virtualKey);
+        KeyUp(virtualKey);
+        Drain();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) PaintFrame();
+        Drain();
+    }
+
+    // The commands appended from entry `from` on, idle runs left out.
+    std::vector<std::string> RecordedFrom(int from) const
+    {
+        std::vector<std::string> out;
+        int i = 0;
+        for (const Command& c : CommandLog::List()) {
+            if (i++ >= from && !c.is<IdleRunCommand>()) out.push_back(Describe(c));
+        }
+        return out;
+    }
+    static int LogSize() { return CommandLog::List().Size(); }
+
+    // The screen pixel a tap must hit for the cursor to land on the cell (the cursor sits a quarter
+    // of the rows, in pixels, below and left of the touch), and the tap's record.
+    static plexa::point TouchFor(Cell cursor)
+    {
+        const int q = DisplayGeometry().cellsDown / 4;
+        return {kBoard.x0 + cursor.y * kCell + q + 1, kBoard.y0 + cursor.x * kCell + q + 1};
+    }
+    static std::string TapRecord(Cell cursor)
+    {
+        const plexa::point p = TouchFor(cursor);
+        const Cell tapped = PixelToCell(p.x, p.y);
+        return "tap " + std::to_string(cursor.x) + " " + std::to_string(cursor.y) + " " + std::to_string(tapped.x) +
+               " " + std::to_string(tapped.y);
+    }
+    void TapCell(Cell cursor)
+    {
+        const plexa::point p = TouchFor(cursor);
+        Tap(p.x, p.y);
+    }
+    bool PostedMainMenu() const { return dynamic_cast<ShowMainMenuCommand*>(m_posted.get()) != nullptr; }
+    static bool Visible(const WidgetBase& w) { return plexa::window::is_visible(w.Handle()); }
+    static bool Focused(const WidgetBase& w) { return plexa::window::has_focus(w.Handle()); }
+
+    std::unique_ptr<SceneCommand> m_posted;
+    HeadlessServices m_headless;
+    ApplicationGameScreenNotifier m_notifier;
+    TickCounter m_ticks;
+    GameWorld* m_world = nullptr;
+};
+
+} // namespace game_screen_test

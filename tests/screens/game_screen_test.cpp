@@ -1,0 +1,503 @@
+// The game screen's layout, lifetime, notifications and input on a layout of the test's own.
+#include "game_screen_fixture.h"
+
+#include "game/world/world_hash.h"
+#include "gui/scene_commands.h"
+#include "host/window_messages.h"
+#include "plexa/runtime.h"
+#include "sim_session.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace game_screen_test;
+
+const plexa::impl::details::winobj_virtual_window_helper& Raw(const WidgetBase& w) { return *w.Handle().get(); }
+
+TEST_F(GameScreenTest, KindCellsFillTheBarInARowOrAColumnAndLeaveTheRemainderEmpty)
+{
+    struct Case {
+        const char* name;
+        plexa::rect bar;
+        plexa::rect first; // the first cell; the others follow along the bar
+        int dx;
+        int dy;
+    };
+    const Case cases[] = {
+        {"row, 180 wide: 25-pixel cells, 5 left over", {60, 0, 240, 26}, {60, 0, 85, 26}, 25, 0},
+        {"column, 145 high: 20-pixel cells, 5 left over", {200, 26, 240, 171}, {200, 26, 240, 46}, 0, 20},
+        {"square: a column", {180, 0, 240, 60}, {180, 0, 240, 8}, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_items.Add({item::kGroup, item::kTowerBar, 2, 2, u"", c.bar.x0, c.bar.y0, c.bar.x1, c.bar.y1});
+        GameScreen& screen = Build();
+        for (int i = 0; i < kTowerKindCount; ++i) {
+            const TowerKindButton& button = *screen.kindButtons[size_t(i)];
+            const plexa::rect expected{c.first.x0 + i * c.dx, c.first.y0 + i * c.dy, c.first.x1 + i * c.dx,
+                                       c.first.y1 + i * c.dy};
+            EXPECT_EQ(plexa::window::rect(button.Handle()), expected) << "kind " << i;
+            EXPECT_EQ(button.ModelAs<TowerKindModel>().Value(), 8 + i);
+            EXPECT_EQ(Raw(button).m_focus_group, 2);
+            EXPECT_EQ(Raw(button).m_tab_index, 2 + i);
+            EXPECT_EQ(screen.KindButtonRect(8 + i), expected);
+        }
+        const plexa::rect last = plexa::window::rect(screen.kindButtons.back()->Handle());
+        EXPECT_LT(c.dx ? last.x1 : last.y1, c.dx ? c.bar.x1 : c.bar.y1) << "the remainder stays empty";
+    }
+}
+
+TEST_F(GameScreenTest, TheLayoutPlacesTheBoardButtonsAndPanelsAndHoldsTheGameFramePeriod)
+{
+    StartLive(7, 0);
+    m_world->SetPaused(true);
+    GameScreen& screen = Build();
+
+    ASSERT_TRUE(screen.playBoard);
+    EXPECT_FALSE(screen.playbackBoard);
+    EXPECT_EQ(plexa::window::rect(screen.playBoard->Handle()), (plexa::rect{0, 26, 220, 286}))
+        << "22 x 26 cells of the display geometry, not the item's size";
+    EXPECT_EQ(plexa::window::z_order(screen.playBoard->Handle()), 10);
+    EXPECT_EQ(Raw(*screen.playBoard).m_focus_group, 3);
+    EXPECT_TRUE(Focused(*screen.menuButton));
+
+    EXPECT_FALSE(Visible(*screen.upgradeButton));
+    EXPECT_FALSE(Visible(*screen.sellButton));
+    EXPECT_EQ(plexa::window::size(screen.upgradeButton->Handle()), (plexa::size{2 * kCell, kCell}));
+    EXPECT_EQ(plexa::window::size(screen.sellButton->Handle()), (plexa::size{2 * kCell, kCell}));
+    EXPECT_FALSE(Visible(*screen.towerPanel));
+    EXPECT_FALSE(Visible(*screen.creaturePanel));
+    EXPECT_TRUE(Visible(*screen.modePanel));
+    EXPECT_FALSE(Visible(screen.banner));
+    EXPECT_EQ(screen.caption->ModelAs<CaptionModel>().Mode(), CaptionModel::kEmpty);
+    EXPECT_EQ(screen.nextWaveButton->ModelAs<ButtonModel>().Text(), u"");
+
+    // Glyph ids of the render cache.
+    EXPECT_EQ(screen.menuButton->ModelAs<MenuButtonModel>().NormalGlyph(), 100);
+    EXPECT_EQ(screen.menuButton->ModelAs<MenuButtonModel>().PressedGlyph(), 101);
+    const int glyphs[] = {150, 170, 180, 190, 200, 210, 220};
+    for (int i = 0; i < kTowerKindCount; ++i) {
+        EXPECT_EQ(screen.kindButtons[size_t(i)]->ModelAs<TowerKindModel>().NormalGlyph(), glyphs[i]);
+        EXPECT_EQ(screen.kindButtons[size_t(i)]->ModelAs<TowerKindModel>().SelectedGlyph(), glyphs[i]);
+    }
+
+    // Back to front: root, backdrop, board and mode panel, tower bar, buttons, caption and panels, banner.
+    EXPECT_EQ(plexa::window::z_order(screen.Root().Handle()), 30);
+    EXPECT_EQ(plexa::window::z_order(screen.backdrop.Handle()), 25);
+    EXPECT_EQ(plexa::window::rect(screen.backdrop.Handle()), (plexa::rect{0, 0, kScreenWidth, kScreenHeight}));
+    EXPECT_EQ(plexa::window::z_order(screen.modePanel->Handle()), 10);
+    EXPECT_EQ(plexa::window::z_order(screen.towerBar->Handle()), 5);
+    EXPECT_EQ(plexa::window::z_order(screen.menuButton->Handle()), 0);
+    EXPECT_EQ(plexa::window::z_order(screen.towerPanel->Handle()), -20);
+    EXPECT_EQ(plexa::window::z_order(screen.caption->Handle()), -20);
+    EXPECT_EQ(plexa::window::z_order(screen.banner.Handle()), -25);
+
+    EXPECT_FALSE(m_world->Paused());
+    EXPECT_EQ(plexa::frame_period(), 48);
+    EXPECT_EQ(Application::Instance()->m_gameEventWindow, screen.eventReceiver->Handle());
+    EXPECT_EQ(CurrentGameScreen(), &screen);
+
+    Application::Instance()->m_currentScreen.reset();
+    EXPECT_TRUE(m_world->Paused());
+    EXPECT_EQ(plexa::frame_period(), 36);
+    EXPECT_FALSE(Application::Instance()->m_gameEventWindow) << "no notification may reach a released screen";
+    EXPECT_EQ(CurrentGameScreen(), nullptr);
+}
+
+TEST_F(GameScreenTest, InPlaybackOnlyThePlaybackBoardExistsAndTakesNoFocus)
+{
+    m_world->SetPlayback(true);
+    GameScreen& screen = Build();
+    EXPECT_FALSE(screen.playBoard);
+    ASSERT_TRUE(screen.playbackBoard);
+    EXPECT_FALSE(Raw(*screen.playbackBoard).m_focusable);
+    EXPECT_TRUE(Focused(*screen.menuButton));
+}
+
+TEST_F(GameScreenTest, AReplacedScreenLeavesTheEventWindowToItsSuccessorAndAReleasedOneToNobody)
+{
+    StartLive(1, 0);
+    GameScreen& first = Build();
+    const plexa::window firstReceiver = first.eventReceiver->Handle();
+    GameScreen& second = Build();
+    EXPECT_NE(&first, &second);
+    EXPECT_EQ(Application::Instance()->m_gameEventWindow, second.eventReceiver->Handle());
+    EXPECT_NE(Application::Instance()->m_gameEventWindow, firstReceiver);
+    EXPECT_EQ(CurrentGameScreen(), &second);
+
+    Application::Instance()->m_currentScreen.reset();
+    const std::size_t queued = m_host.Queue().Size();
+    for (int note : {kNoteTowerSelected, kNoteCreaturePicked, kNoteTapBegins}) NotifyGameScreen(note);
+    EXPECT_EQ(m_host.Queue().Size(), queued) << "nothing is posted without a game screen";
+    for (int note : {kNoteWaveBadge, kNoteLastLevel, kNotePlacementUndone}) NotifyGameScreen(note);
+}
+
+TEST_F(GameScreenTest, TheLastLevelAndBlockedRouteNotesActOnlyOnTheCurrentGameScreen)
+{
+    StartLive(1, 0);
+    GameScreen& screen = Build();
+    plexa::window::show(screen.upgradeButton->Handle());
+
+    // The game screen still exists but another screen is current.
+    ScreenHandle game = Application::Instance()->m_currentScreen;
+    Application::Instance()->m_currentScreen = std::make_shared<int>(0);
+    NotifyGameScreen(kNoteLastLevel);
+    NotifyGameScreen(kNotePlacementUndone);
+    EXPECT_TRUE(Visible(*screen.upgradeButton));
+    EXPECT_FALSE(Visible(screen.banner));
+
+    Application::Instance()->m_currentScreen = game;
+    NotifyGameScreen(kNoteLastLevel);
+    EXPECT_FALSE(Visible(*screen.upgradeButton));
+    EXPECT_TRUE(Focused(*screen.playBoard));
+    NotifyGameScreen(kNotePlacementUndone);
+    EXPECT_TRUE(Visible(screen.banner));
+    const BannerModel& banner = screen.banner.ModelAs<BannerModel>();
+    EXPECT_EQ(banner.Colour(), 0x140080);
+    EXPECT_EQ(banner.FramesLeft(), 40);
+    EXPECT_EQ(banner.Text(), screen.routeBlockedText);
+}
+
+TEST_F(GameScreenTest, ShortcutKeysActOnKeyDownInTheirOrder)
+{
+    struct Case {
+        unsigned key;
+        std::vector<std::string> recorded;
+        bool mainMenu;
+        int kind; // chosen kind, -1 for none
+    };
+    const Case cases[] = {
+        {host::VK_APP1, {"wave"}, false, -1},
+        {'N', {"wave"}, false, -1},
+        {host::VK_APP1 + 1, {}, true, -1},
+        {'M', {}, true, -1},
+        {'1', {}, false, 0},
+        {'7', {}, false, 6},
+        {host::VK_NUMPAD0 + 3, {}, false, 2},
+        {'8', {}, false, -1},
+        {'9', {}, false, -1},
+        {'S', {}, false, -1}, // nothing selected: nothing recorded
+        {'U', {}, false, -1},
+    };
+    StartLive(3, 3);
+    GameScreen& screen = Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Press('0');
+        m_posted.reset();
+        const int from = LogSize();
+        Press(c.key);
+        EXPECT_EQ(RecordedFrom(from), c.recorded);
+        EXPECT_EQ(PostedMainMenu(), c.mainMenu);
+        const SelectionCursor& cursor = m_world->Cursor();
+        EXPECT_EQ(cursor.Placing(), c.kind >= 0);
+        for (int k = 0; k < kTowerKindCount; ++k)
+            EXPECT_EQ(screen.kindButtons[size_t(k)]->ModelAs<TowerKindModel>().IsSelected(), k == c.kind);
+        if (c.kind >= 0) {
+            EXPECT_EQ(cursor.KindToPlace(), c.kind);
+            EXPECT_TRUE(Visible(*screen.towerPanel));
+            EXPECT_FALSE(Visible(*screen.modePanel));
+            EXPECT_EQ(screen.caption->ModelAs<CaptionModel>().Mode(), CaptionModel::kTowerKind);
+            EXPECT_EQ(screen.caption->ModelAs<CaptionModel>().TextId(), 260 + c.kind);
+        }
+    }
+
+    const int from = LogSize();
+    KeyUp('N');
+    KeyUp('3');
+    Drain();
+    EXPECT_TRUE(RecordedFrom(from).empty()) << "key-up events are ignored";
+    EXPECT_FALSE(m_world->Cursor().Placing());
+
+    Press('4');
+    Press('0');
+    EXPECT_FALSE(m_world->Cursor().Placing());
+    EXPECT_FALSE(screen.kindButtons[3]->ModelAs<TowerKindModel>().IsSelected());
+    EXPECT_TRUE(Visible(*screen.modePanel));
+    EXPECT_FALSE(Visible(*screen.towerPanel));
+    EXPECT_EQ(screen.caption->ModelAs<CaptionModel>().Mode(), CaptionModel::kEmpty);
+    EXPECT_TRUE(Focused(*screen.playBoard)) << "clearing gives the board the focus in live play";
+}
+
+TEST_F(GameScreenTest, NextWaveShowsTheEarlyCallBonusOnlyWhenThereIsOne)
+{
+    StartLive(3, 0);
+    GameScreen& screen = Build();
+    const BannerModel& banner = screen.banner.ModelAs<BannerModel>();
+
+    m_world->Waves().countdown = 805;
+    TapWidget(*screen.nextWaveButton);
+    EXPECT_EQ(m_world->Waves().waveIndex, 1);
+    EXPECT_TRUE(Visible(screen.banner));
+    EXPECT_EQ(banner.Text(), screen.bonusText + u" 40");
+    EXPECT_EQ(banner.Colour(), 0xffff80);
+    EXPECT_EQ(banner.FramesLeft(), 40);
+
+    plexa::window::hide(screen.banner.Handle());
+    m_world->Waves().countdown = 19;
+    Press('N');
+    EXPECT_EQ(m_world->Waves().waveIndex, 2);
+    EXPECT_FALSE(Visible(screen.banner)) << "19 ticks give no bonus";
+
+    m_world->Waves().countdown = 400;
+    m_world->Waves().waveIndex = int(m_world->ActiveWaves().size());
+    const int from = LogSize();
+    Press('N');
+    EXPECT_EQ(RecordedFrom(from), std::vector<std::string>{"wave"}) << "recorded even with no wave left";
+    EXPECT_FALSE(Visible(screen.banner));
+}
+
+TEST_F(GameScreenTest, BoardTapsRecordTheCursorAndTheTappedCellAndThePanelsFollowAfterTheTap)
+{
+    StartLive(5, 3);
+    GameScreen& screen = Build();
+    const Cell spot{10, 10};
+
+    Press('1');
+    int from = LogSize();
+    TapCell(spot);
+    EXPECT_EQ(RecordedFrom(from), (std::vector<std::string>{TapRecord(spot), "place 10 10 0"}));
+    ASSERT_TRUE(m_world->Towers().Find({spot}));
+    EXPECT_TRUE(m_world->Cursor().Placing()) << "the kind stays chosen after a placement";
+    EXPECT_TRUE(screen.kindButtons[0]->ModelAs<TowerKindModel>().IsSelected());
+    EXPECT_TRUE(Visible(*screen.towerPanel));
+
+    // A tap on the tower selects it; the panels change only once the posted notes are handled.
+    from = LogSize();
+    const plexa::point p = TouchFor(spot);
+    PenDown(p.x, p.y);
+    PenUp(p.x, p.y);
+    EXPECT_EQ(RecordedFrom(from), std::vector<std::string>{TapRecord(spot)});
+    ASSERT_TRUE(m_world->Cursor().SelectedTower());
+    EXPECT_FALSE(Visible(*screen.upgradeButton)) << "not before the world operation has finished";
+    Drain();
+    EXPECT_TRUE(Visible(*screen.upgradeButton));
+    EXPECT_TRUE(Visible(*screen.sellButton));
+    EXPECT_TRUE(Focused(*screen.upgradeButton));
+    EXPECT_FALSE(screen.kindButtons[0]->ModelAs<TowerKindModel>().IsSelected());
+    EXPECT_TRUE(Visible(*screen.towerPanel));
+    EXPECT_EQ(screen.caption->ModelAs<CaptionModel>().TextId(), 260);
+    // Beside the footprint's centre (110, 136): sell below, upgrade above.
+    EXPECT_EQ(plexa::window::rect(screen.sellButton->Handle()), (plexa::rect{100, 116, 120, 126}));
+    EXPECT_EQ(plexa::window::rect(screen.upgradeButton->Handle()), (plexa::rect{100, 146, 120, 156}));
+}
+
+TEST_F(GameScreenTest, RightButtonClearsTheSelectionAndRecordsNothing)
+{
+    StartLive(5, 3);
+    GameScreen& screen = Build();
+    Press('2');
+    const int from = LogSize();
+    plexa::event right(plexa::pointer_event{plexa::pointer_press, plexa::button_right, 50, 50, {{50, 50}}});
+    screen.playBoard->Target().Invoke(&right);
+    plexa::event up(plexa::pointer_event{plexa::pointer_release, plexa::button_right, 50, 50, {}});
+    screen.playBoard->Target().Invoke(&up);
+    Drain();
+    EXPECT_TRUE(RecordedFrom(from).empty());
+    EXPECT_FALSE(m_world->Cursor().Placing());
+    EXPECT_TRUE(Visible(*screen.modePanel));
+    EXPECT_FALSE(Visible(*screen.towerPanel));
+}
+
+TEST_F(GameScreenTest, BoardKeysTapTheCursorCellAndMoveItInsideTheGridOrTheFocusOffTheBoard)
+{
+    StartLive(5, 3);
+    GameScreen& screen = Build();
+    SelectionCursor& cursor = m_world->Cursor();
+    const int rows = m_world->Field().WalkGrid().width;
+    const int columns = m_world->Field().WalkGrid().height;
+    const plexa::window& board = screen.playBoard->Handle();
+
+    struct Case {
+        Cell from;
+        unsigned key;
+        Cell to;
+        bool keepsFocus;
+    };
+    const Case cases[] = {
+        {{5, 3}, host::VK_LEFT, {5, 2}, true},
+        {{5, 1}, host::VK_LEFT, {5, 1}, false},
+        {{5, 3}, host::VK_RIGHT, {5, 4}, true},
+        {{5, columns - 1}, host::VK_RIGHT, {5, columns - 1}, false},
+        {{5, 3}, host::VK_UP, {6, 3}, true},
+        {{rows - 1, 3}, host::VK_UP, {rows - 1, 3}, false},
+        {{2, 3}, host::VK_DOWN, {1, 3}, true},
+        {{1, 3}, host::VK_DOWN, {1, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " from " + std::to_string(c.from.x) + "," + std::to_string(c.from.y));
+        plexa::window::set_focus(board);
+        cursor.SetCell(c.from);
+        const int from = LogSize();
+        Press(c.key);
+        EXPECT_EQ(cursor.GetCell(), c.to);
+        EXPECT_EQ(plexa::window::has_focus(board), c.keepsFocus);
+        EXPECT_TRUE(RecordedFrom(from).empty());
+    }
+
+    plexa::window::set_focus(board);
+    cursor.SetCell({7, 8});
+    const int from = LogSize();
+    Press(host::VK_RETURN);
+    Press(host::VK_SPACE);
+    EXPECT_EQ(RecordedFrom(from), (std::vector<std::string>{"tap 7 8 -1 -1", "tap 7 8 -1 -1"}));
+}
+
+TEST_F(GameScreenTest, UpgradeAndSellByKeyOrToolbarRecordTheFootprintsFirstCellAndRefreshThePanels)
+{
+    enum class Way { Key, Toolbar };
+    for (Way way : {Way::Key, Way::Toolbar}) {
+        SCOPED_TRACE(way == Way::Key ? "keys" : "toolbar");
+        StartLive(5, 3);
+        GameScreen& screen = Build();
+        const Cell spot{12, 6};
+        Press('3');
+        TapCell(spot);
+        ASSERT_TRUE(m_world->Towers().Find({spot}));
+        TapCell(spot);
+        ASSERT_TRUE(Visible(*screen.upgradeButton));
+
+        int from = LogSize();
+        if (way == Way::Key)
+            Press('U');
+        else
+            TapWidget(*screen.upgradeButton);
+        EXPECT_EQ(RecordedFrom(from), std::vector<std::string>{"upgrade 12 6"});
+
+        from = LogSize();
+        if (way == Way::Key)
+            Press('S');
+        else
+            TapWidget(*screen.sellButton);
+        EXPECT_EQ(RecordedFrom(from), std::vector<std::string>{"sell 12 6"});
+        EXPECT_FALSE(Visible(*screen.upgradeButton));
+        EXPECT_FALSE(Visible(*screen.sellButton));
+        EXPECT_FALSE(Visible(*screen.towerPanel));
+        EXPECT_FALSE(Visible(*screen.creaturePanel));
+        EXPECT_TRUE(Visible(*screen.modePanel));
+        EXPECT_EQ(screen.caption->ModelAs<CaptionModel>().Mode(), CaptionModel::kEmpty);
+        EXPECT_TRUE(m_world->Cursor().SelectedTower()) << "the selection the next tap reads stays";
+        Application::Instance()->m_currentScreen.reset();
+    }
+}
+
+TEST_F(GameScreenTest, InPlaybackTheGameKeysDoNothingAndKindButtonsOnlyLight)
+{
+    m_world->SetPlayback(true);
+    GameScreen& screen = Build();
+    const int from = LogSize();
+    const int wave = m_world->Waves().waveIndex;
+    for (unsigned key : {unsigned('N'), unsigned('S'), unsigned('U'), host::VK_APP1}) Press(key);
+    TapWidget(*screen.nextWaveButton);
+    EXPECT_TRUE(RecordedFrom(from).empty());
+    EXPECT_EQ(m_world->Waves().waveIndex, wave);
+
+    TapWidget(*screen.kindButtons[4]);
+    EXPECT_TRUE(screen.kindButtons[4]->ModelAs<TowerKindModel>().IsSelected());
+    Press('2');
+    EXPECT_TRUE(screen.kindButtons[1]->ModelAs<TowerKindModel>().IsSelected());
+    EXPECT_FALSE(screen.kindButtons[4]->ModelAs<TowerKindModel>().IsSelected());
+    EXPECT_FALSE(m_world->Cursor().Placing()) << "no kind is chosen";
+    EXPECT_FALSE(Visible(*screen.towerPanel));
+
+    plexa::window::set_focus(screen.nextWaveButton->Handle());
+    Press('0');
+    EXPECT_TRUE(Visible(*screen.modePanel));
+    EXPECT_TRUE(Focused(*screen.nextWaveButton)) << "no play board takes the focus";
+    EXPECT_FALSE(screen.kindButtons[1]->ModelAs<TowerKindModel>().IsSelected());
+
+    Press('M');
+    EXPECT_TRUE(PostedMainMenu());
+    m_posted.reset();
+    TapWidget(*screen.menuButton);
+    EXPECT_TRUE(PostedMainMenu()) << "the menu button still leaves the game";
+}
+
+TEST_F(GameScreenTest, KindButtonsChooseByPenAlongTheBarAndMoveTheFocusByArrows)
+{
+    StartLive(5, 3);
+    GameScreen& screen = Build();
+    const plexa::rect first = plexa::window::rect(screen.kindButtons[0]->Handle());
+    const plexa::rect fourth = plexa::window::rect(screen.kindButtons[3]->Handle());
+    const int y = (first.y0 + first.y1) / 2;
+    PenDown(first.x0 + 2, y);
+    EXPECT_EQ(m_world->Cursor().KindToPlace(), 0);
+    PenMove(fourth.x0 + 2, y);
+    PenUp(fourth.x0 + 2, y);
+    Drain();
+    EXPECT_EQ(m_world->Cursor().KindToPlace(), 3);
+    EXPECT_TRUE(m_world->Cursor().Placing());
+    for (int k = 0; k < kTowerKindCount; ++k)
+        EXPECT_EQ(screen.kindButtons[size_t(k)]->ModelAs<TowerKindModel>().IsSelected(), k == 3);
+    EXPECT_EQ(screen.caption->ModelAs<CaptionModel>().TextId(), 263);
+
+    plexa::window::set_focus(screen.kindButtons[3]->Handle());
+    Press(host::VK_RIGHT);
+    EXPECT_TRUE(Focused(*screen.kindButtons[4]));
+    Press(host::VK_RETURN);
+    EXPECT_EQ(m_world->Cursor().KindToPlace(), 4);
+    EXPECT_TRUE(screen.kindButtons[4]->ModelAs<TowerKindModel>().IsSelected());
+    Press(host::VK_LEFT);
+    EXPECT_TRUE(Focused(*screen.kindButtons[3]));
+}
+
+TEST_F(GameScreenTest, EveryFrameTheBoardReceivesAdvancesTheLiveGameByOneRecordedTick)
+{
+    StartLive(5, 0);
+    Build();
+    const int from = LogSize();
+    Frames(5);
+    EXPECT_EQ(m_ticks.ticks, 5);
+    ASSERT_EQ(LogSize(), from + 1);
+    EXPECT_EQ(CommandLog::List().Back().get<IdleRunCommand>().count, 4) << "one run of five ticks";
+}
+
+TEST_F(GameScreenTest, AGamePlayedThroughTheScreenReplaysIdenticallyInTheSimulator)
+{
+    StartLive(11, 3);
+    GameScreen& screen = Build();
+    Frames(3);
+    Press('1');
+    TapCell({10, 10});
+    Frames(5);
+    TapWidget(*screen.kindButtons[2]);
+    TapCell({14, 4});
+    Press('N');
+    Frames(20);
+    TapCell({10, 10});
+    Press('U');
+    Frames(30);
+    TapCell({14, 4});
+    TapWidget(*screen.sellButton);
+    Press('0');
+    Press('4');
+    for (unsigned key : {host::VK_UP, host::VK_UP, host::VK_UP, host::VK_RIGHT, host::VK_RIGHT}) Press(key);
+    Press(host::VK_RETURN);
+    TapWidget(*screen.nextWaveButton);
+    Frames(60);
+
+    const std::vector<std::string> recorded = RecordedFrom(0);
+    for (const char* kind : {"place", "upgrade", "sell", "wave"}) {
+        EXPECT_TRUE(std::any_of(recorded.begin(), recorded.end(),
+                                [&](const std::string& r) { return r.rfind(kind, 0) == 0; }))
+            << kind << " recorded";
+    }
+    const GameWorld& world = *GameWorld::Current();
+    ASSERT_GE(world.Towers().Towers().size(), 2u);
+    const SimResult live = DescribeWorld(world, m_ticks.ticks, false);
+    std::ostringstream text;
+    CommandLog::WriteText(text, world.Layout().Border(), world.Mode());
+    Application::Instance()->m_currentScreen.reset();
+    SetWorldTickObserver(nullptr);
+
+    SimSession session(kBoard);
+    ASSERT_TRUE(session.StartReplay(text.str()));
+    const SimResult replay = session.Run(RunLimits{1000000, live.ticks});
+    EXPECT_EQ(replay, live) << FormatResult(replay) << "live:\n" << FormatResult(live);
+}
+
+} // namespace
