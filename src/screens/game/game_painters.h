@@ -33,6 +33,8 @@ struct MusicFade {
 
 // Painted frames per music volume step.
 inline constexpr int kMusicFadeFrames = 35;
+// CaptionModel's mode that shows no text.
+inline constexpr int kCaptionModeEmpty = 2;
 // The mode panel shows this text id plus the world's game mode.
 inline constexpr int kModeTextBase = 204;
 
@@ -56,7 +58,7 @@ AfterPaint PaintCreaturePanel(const plexa::rect& window, const GameWorld& world)
 // The text of id ModePanelTextId(world mode); clips to FrameClipRect first.
 void PaintModePanel(const plexa::rect& window, std::u16string_view text);
 constexpr int ModePanelTextId(int gameMode) { return kModeTextBase + gameMode; }
-// CaptionModel's mode (2: picture only) and text.
+// CaptionModel's mode and text; kCaptionModeEmpty paints only the picture under the caption.
 void PaintKindCaption(const plexa::rect& window, int captionMode, std::u16string_view text);
 
 // The selected tower's next-level price; grey with orange-red digits when the money is short.
