@@ -166,3 +166,23 @@ TEST_F(WorldTest, GroundTowersNeverChooseFlyersAndHiddenNeedAPositiveReveal)
     hidden->revealCountdown = 1;
     EXPECT_EQ(FindFirstGroundByTime(world->Creatures(), cells), hidden);
 }
+
+TEST_F(WorldTest, NextLevelValuesReadTheFollowingRowAndAreZeroAtTheLastLevel)
+{
+    // The sniper's rows differ from level to level in every value read.
+    TowerPtr tower = Place(kTowerSniper, {10, 10});
+    const TowerModel& rows = world->Models()[kTowerSniper];
+    ASSERT_EQ(tower->LevelCount(), kTowerLevelCount);
+    for (int level = 0; level + 1 < kTowerLevelCount; ++level) {
+        tower->level = level;
+        const TowerLevel& next = rows[size_t(level) + 1];
+        EXPECT_EQ(tower->NextLevelPrice(), next.price) << "level " << level;
+        EXPECT_EQ(tower->NextLevelDamage(), next.damage) << "level " << level;
+        EXPECT_EQ(tower->NextLevelCoverage(), next.maskSize) << "level " << level;
+    }
+    tower->level = kTowerLevelCount - 1;
+    EXPECT_EQ(tower->NextRow(), nullptr);
+    EXPECT_EQ(tower->NextLevelPrice(), 0);
+    EXPECT_EQ(tower->NextLevelDamage(), 0);
+    EXPECT_EQ(tower->NextLevelCoverage(), 0);
+}

@@ -138,9 +138,27 @@ void Tower::StartSelling(int forcedTimer, int& saleCounter)
     progressBar->SetProgressMaximum(timer);
 }
 
+const TowerLevel* Tower::NextRow() const
+{
+    return level + 1 < LevelCount() ? &(*levels)[size_t(level) + 1] : nullptr;
+}
+
 int Tower::NextLevelPrice() const
 {
-    return level + 1 < LevelCount() ? (*levels)[size_t(level) + 1].price : 0;
+    const TowerLevel* next = NextRow();
+    return next ? next->price : 0;
+}
+
+int Tower::NextLevelDamage() const
+{
+    const TowerLevel* next = NextRow();
+    return next ? next->damage : 0;
+}
+
+int Tower::NextLevelCoverage() const
+{
+    const TowerLevel* next = NextRow();
+    return next ? next->maskSize : 0;
 }
 
 RotatingTower::~RotatingTower() { target.reset(); }

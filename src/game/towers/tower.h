@@ -37,11 +37,15 @@ public:
     void RemoveCageMark();
     bool StartUpgrade(int forcedTimer);
     void StartSelling(int forcedTimer, int& saleCounter);
-    // The price of the next level, 0 at the last level.
+    // The next level's price, damage and coverage size N; 0 at the last level.
     int NextLevelPrice() const;
+    int NextLevelDamage() const;
+    int NextLevelCoverage() const;
 
     const TowerLevel& Row() const { return (*levels)[size_t(level)]; }
     int LevelCount() const { return int(levels->size()); }
+    // The row after the current level; null at the last level.
+    const TowerLevel* NextRow() const;
 
     RangeRegion range;
     int reloadCounter = 60000;

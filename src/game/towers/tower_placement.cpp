@@ -141,14 +141,19 @@ bool FinishSale(GameWorld& world, Tower& tower)
 {
     // The grid's list may hold the last reference.
     TowerPtr keep = world.Towers().Find(tower.footprint);
-    const TowerLevel& row = tower.Row();
-    world.SetMoney(WrapAdd(world.Money(), world.Waves().launched ? row.refund : row.price));
+    world.SetMoney(WrapAdd(world.Money(), SaleValue(world, tower)));
     if (world.Cursor().SelectedTower().get() == &tower) world.Cursor().ClearSelected();
     world.Field().FreeCells(tower.footprint);
     world.Field().RecomputeExitMaps();
     world.Towers().Remove(tower);
     RerouteCreatures(world);
     return true;
+}
+
+int SaleValue(const GameWorld& world, const Tower& tower)
+{
+    const TowerLevel& row = tower.Row();
+    return world.Waves().launched ? row.refund : row.price;
 }
 
 bool TapBoardCell(GameWorld& world, const BoardTapCommand& tap)

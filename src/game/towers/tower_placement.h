@@ -15,6 +15,8 @@ void RerouteCreatures(GameWorld& world);
 bool UpgradeTowerAt(GameWorld& world, Cell cell);
 bool SellTowerAt(GameWorld& world, Cell cell);
 bool FinishSale(GameWorld& world, Tower& tower);
+// What selling the tower pays: its level's refund, or its level's price while no wave has been launched.
+int SaleValue(const GameWorld& world, const Tower& tower);
 bool TapBoardCell(GameWorld& world, const BoardTapCommand& tap);
 bool SelectTowerKind(GameWorld& world, int kind);
 bool SetGameSeed(int seed);
