@@ -5,7 +5,6 @@
 #include "sound/mixer.h"
 #include "sound/sounds.h"
 #include "support/pull_sound_engine.h"
-#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +22,9 @@ protected:
     void SetUp() override
     {
         GameScreenTest::SetUp();
-        for (const char* name : Sounds::kEffectNames) m_folder.CopyResource(kRuntime / (std::string(name) + ".wav"), std::string(name) + ".wav");
-        for (const char* name : {Sounds::kMenuMusicName, Sounds::kGameMusicName})
-            m_folder.CopyResource(kRuntime / (std::string(name) + ".mod"), std::string(name) + ".mod");
+        auto copy = [this](const std::string& file) { m_folder.CopyResource(kRuntime / file, file); };
+        for (const char* name : Sounds::kEffectNames) copy(std::string(name) + ".wav");
+        for (const char* name : {Sounds::kMenuMusicName, Sounds::kGameMusicName}) copy(std::string(name) + ".mod");
         ASSERT_TRUE(m_engine.Open());
         Sounds::LoadAll();
     }
@@ -46,7 +45,6 @@ protected:
         Application::Instance()->m_currentScreen.reset();
     }
 
-    test_support::TempFolder m_folder;
     test_support::PullSoundEngine m_engine;
 };
 

@@ -13,13 +13,15 @@
 #include "game/world/game_world.h"
 #include "game/world/headless_services.h"
 #include "game/world/simulation_reset.h"
-#include "gui/gui_fixture.h"
+#include "graphics/render_cache.h"
+#include "gui/paint_fixture.h"
 #include "gui/scene_commands.h"
 #include "screens/game/game_screen.h"
 #include "screens/game/game_screen_notifier.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,16 @@ inline std::string Describe(const Command& c)
     }
 }
 
+// The glyph library's pictures that the toolbar and kind buttons draw: a square each.
+inline void LoadButtonGlyphs()
+{
+    std::string library = "<glyphs>";
+    for (int id : {100, 101, 150, 170, 180, 190, 200, 210, 220})
+        library += "<g id=\"" + std::to_string(id) + "\"><rect x=\"1\" y=\"1\" width=\"8\" height=\"8\"/></g>";
+    std::istringstream stream(library + "</glyphs>");
+    plexa::load_glyphs(stream);
+}
+
 // Counts the world ticks that the frames ran.
 class TickCounter : public WorldTickObserver {
 public:
@@ -65,11 +77,12 @@ public:
     long long ticks = 0;
 };
 
-class GameScreenTest : public gui_test::GuiTest {
+class GameScreenTest : public gui_test::PaintTest {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
+        PaintTest::SetUp();
+        LoadButtonGlyphs();
         ResourceManager::Create();
         SetItemConfigSource(&m_items);
         AddLayout(kRowBar);
@@ -91,7 +104,8 @@ protected:
         ClearSimulation();
         DestroyBackBuffer();
         ResourceManager::Destroy();
-        GuiTest::TearDown();
+        plexa::release_render_cache();
+        PaintTest::TearDown();
     }
 
     void AddLayout(const plexa::rect& bar)

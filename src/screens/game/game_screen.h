@@ -8,15 +8,6 @@
 #include "screens/game/game_view.h"
 #include "screens/screen.h"
 
-// The user events the game screen acts on (OnUserEvent), with their senders.
-enum GameScreenUserEvent {
-    kUserAlignPanels = 0,    // a board tap begins: the panels follow the selection
-    kUserCreatureGone = 1,   // the creature panel's creature is gone
-    kUserClearSelection = 2, // the board's right button
-    kUserReleaseKinds = 4,   // a tap inspected a creature
-    kUserShowTower = 5,      // a tap selected a tower
-};
-
 class GameScreen : public GameView {
 public:
     // Builds the screen over the parent and lays it out; what was built is released when it throws.

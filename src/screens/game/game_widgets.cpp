@@ -3,9 +3,14 @@
 #include "screens/game/game_widgets.h"
 
 #include "app/core/application.h"
+#include "app/core/start_up_state.h"
+#include "app/resources/resource_manager.h"
 #include "game/commands/replay_driver.h"
 #include "game/world/game_world.h"
+#include "gui/button_painter.h"
 #include "gui/key_codes.h"
+#include "gui/painters.h"
+#include "screens/game/game_painters.h"
 #include "sound/sound_system.h"
 
 namespace {
@@ -25,15 +30,46 @@ int StartingMusicVolume()
     return SoundSystem::ModuleVolume(kModulePlayer);
 }
 
+const plexa::paint_event* PaintOf(const plexa::event& e)
+{
+    return e.is<plexa::paint_event>() ? &e.get<plexa::paint_event>() : nullptr;
+}
+
+// The widget's window rectangle in screen pixels, as the painters take it.
+plexa::rect ScreenRect(const WidgetBase& widget) { return widget.GetWindow()->Rect(); }
+
+void Apply(WidgetBase& widget, AfterPaint after)
+{
+    switch (after) {
+    case AfterPaint::Invalidate: widget.Invalidate(); break;
+    case AfterPaint::Hide: plexa::window::hide(widget.Handle()); break;
+    case AfterPaint::SendUserEvent1: widget.SendUser(kUserCreatureGone); break;
+    case AfterPaint::Nothing: break;
+    }
+}
+
+bool IsPressed(const WidgetBase& button) { return button.ModelAs<ButtonModel>().IsPressed(); }
+
 } // namespace
 
 ScreenRoot::ScreenRoot() : Widget(std::make_shared<TextModel>(), kNotFocusable) {}
 
-void ScreenRoot::OnEvent(plexa::event&) {}
+void ScreenRoot::OnEvent(plexa::event& e)
+{
+    if (PaintOf(e)) PaintScreenRoot(ScreenRect(*this));
+}
 
 GameBackdrop::GameBackdrop() : Widget(std::make_shared<FrameModel>(), kNotFocusable) {}
 
-void GameBackdrop::OnEvent(plexa::event&) {}
+void GameBackdrop::OnEvent(plexa::event& e)
+{
+    if (!PaintOf(e)) return;
+    FrameModel& model = ModelAs<FrameModel>();
+    int visibleWidth = model.VisibleWidth();
+    const AfterPaint after = PaintBackdrop(ScreenRect(*this), visibleWidth);
+    model.SetVisibleWidth(visibleWidth);
+    Apply(*this, after);
+}
 
 EventReceiver::EventReceiver() : Widget(std::make_shared<TextModel>(), kNotFocusable) {}
 
@@ -56,6 +92,14 @@ void GameBoard::OnEvent(plexa::event& e)
         if (state == plexa::state_focus_lost) world->Cursor().Disable();
     } else if (e.is<plexa::frame_event>()) {
         RunGameFrame();
+    } else if (PaintOf(e)) {
+        const GameWorld* world = GameWorld::Current();
+        if (!world) return;
+        MusicFade fade{PaintedFrames(), FadingVolume()};
+        const AfterPaint after = PaintBoard(fade, *world, GameHudLayout());
+        PaintedFrames() = fade.frameCounter;
+        FadingVolume() = fade.volume;
+        Apply(*this, after);
     }
 }
 
@@ -74,19 +118,34 @@ ToolbarButton::ToolbarButton(std::shared_ptr<ButtonModel> model, const ArrowMove
 
 GameMenuButton::GameMenuButton() : ToolbarButton(std::make_shared<MenuButtonModel>(), kToolbarArrows) {}
 
-void GameMenuButton::PaintFace(const plexa::paint_event&) {}
+void GameMenuButton::PaintFace(const plexa::paint_event&)
+{
+    const MenuButtonModel& model = ModelAs<MenuButtonModel>();
+    PaintMenuButton(ScreenRect(*this), model.IsPressed(), model.NormalGlyph(), model.PressedGlyph());
+}
 
 NextWaveButton::NextWaveButton() : ToolbarButton(std::make_shared<ButtonModel>(), kToolbarArrows) {}
 
-void NextWaveButton::PaintFace(const plexa::paint_event& paint) { ToolbarButton::PaintFace(paint); }
+void NextWaveButton::PaintFace(const plexa::paint_event& paint)
+{
+    ClipToFrame();
+    ToolbarButton::PaintFace(paint);
+    if (const GameWorld* world = GameWorld::Current()) Apply(*this, PaintWaveBadge(ScreenRect(*this), *world));
+}
 
 UpgradeButton::UpgradeButton() : ToolbarButton(std::make_shared<ButtonModel>(), kStackedArrows) {}
 
-void UpgradeButton::PaintFace(const plexa::paint_event&) {}
+void UpgradeButton::PaintFace(const plexa::paint_event&)
+{
+    if (const GameWorld* world = GameWorld::Current()) PaintUpgradeButton(ScreenRect(*this), IsPressed(*this), *world);
+}
 
 SellButton::SellButton() : ToolbarButton(std::make_shared<ButtonModel>(), kStackedArrows) {}
 
-void SellButton::PaintFace(const plexa::paint_event&) {}
+void SellButton::PaintFace(const plexa::paint_event&)
+{
+    if (const GameWorld* world = GameWorld::Current()) PaintSellButton(ScreenRect(*this), IsPressed(*this), *world);
+}
 
 TowerKindButton::TowerKindButton() : FocusWidget(std::make_shared<TowerKindModel>(), kFocusable) {}
 
@@ -101,6 +160,9 @@ void TowerKindButton::OnEvent(plexa::event& e)
         if (*alive) MoveFocusByArrow(kToolbarArrows, Handle(), k);
     } else if (e.is<plexa::item_event>()) {
         OnRow();
+    } else if (PaintOf(e)) {
+        const TowerKindModel& model = ModelAs<TowerKindModel>();
+        PaintKindButton(ScreenRect(*this), model.IsSelected(), model.SelectedGlyph(), model.NormalGlyph());
     }
 }
 
@@ -125,23 +187,44 @@ void TowerKindButton::OnRow()
 
 TowerPanel::TowerPanel() : Widget(std::make_shared<LabelModel>(), kNotFocusable) {}
 
-void TowerPanel::OnEvent(plexa::event&) {}
+void TowerPanel::OnEvent(plexa::event& e)
+{
+    const GameWorld* world = GameWorld::Current();
+    if (PaintOf(e) && world) PaintTowerPanel(ScreenRect(*this), *world);
+}
 
 CreaturePanel::CreaturePanel() : Widget(std::make_shared<LabelModel>(), kNotFocusable) {}
 
-void CreaturePanel::OnEvent(plexa::event&) {}
+void CreaturePanel::OnEvent(plexa::event& e)
+{
+    const GameWorld* world = GameWorld::Current();
+    if (PaintOf(e) && world) Apply(*this, PaintCreaturePanel(ScreenRect(*this), *world));
+}
 
 ModePanel::ModePanel() : Widget(std::make_shared<LabelModel>(), kNotFocusable) {}
 
-void ModePanel::OnEvent(plexa::event&) {}
+void ModePanel::OnEvent(plexa::event& e)
+{
+    const GameWorld* world = GameWorld::Current();
+    if (!PaintOf(e) || !world) return;
+    PaintModePanel(ScreenRect(*this), ResourceManager::Instance().GetText(ModePanelTextId(world->Mode())));
+}
 
 KindCaption::KindCaption() : Widget(std::make_shared<CaptionModel>(), kNotFocusable) {}
 
-void KindCaption::OnEvent(plexa::event&) {}
+void KindCaption::OnEvent(plexa::event& e)
+{
+    if (!PaintOf(e)) return;
+    const CaptionModel& model = ModelAs<CaptionModel>();
+    PaintKindCaption(ScreenRect(*this), model.Mode(), model.Text());
+}
 
 TowerBar::TowerBar() : Widget(std::make_shared<ButtonModel>(), kNotFocusable) {}
 
-void TowerBar::OnEvent(plexa::event&) {}
+void TowerBar::OnEvent(plexa::event& e)
+{
+    if (PaintOf(e)) PaintTowerBar(ScreenRect(*this));
+}
 
 BannerLabel::BannerLabel() : Widget(std::make_shared<BannerModel>(), kNotHit) {}
 
@@ -155,4 +238,12 @@ void BannerLabel::Show(std::u16string text, int colour, int frames)
     Invalidate();
 }
 
-void BannerLabel::OnEvent(plexa::event&) {}
+void BannerLabel::OnEvent(plexa::event& e)
+{
+    if (!PaintOf(e)) return;
+    BannerModel& model = ModelAs<BannerModel>();
+    int framesLeft = model.FramesLeft();
+    const AfterPaint after = PaintBanner(ScreenRect(*this), model.Colour(), model.Text(), framesLeft);
+    model.SetFramesLeft(framesLeft);
+    Apply(*this, after);
+}

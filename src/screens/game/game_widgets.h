@@ -7,9 +7,19 @@
 #include "gui/focus_button.h"
 #include "gui/model.h"
 #include "gui/widget.h"
+#include "screens/game/game_painters.h"
 
 #include <memory>
 #include <string>
+
+// The user events the game screen acts on (OnUserEvent), with their senders.
+enum GameScreenUserEvent {
+    kUserAlignPanels = 0,    // a board tap begins: the panels follow the selection
+    kUserCreatureGone = 1,   // the creature panel's creature is gone
+    kUserClearSelection = 2, // the board's right button
+    kUserReleaseKinds = 4,   // a tap inspected a creature
+    kUserShowTower = 5,      // a tap selected a tower
+};
 
 // The caption names the chosen tower kind or the inspected creature. A LabelModel (not a bare text
 // model) so that the layout item's id and caption go in as for every label.
@@ -17,7 +27,7 @@ class CaptionModel : public LabelModel {
 public:
     static constexpr int kTowerKind = 0;
     static constexpr int kCreature = 1;
-    static constexpr int kEmpty = 2;
+    static constexpr int kEmpty = kCaptionModeEmpty;
 
     int Mode() const { return m_mode; }
     void SetMode(int mode) { m_mode = mode; }
