@@ -8,6 +8,8 @@
 #include "sim_session.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,19 @@
 namespace {
 
 using namespace game_screen_test;
+
+// What the program writes to its standard output.
+std::string RunProgram(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    ::pclose(pipe);
+    return out;
+}
 
 const plexa::impl::details::winobj_virtual_window_helper& Raw(const WidgetBase& w) { return *w.Handle().get(); }
 
@@ -361,12 +376,15 @@ TEST_F(GameScreenTest, UpgradeAndSellByKeyOrToolbarRecordTheFootprintsFirstCellA
         TapCell(spot);
         ASSERT_TRUE(Visible(*screen.upgradeButton));
 
+        Frames(1);
+        ASSERT_FALSE(Raw(*screen.towerPanel).m_dirty);
         int from = LogSize();
         if (way == Way::Key)
             Press('U');
         else
             TapWidget(*screen.upgradeButton);
         EXPECT_EQ(RecordedFrom(from), std::vector<std::string>{"upgrade 12 6"});
+        EXPECT_TRUE(Raw(*screen.towerPanel).m_dirty) << "the tower panel shows the upgrade";
 
         from = LogSize();
         if (way == Way::Key)
@@ -491,13 +509,11 @@ TEST_F(GameScreenTest, AGamePlayedThroughTheScreenReplaysIdenticallyInTheSimulat
     const SimResult live = DescribeWorld(world, m_ticks.ticks, false);
     std::ostringstream text;
     CommandLog::WriteText(text, world.Layout().Border(), world.Mode());
-    Application::Instance()->m_currentScreen.reset();
-    SetWorldTickObserver(nullptr);
+    m_folder.WriteSetting("live.txt", text.str());
 
-    SimSession session(kBoard);
-    ASSERT_TRUE(session.StartReplay(text.str()));
-    const SimResult replay = session.Run(RunLimits{1000000, live.ticks});
-    EXPECT_EQ(replay, live) << FormatResult(replay) << "live:\n" << FormatResult(live);
+    const std::string command = std::string(KORVANE_SIM_PATH) + " --board 0,26,240,294 --max-ticks " +
+                                std::to_string(live.ticks) + " " + (m_folder.Settings() / "live.txt").string();
+    EXPECT_EQ(RunProgram(command), FormatResult(live)) << text.str();
 }
 
 } // namespace
