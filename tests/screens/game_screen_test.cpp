@@ -1,6 +1,7 @@
 // The game screen's layout, lifetime, notifications and input on a layout of the test's own.
 #include "game_screen_fixture.h"
 
+#include "app/core/main_window.h"
 #include "game/world/world_hash.h"
 #include "gui/scene_commands.h"
 #include "host/window_messages.h"
@@ -166,6 +167,12 @@ TEST_F(GameScreenTest, TheLastLevelAndBlockedRouteNotesActOnlyOnTheCurrentGameSc
     EXPECT_FALSE(Visible(screen.banner));
 
     Application::Instance()->m_currentScreen = game;
+    Frames(1);
+    const WidgetBase& mainWindow = *Application::Instance()->m_mainWindow;
+    ASSERT_FALSE(Raw(mainWindow).m_dirty);
+    NotifyGameScreen(kNoteWaveBadge);
+    EXPECT_TRUE(Raw(mainWindow).m_dirty) << "a launched wave repaints the whole screen";
+
     NotifyGameScreen(kNoteLastLevel);
     EXPECT_FALSE(Visible(*screen.upgradeButton));
     EXPECT_TRUE(Focused(*screen.playBoard));
@@ -227,6 +234,17 @@ TEST_F(GameScreenTest, ShortcutKeysActOnKeyDownInTheirOrder)
     Drain();
     EXPECT_TRUE(RecordedFrom(from).empty()) << "key-up events are ignored";
     EXPECT_FALSE(m_world->Cursor().Placing());
+
+    // Sell with no tower selected records nothing, returns the panels to the mode panel and keeps
+    // the kind chosen for the next tap.
+    Press('5');
+    const int before = LogSize();
+    Press('S');
+    EXPECT_TRUE(RecordedFrom(before).empty());
+    EXPECT_TRUE(Visible(*screen.modePanel));
+    EXPECT_FALSE(Visible(*screen.towerPanel));
+    EXPECT_TRUE(m_world->Cursor().Placing());
+    EXPECT_EQ(m_world->Cursor().KindToPlace(), 4);
 
     Press('4');
     Press('0');

@@ -7,7 +7,6 @@
 #include "game/geometry/board_geometry.h"
 #include "game/world/game_world.h"
 #include "gui/item_layout.h"
-#include "gui/theme.h"
 #include "gui/z_order.h"
 #include "plexa/runtime.h"
 #include "sound/music_module.h"
