@@ -20,8 +20,6 @@ namespace item = game_screen_item;
 // Frame period codes: 48 ms while a game screen exists, 36 ms for the screens after it.
 constexpr int kGameFramePeriod = 2;
 constexpr int kMenuFramePeriod = 4;
-constexpr int kModulePlayer = 0;
-
 // From back to front; the buttons and the event receiver keep the framework's default 0.
 namespace game_z {
 constexpr int kBackdropOpening = 30;
@@ -44,7 +42,7 @@ GameScreen* g_liveScreen = nullptr;
 
 void PlayMusic(MusicModule& music)
 {
-    SoundSystem::StopModule(kModulePlayer);
+    SoundSystem::StopModule(kMusicPlayer);
     SoundSystem::PlayModule(music);
     if (const Application* app = Application::Instance()) SoundSystem::SetMusicVolume(app->m_options.sound_wav);
 }

@@ -20,14 +20,12 @@ constexpr unsigned kNotFocusable = plexa::flag_no_focus;
 // Not focusable and left out of the pen's hit test.
 constexpr unsigned kNotHit = plexa::flag_no_focus | plexa::flag_listener;
 
-constexpr int kModulePlayer = 0;
-
 // The volume the board starts fading from: the music's when sound is on, else none.
 int StartingMusicVolume()
 {
     const Application* app = Application::Instance();
     if (!app || !app->m_options.GetSound()) return 0;
-    return SoundSystem::ModuleVolume(kModulePlayer);
+    return SoundSystem::ModuleVolume(kMusicPlayer);
 }
 
 const plexa::paint_event* PaintOf(const plexa::event& e)

@@ -52,6 +52,9 @@ private:
     int m_framesLeft = 0;
 };
 
+// The module player of the screens' music.
+inline constexpr int kMusicPlayer = 0;
+
 // Render-cache glyph ids of the buttons' pictures; kNoGlyph until the layout writes them.
 inline constexpr int kNoGlyph = -1;
 
