@@ -1,8 +1,10 @@
 // Game start and game over on a headless world: the recorded start, the start paths, the local table
 // and replay file of a finished game, the posted result and the closing jingle.
 #include "app/core/application.h"
+#include "app/core/start_up_state.h"
 #include "app/hints/hint_launcher.h"
 #include "app/profile/high_score_table.h"
+#include "app/resources/resource_manager.h"
 #include "app/profile/user_list.h"
 #include "game/commands/command_list.h"
 #include "game/numbers/random.h"
@@ -15,6 +17,8 @@
 #include "gui/scene_commands.h"
 #include "screens/game/application_services.h"
 #include "screens/game/game_flow.h"
+#include "screens/game/game_screen.h"
+#include "screens/screens.h"
 #include "sound/sound_sample.h"
 #include "sound/sound_test_files.h"
 #include "sound/sounds.h"
@@ -470,6 +474,87 @@ TEST_F(GameOverTest, TheInstalledServicesAreTheApplicationsOwn)
 
     UninstallGameServices();
     EXPECT_EQ(CurrentGameServices().gameOver, static_cast<GameOverHandler*>(&headless));
+}
+
+// ---- through the scene command, onto a game screen ----
+
+// The game screen on a layout of the test's own: the toolbar below a board of 22 x 26 cells.
+class GameStartScreenTest : public gui_test::GuiTest {
+protected:
+    static constexpr PixelRect kSmallBoard{1, 48, 239, 320};
+
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        ResourceManager::Create();
+        SetItemConfigSource(&m_items);
+        m_items.Add({0, 1, 0, 0, u"", 0, 0, 240, 320});
+        const ItemConfig group2[] = {
+            {2, 1, 0, 0, u"", 2, 2, 38, 24},   {2, 3, 0, 1, u"", 40, 2, 76, 24},
+            {2, 4, 0, 2, u"", 0, 0, 20, 10},   {2, 5, 0, 3, u"", 0, 0, 20, 10},
+            {2, 6, 0, 4, u"", kSmallBoard.x0, kSmallBoard.y0, kSmallBoard.x1, kSmallBoard.y1},
+            {2, 7, 0, 0, u"", 78, 2, 238, 24}, {2, 8, 1, 0, u"", 2, 26, 238, 46},
+            {2, 9, 0, 0, u"", 20, 150, 220, 170}, {2, 10, 0, 0, u"", 4, 300, 120, 318},
+        };
+        for (const ItemConfig& item : group2) m_items.Add(item);
+        world = &ResetSimulation({kSmallBoard, {}, SkinMetrics{}, 1});
+        Application::Install(std::make_unique<Application>());
+        Application::Instance()->CreateMainWindow(240, 320);
+        CreateBackBuffer(240, 320);
+        BindScreens();
+        SetGameSeedSource([] { return kSeed; });
+    }
+
+    void TearDown() override
+    {
+        SetGameSeedSource({});
+        DestroyApplication();
+        UnbindScreens();
+        ClearSimulation();
+        DestroyBackBuffer();
+        ResourceManager::Destroy();
+        GuiTest::TearDown();
+    }
+
+    test_support::TempFolder m_folder;
+    GameWorld* world = nullptr;
+};
+
+TEST_F(GameStartScreenTest, TheStartCommandPreparesTheGameAndShowsItsScreen)
+{
+    StartGameCommand(1).Execute();
+
+    GameScreen* screen = CurrentGameScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->playBoard);
+    EXPECT_FALSE(world->Paused());
+    EXPECT_EQ(world->Mode(), 1);
+    EXPECT_EQ(Entries(CommandLog::List()), "rect 1,48,239,320;seed 424242;");
+
+    // Continue: the same game under a new screen.
+    CommandLog::AppendNextWave();
+    StartGameCommand().Execute();
+    EXPECT_NE(CurrentGameScreen(), nullptr);
+    EXPECT_NE(CurrentGameScreen(), screen);
+    EXPECT_EQ(Entries(CommandLog::List()), "rect 1,48,239,320;seed 424242;wave;");
+}
+
+TEST_F(GameStartScreenTest, TheTutorialPlaysOnThePlaybackBoard)
+{
+    m_folder.WriteResource("tutorial.txt", "0\n9,1,48,239,320\n7,42\n1,10\n");
+    StartGameCommand(kTutorialKind).Execute();
+    GameScreen* screen = CurrentGameScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->playBoard);
+    EXPECT_TRUE(screen->playbackBoard);
+}
+
+TEST_F(GameStartScreenTest, AMissingTutorialLeavesTheCurrentScreen)
+{
+    StartGameCommand(0).Execute();
+    GameScreen* screen = CurrentGameScreen();
+    EXPECT_THROW(StartGameCommand(kTutorialKind).Execute(), std::ios_base::failure);
+    EXPECT_EQ(CurrentGameScreen(), screen);
 }
 
 } // namespace
