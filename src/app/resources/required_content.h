@@ -88,6 +88,28 @@ inline constexpr int kFirstHintPage = 1100;
 inline constexpr int kLastHintPage = 1112;
 inline constexpr int kHintPageStep = 2;
 
+// The high-score list's layout group: the widget ids are the item numbers.
+namespace high_score_list_item {
+inline constexpr int kGroup = 18;
+inline constexpr int kTitle = 1;  // its caption names the local table, the toggle's the on-line one
+inline constexpr int kBack = 3;
+inline constexpr int kToggle = 4;
+inline constexpr int kFrame = 5;
+inline constexpr int kKindSelector = 6;
+inline constexpr int kColumnLabel = 7;
+inline constexpr int kList = 8;   // its bottom edge is moved to just above the toggle button
+} // namespace high_score_list_item
+
+// The replay viewer's buttons (widget ids are the item numbers); its board and badge stand where the
+// game screen's board and next-wave button do.
+namespace replay_viewer_item {
+inline constexpr int kGroup = 10;
+inline constexpr int kClose = 1;
+inline constexpr int kPause = 2;
+inline constexpr int kPlay = 3;
+inline constexpr int kFast = 4;
+} // namespace replay_viewer_item
+
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
     kHudScoreItem,        kHudCountdownItem,    kHudLivesItem,       kHudPreviewItem,
@@ -108,17 +130,50 @@ inline constexpr std::array kRequiredLayoutItems = {
     kNoticeOkItem,        kNoticeTextItem,
     // loading screen
     kLoadingTitleItem,    kLoadingHintItem,
+    // high-score list and replay viewer
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kTitle},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kBack},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kToggle},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kFrame},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kKindSelector},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kColumnLabel},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kList},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kClose},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPause},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPlay},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kFast},
 };
 
 // The main menu's start button while a game is in progress, and otherwise.
 inline constexpr int kContinueGameTextId = 200;
 inline constexpr int kQuickGameTextId = 201;
 
+// The four game kinds' names (first + kind 0..3).
+inline constexpr int kGameKindFirstText = 204;
+inline constexpr int kGameKindCount = 4;
+// The server could not be reached, or a replay cannot be played.
+inline constexpr int kServerFailedTextId = 252;
+// The question before a replay abandons the running game, and its title.
+inline constexpr int kAbandonGameTextId = 406;
+inline constexpr int kAbandonGameTitleId = 407;
+
 inline constexpr std::array kRequiredTextIds = {
     kContinueGameTextId, kQuickGameTextId,
     kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
+    // high-score list and replay viewer
+    kGameKindFirstText, 205, 206, 207, kServerFailedTextId, kAbandonGameTextId, kAbandonGameTitleId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
+
+// The replay viewer's buttons (normal, pressed) and the play box of the high-score list's rows.
+inline constexpr int kCloseGlyph = 240;
+inline constexpr int kClosePressedGlyph = 241;
+inline constexpr int kPauseGlyph = 250;
+inline constexpr int kPausePressedGlyph = 251;
+inline constexpr int kPlayGlyph = 252;
+inline constexpr int kPlayPressedGlyph = 253;
+inline constexpr int kFastGlyph = 254;
+inline constexpr int kFastPressedGlyph = 255;
