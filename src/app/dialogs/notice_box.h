@@ -40,3 +40,6 @@ private:
 
 // Shows the notice and runs its loop until its button is clicked.
 void ShowNotice(const std::u16string& title, const std::u16string& text);
+// The notice that the score server could not be reached or sent nothing usable (a table, a replay):
+// text 252 under the wait overlay's title, over whatever level is on top.
+void ShowServerFailedNotice();

@@ -62,13 +62,6 @@ bool PlayerAbandonsGame()
     return launcher.Confirmed();
 }
 
-void ShowReplayNotice()
-{
-    ResourceManager& resources = ResourceManager::Instance();
-    ShowNotice(resources.GetItemText(kWaitTitleItem.group, kWaitTitleItem.index),
-               resources.GetText(kServerFailedTextId));
-}
-
 ReplayGrid GridOf(const GameWorld& world)
 {
     const FieldLayout& field = world.Layout();
@@ -89,7 +82,7 @@ std::optional<std::string> DownloadReplay(int recordId, const ReplayGrid& grid)
             text = std::move(reply);
             return;
         }
-        ShowReplayNotice();
+        ShowServerFailedNotice();
     });
     return text;
 }
@@ -101,7 +94,7 @@ std::optional<std::string> ReadLocalReplay(const ReplayRequest& request, const R
     StreamHandle file = OpenSettingsFileReadOnly(ReplayFileName(request.recordId, request.kind));
     std::string text{std::istreambuf_iterator<char>(*file), std::istreambuf_iterator<char>()};
     if (CheckReplayText(text, grid) == ReplayCheck::Refused) {
-        ShowReplayNotice();
+        ShowServerFailedNotice();
         return std::nullopt;
     }
     return text;

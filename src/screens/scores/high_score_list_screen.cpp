@@ -154,10 +154,7 @@ void HighScoreListScreen::SetGameKind(int kind)
     HighScoreTable table(kind);
     if (online) {
         RunBehindWaitOverlay([&table] {
-            if (FetchOnlineHighScores(table) != 0) return;
-            ResourceManager& resources = ResourceManager::Instance();
-            ShowNotice(resources.GetItemText(kWaitTitleItem.group, kWaitTitleItem.index),
-                       resources.GetText(kServerFailedTextId));
+            if (FetchOnlineHighScores(table) == 0) ShowServerFailedNotice();
         });
     } else {
         // A missing or unreadable table shows as much as was read: nothing, or the records before the fault.
