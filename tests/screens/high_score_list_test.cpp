@@ -1,0 +1,267 @@
+// The high-score list on the shipped content: the rows of a local table, opening at a request, the
+// kind selector, the toggle to the on-line table and its notice, the activation of a row, and how the
+// screen looks at every size set.
+#include "score_screens_fixture.h"
+
+#include "app/resources/resource_manager.h"
+#include "host/window_messages.h"
+#include "support/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace score_screens_test;
+namespace item = high_score_list_item;
+
+class HighScoreListTest : public ScoreScreensTestAt<240, 320> {
+protected:
+    // The local table of the kind, saved as the game over would: (name, score, file index) in
+    // insertion order.
+    struct Entry {
+        std::u16string name;
+        int score;
+        int fileIndex;
+    };
+    void SaveTable(int kind, const std::vector<Entry>& entries)
+    {
+        HighScoreTable table(kind);
+        for (const Entry& e : entries) {
+            HighScoreEntry entry;
+            entry.name = e.name;
+            entry.score = e.score;
+            entry.file_index = e.fileIndex;
+            table.Insert(entry);
+        }
+        ASSERT_TRUE(table.Save(World().Layout().Border()));
+    }
+
+    HighScoreListScreen& List() { return *Current<HighScoreListScreen>(); }
+    ListBoxModel& Model() { return List().list->List(); }
+    // Each row's place and name, in list order.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (const auto& entry : Model().Entries()) {
+            const auto& row = static_cast<const HighScoreRow&>(*entry);
+            rows.push_back(std::to_string(row.place) + " " + ToUtf8(row.entry.name));
+        }
+        return rows;
+    }
+    static std::u16string Caption(int index) { return ResourceManager::Instance().GetItemText(item::kGroup, index); }
+    std::u16string TitleText() { return List().title->ModelAs<LabelModel>().Text(); }
+    std::u16string ToggleText() { return List().toggle->ModelAs<ButtonModel>().Text(); }
+    std::u16string KindCaption() { return List().kindSelector->GetCaption()->Label().Text(); }
+};
+
+TEST_F(HighScoreListTest, OpensTheLocalTableOfTheRequestedKindAtTheRequestedRow)
+{
+    SaveTable(2, {{u"Cy", 40, 0}, {u"Ada", 90, 1}, {u"Bo", 60, 2}});
+    SaveTable(0, {{u"Di", 10, 0}});
+
+    ShowHighScoreListScreen({0, 2});
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Ada", "2 Bo", "3 Cy"}));
+    EXPECT_EQ(Model().Selected(), 0);
+    EXPECT_TRUE(List().list->Rows()[0]->Item().highlighted);
+    EXPECT_EQ(KindCaption(), ResourceManager::Instance().GetText(206));
+    EXPECT_EQ(List().CurrentKind(), 2);
+    EXPECT_FALSE(List().online);
+    EXPECT_EQ(TitleText(), Caption(item::kTitle));
+    EXPECT_TRUE(List().back->Handle().get()->m_focused);
+
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
+    EXPECT_EQ(Rows(), std::vector<std::string>{"1 Di"});
+    EXPECT_EQ(Model().Selected(), ListBoxModel::kNone);
+    EXPECT_EQ(KindCaption(), ResourceManager::Instance().GetText(204));
+
+    // Past the table's end: nothing selected; kind 4 names no table and no kind.
+    ShowHighScoreListScreen({3, 2});
+    EXPECT_EQ(Model().Selected(), ListBoxModel::kNone);
+    ShowHighScoreListScreen({0, HighScoreListScreen::kNoKind});
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(KindCaption(), u"");
+}
+
+TEST_F(HighScoreListTest, EqualScoresKeepTheirStoredOrderAndAFarRowIsSelectedWithoutScrolling)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < 10; ++i) entries.push_back({std::u16string(1, char16_t(u'a' + i)), 50, i});
+    SaveTable(1, entries);
+
+    ShowHighScoreListScreen({7, 1});
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 a", "2 b", "3 c", "4 d", "5 e", "6 f", "7 g", "8 h", "9 i",
+                                                "10 j"}));
+    ASSERT_LT(List().list->Rows().size(), 8u) << "row 7 lies below the visible rows";
+    EXPECT_EQ(Model().Selected(), 7);
+    EXPECT_EQ(Model().Top(), 0);
+}
+
+TEST_F(HighScoreListTest, ChoosingTheKindShownReloadsNothing)
+{
+    SaveTable(2, {{u"Ada", 90, 0}});
+    SaveTable(1, {{u"Bo", 30, 0}});
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 2});
+    SaveTable(2, {{u"Ada", 90, 0}, {u"Zed", 99, 1}});
+
+    List().kindSelector->Select(2);
+    EXPECT_EQ(Rows(), std::vector<std::string>{"1 Ada"}) << "the file is not read again";
+    List().kindSelector->Select(1);
+    EXPECT_EQ(Rows(), std::vector<std::string>{"1 Bo"});
+    EXPECT_EQ(List().CurrentKind(), 1);
+    List().kindSelector->Select(2);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Zed", "2 Ada"}));
+}
+
+TEST_F(HighScoreListTest, TheToggleSwapsTheCaptionsAndAFailedFetchShowsTheNoticeOverTheWaitOverlay)
+{
+    SaveTable(3, {{u"Ada", 90, 0}});
+    ShowHighScoreListScreen({0, 3});
+    ASSERT_NE(Caption(item::kTitle), Caption(item::kToggle));
+    EXPECT_EQ(ToggleText(), Caption(item::kToggle));
+
+    bool notice = false;
+    ThenDismissNotice(true, notice);
+    TapWidget(*List().toggle);
+    EXPECT_TRUE(notice);
+    EXPECT_TRUE(dialog_test::Script().empty());
+    EXPECT_TRUE(List().online);
+    EXPECT_EQ(TitleText(), Caption(item::kToggle));
+    EXPECT_EQ(ToggleText(), Caption(item::kTitle));
+    EXPECT_TRUE(Rows().empty()) << "nothing came from the server";
+    EXPECT_EQ(List().CurrentKind(), 3);
+
+    TapWidget(*List().toggle);
+    EXPECT_FALSE(List().online);
+    EXPECT_EQ(TitleText(), Caption(item::kTitle));
+    EXPECT_EQ(ToggleText(), Caption(item::kToggle));
+    EXPECT_EQ(Rows(), std::vector<std::string>{"1 Ada"}) << "the local table is read again";
+}
+
+TEST_F(HighScoreListTest, ActivatingARowPostsItsReplayAndBackPostsTheMainMenu)
+{
+    SaveTable(1, {{u"Ada", 90, 4}, {u"Bo", 60, 7}});
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 1});
+
+    // The rows are regions of the list panel's window: the middle of the second one.
+    const plexa::rect panel = plexa::window::rect(List().list->Panel().Handle());
+    const int rowHeight = List().list->RowHeight();
+    TapAt((panel.x0 + panel.x1) / 2, panel.y1 - rowHeight - rowHeight / 2);
+    auto tapped = TakePosted<PlayReplayCommand>();
+    ASSERT_TRUE(tapped);
+    const ReplayRequest& request = tapped->GetPayload();
+    EXPECT_EQ(request.recordId, 7);
+    EXPECT_EQ(request.row, 1);
+    EXPECT_FALSE(request.online);
+    EXPECT_EQ(request.kind, 1);
+
+    // Return on the list activates the selected row.
+    plexa::window::set_focus(List().list->Panel().Handle());
+    Model().SetSelected(0);
+    this->m_host.KeyDown(host::VK_RETURN);
+    plexa::step();
+    auto keyed = TakePosted<PlayReplayCommand>();
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(keyed->GetPayload().recordId, 4);
+    EXPECT_EQ(keyed->GetPayload().row, 0);
+
+    // No row or a row past the entries opens nothing.
+    for (int index : {-1, 2, 5000}) {
+        List().OnRowActivate(index);
+        EXPECT_FALSE(PendingSceneCommand()) << index;
+    }
+
+    TapWidget(*List().back);
+    EXPECT_TRUE(TakePosted<ShowMainMenuCommand>());
+}
+
+// ---- layout at every size set ----
+
+template <int W, int H>
+struct SizeSet {
+    static constexpr int kWidth = W;
+    static constexpr int kHeight = H;
+};
+
+template <class Size>
+class HighScoreListLayoutTest : public ScoreScreensTestAt<Size::kWidth, Size::kHeight> {};
+
+using SizeSets = testing::Types<SizeSet<240, 320>, SizeSet<480, 640>, SizeSet<320, 240>, SizeSet<640, 480>>;
+TYPED_TEST_SUITE(HighScoreListLayoutTest, SizeSets);
+
+bool Inside(const plexa::rect& inner, const plexa::rect& outer)
+{
+    return outer.x0 <= inner.x0 && inner.x1 <= outer.x1 && outer.y0 <= inner.y0 && inner.y1 <= outer.y1;
+}
+bool Apart(const plexa::rect& a, const plexa::rect& b)
+{
+    return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+}
+
+// Every part lies inside the frame and apart from the others (the kind selector's list opens over the
+// rows only while it is open), the captions fit, and the list shows whole rows. KORVANE_SHOTS names a
+// folder to write the list, with an on-line entry among the local ones, and its open kind selector to.
+TYPED_TEST(HighScoreListLayoutTest, LaysOutInsideTheFrameWithoutOverlap)
+{
+    HighScoreTable table(0);
+    for (int i = 0; i < 12; ++i) {
+        HighScoreEntry entry;
+        entry.name = u"Player " + std::u16string(1, char16_t(u'A' + i));
+        entry.score = 12000 - 700 * i;
+        entry.file_index = i;
+        table.Insert(entry);
+    }
+    ASSERT_TRUE(table.Save(this->World().Layout().Border()));
+    ShowHighScoreListScreen({1, 0});
+    auto& screen = *this->template Current<HighScoreListScreen>();
+    HighScoreEntry online;
+    online.name = u"Remote player";
+    online.os = u"Windows Mobile 6.1";
+    online.score = 11500;
+    screen.list->List().Entries()[2] = std::make_shared<HighScoreRow>(online, 3);
+    screen.list->List().Notify();
+    for (int i = 0; i < 12; ++i) this->Frame();
+
+    const plexa::rect frame = plexa::window::rect(screen.frame.Handle());
+    const plexa::rect list{plexa::window::rect(screen.list->Panel().Handle()).x0,
+                           plexa::window::rect(screen.list->Panel().Handle()).y0,
+                           plexa::window::rect(screen.list->Bar().Handle()).x1,
+                           plexa::window::rect(screen.list->Panel().Handle()).y1};
+    // The combo box's caption and drop button overlap by design: one part.
+    const plexa::rect caption = plexa::window::rect(screen.kindSelector->GetCaption()->Handle());
+    const plexa::rect kindCaption{caption.x0, caption.y0,
+                                  plexa::window::rect(screen.kindSelector->GetDropButton()->Handle()).x1, caption.y1};
+    const plexa::rect parts[] = {
+        plexa::window::rect(screen.title->Handle()),      plexa::window::rect(screen.back->Handle()),
+        plexa::window::rect(screen.toggle->Handle()),     list,
+        plexa::window::rect(screen.columnLabel->Handle()), kindCaption,
+    };
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        EXPECT_TRUE(Inside(parts[i], frame)) << "part " << i;
+        for (std::size_t j = 0; j < i; ++j) EXPECT_TRUE(Apart(parts[i], parts[j])) << i << " overlaps " << j;
+    }
+    EXPECT_TRUE(Inside(plexa::window::rect(screen.kindSelector->GetList()->Handle()), frame));
+    EXPECT_GE(screen.list->Rows().size(), 4u);
+    Font* font = FontSet::Instance().UiFont();
+    ASSERT_NE(font, nullptr);
+    // The toggle shows either table's name.
+    const std::pair<const TextButton*, int> captions[] = {
+        {screen.back.get(), high_score_list_item::kBack},
+        {screen.toggle.get(), high_score_list_item::kToggle},
+        {screen.toggle.get(), high_score_list_item::kTitle},
+    };
+    for (const auto& [button, caption] : captions) {
+        const plexa::rect r = plexa::window::rect(button->Handle());
+        const std::u16string text = ResourceManager::Instance().GetItemText(high_score_list_item::kGroup, caption);
+        EXPECT_LT(font->TextWidth(text), r.x1 - r.x0) << "caption " << caption << " fits its button";
+    }
+    test_support::WriteScreenShot("high_score_list");
+
+    screen.kindSelector->Open();
+    this->Frame();
+    test_support::WriteScreenShot("high_score_list_kinds");
+}
+
+} // namespace

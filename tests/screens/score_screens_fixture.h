@@ -1,0 +1,232 @@
+// The high-score list and the replay viewer on the shipped UI description, fonts and glyphs, over a
+// headless world on the content's board, with the screens bound as at start-up. Modal loops (the
+// question, the wait overlay, the notice) take scripted input, one action per presented frame.
+// Live games are recorded as a new game starts them and played by a seeded random player.
+#pragma once
+
+#include "app/core/scene_change.h"
+#include "app/profile/high_score_table.h"
+#include "app/profile/user_list.h"
+#include "dialogs/dialog_fixture.h"
+#include "game/commands/command_list.h"
+#include "game/commands/replay_driver.h"
+#include "game/world/game_world.h"
+#include "game/world/headless_services.h"
+#include "game/world/simulation_reset.h"
+#include "graphics/render_cache.h"
+#include "gui/item_config.h"
+#include "gui/scene_commands.h"
+#include "random_player.h"
+#include "screens/game/game_flow.h"
+#include "screens/replay/replay_screen.h"
+#include "screens/scores/high_score_list_screen.h"
+#include "screens/screens.h"
+#include "sim_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace score_screens_test {
+
+inline constexpr int kLiveSeed = 31337;
+// Bounds every loop that waits for the game to end, so a game that never ends fails instead of hanging.
+inline constexpr int kMaxFrames = 200000;
+
+// Counts the world ticks the frames run.
+class TickCounter : public WorldTickObserver {
+public:
+    void BeforeWorldTick(const GameWorld&) override { ++ticks; }
+    long long ticks = 0;
+};
+
+// The world as each game ended, then the application's own game over (table, replay file, results).
+class RecordingGameOver : public GameOverHandler {
+public:
+    explicit RecordingGameOver(const TickCounter& ticks) : m_ticks(ticks) {}
+    void OnGameOver(const GameWorld& world) override
+    {
+        ends.push_back(DescribeWorld(world, m_ticks.ticks, true));
+        ::OnGameOver(world);
+    }
+    std::vector<SimResult> ends;
+
+private:
+    const TickCounter& m_ticks;
+};
+
+template <int Width, int Height>
+class ScoreScreensTestAt : public dialog_test::DialogTestAt<Width, Height> {
+protected:
+    using Base = dialog_test::DialogTestAt<Width, Height>;
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        CreateBackBuffer(Width, Height);
+        BindScreens();
+        LoadGlyphs();
+        AddActivePlayer(u"Ada");
+        SetGameSeedSource([] { return kLiveSeed; });
+        const ItemConfig& board = LookupItemConfig(kBoardItem.group, kBoardItem.index);
+        GameServices services = m_headless.AsServices();
+        services.gameOver = &m_gameOver;
+        ResetSimulation({{board.x0, board.y0, board.x1, board.y1}, services, SkinMetrics{}, 0});
+        SetWorldTickObserver(&m_ticks);
+    }
+
+    void TearDown() override
+    {
+        if (Application* app = Application::Instance()) app->m_currentScreen.reset();
+        DiscardPendingSceneCommand();
+        SetWorldTickObserver(nullptr);
+        SetGameSeedSource({});
+        UnbindScreens();
+        ClearSimulation();
+        DestroyBackBuffer();
+        plexa::release_render_cache();
+        Base::TearDown();
+    }
+
+    void LoadGlyphs()
+    {
+        const std::filesystem::path built = dialog_test::kRuntime / "glyphs.dat";
+        if (std::filesystem::exists(built)) {
+            this->m_folder.CopyResource(built, "glyphs.dat");
+            plexa::load_glyphs(OpenResource(u"glyphs.dat"));
+            return;
+        }
+        // TEMPORARY until the glyph library is built: a square for every glyph the screens draw.
+        std::string library = "<glyphs>";
+        for (int id : {100, 101, 150, 170, 180, 190, 200, 210, 220, 240, 241, 250, 251, 252, 253, 254, 255})
+            library += "<g id=\"" + std::to_string(id) + "\"><rect x=\"1\" y=\"1\" width=\"8\" height=\"8\"/></g>";
+        std::istringstream stream(library + "</glyphs>");
+        plexa::load_glyphs(stream);
+    }
+
+    static void AddActivePlayer(const std::u16string& name)
+    {
+        UserList users;
+        users.Load();
+        ASSERT_TRUE(users.AddUser(name));
+        users.SelectUser(name);
+        ASSERT_TRUE(users.Save());
+    }
+
+    static GameWorld& World() { return GameWorld::Instance(); }
+
+    // A new live game of the kind as the game start prepares it, the world left by a finished game of
+    // the previous mode; played by the random player, who builds for a while and then calls every
+    // wave at once, up to the given number of world ticks (-1: to the game's end).
+    void PlayLive(int kind, int previousMode, long long ticks = -1, uint64_t playerSeed = 7)
+    {
+        World().SetGameMode(previousMode);
+        World().Reset();
+        PrepareGameStart(StartGameParams(kind));
+        // As the game screen's layout does.
+        World().SetPaused(false);
+        m_ticks.ticks = 0;
+        RandomPlayer player(playerSeed);
+        const std::size_t ended = m_gameOver.ends.size();
+        for (int frame = 0; frame < kMaxFrames && m_gameOver.ends.size() == ended; ++frame) {
+            if (ticks >= 0 && m_ticks.ticks >= ticks) return;
+            player.SetRushOnly(frame >= kBuildingFrames);
+            player.BeforeFrame(World());
+            RunGameFrame();
+        }
+        ASSERT_GT(m_gameOver.ends.size(), ended) << "the live game never ended";
+    }
+
+    // The live log as the replay file of the table's kind and index.
+    void WriteReplay(int kind, int fileIndex)
+    {
+        std::ostringstream text;
+        CommandLog::WriteText(text, World().Layout().Border(), World().Mode());
+        this->m_folder.WriteSetting(ToUtf8(ReplayFileName(fileIndex, kind)), text.str());
+    }
+
+    // One presented frame: the board's frame event runs the playback.
+    void Frame()
+    {
+        this->m_host.Time().Advance(plexa::frame_period() + 1);
+        plexa::step();
+    }
+    // Frames until the game being played back ends.
+    void PlayToTheEnd()
+    {
+        const std::size_t ended = m_gameOver.ends.size();
+        for (int i = 0; i < kMaxFrames && m_gameOver.ends.size() == ended; ++i) Frame();
+        ASSERT_GT(m_gameOver.ends.size(), ended) << "the replay never ended";
+    }
+
+    // The command the screen posted, taken out of the pending slot unrun.
+    template <class Command>
+    std::unique_ptr<Command> TakePosted()
+    {
+        std::unique_ptr<SceneCommand> command = std::move(PendingSceneCommand());
+        plexa::step(); // the wake-up, now finding nothing
+        auto* typed = dynamic_cast<Command*>(command.get());
+        if (!typed) return nullptr;
+        command.release();
+        return std::unique_ptr<Command>(typed);
+    }
+
+    template <class ScreenType>
+    static ScreenType* Current()
+    {
+        const Application* app = Application::Instance();
+        return app ? static_cast<ScreenType*>(app->m_currentScreen.get()) : nullptr;
+    }
+    static void* CurrentScreen() { return Application::Instance()->m_currentScreen.get(); }
+
+    // A tap at the middle of a widget's window, as the touch screen reports it (y from the top).
+    void TapWidget(const WidgetBase& widget)
+    {
+        const plexa::rect r = plexa::window::rect(widget.Handle());
+        TapAt((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+    }
+    void TapAt(int x, int y)
+    {
+        this->m_host.TouchDown(x, Height - y);
+        plexa::step();
+        this->m_host.TouchUp(x, Height - y);
+        plexa::step();
+    }
+
+    // The notice is the level on top; below it, the wait overlay when the server was asked.
+    static bool NoticeIsShown(bool overWaitOverlay)
+    {
+        const plexa::virtual_window_controller* top = plexa::virtual_window_controller::top();
+        if (!top || !Base::IsShown(kNoticeTextItem)) return false;
+        const ItemConfig& wait = LookupItemConfig(kWaitTitleItem.group, kWaitTitleItem.index);
+        const plexa::rect waitRect{wait.x0, wait.y0, wait.x1, wait.y1};
+        bool overlay = false;
+        if (const plexa::virtual_window_controller* below = top->next()) {
+            for (const plexa::virtual_window* w : below->windows()) overlay |= w->m_visible && w->m_rect == waitRect;
+        }
+        return overlay == overWaitOverlay;
+    }
+    // Taps the notice's button once it is up, after noting whether it stood where expected.
+    void ThenDismissNotice(bool overWaitOverlay, bool& shown)
+    {
+        dialog_test::Script().push_back(
+            this->WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this, &shown, overWaitOverlay] {
+                shown = NoticeIsShown(overWaitOverlay);
+                this->Tap(kNoticeOkItem);
+            }));
+    }
+
+    static std::string ToUtf8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+    static constexpr int kBuildingFrames = 600;
+
+    HeadlessServices m_headless;
+    TickCounter m_ticks;
+    RecordingGameOver m_gameOver{m_ticks};
+};
+
+} // namespace score_screens_test
