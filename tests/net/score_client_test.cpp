@@ -34,15 +34,6 @@ class ScoreClientTest : public testing::Test {
 protected:
     void SetUp() override { m_server.WriteSettings(); }
 
-    // Limits that end a stalled exchange in a fraction of a second.
-    static host::HttpLimits ShortLimits()
-    {
-        host::HttpLimits limits = FakeScoreServer::QuickLimits();
-        limits.totalTimeoutMs = 300;
-        limits.maxReplyBytes = 4096;
-        return limits;
-    }
-
     test_support::TempFolder m_folder;
     FakeScoreServer m_server;
 };
@@ -160,7 +151,10 @@ TEST_F(ScoreClientTest, SlowSilentOrOversizedServerFails)
         {"oversized, announced", [](FakeScoreServer& s) { s.AnswerOversized(1 << 20, true); }},
         {"oversized, unannounced", [](FakeScoreServer& s) { s.AnswerOversized(1 << 20, false); }},
     };
-    m_server.WriteSettings(ShortLimits());
+    // Limits that end a stalled exchange in a fraction of a second.
+    host::HttpLimits limits = FakeScoreServer::QuickLimits();
+    limits.totalTimeoutMs = 300;
+    m_server.WriteSettings(limits);
     for (const auto& c : cases) {
         c.answer(m_server);
         std::string reply = kUntouched;
@@ -169,14 +163,21 @@ TEST_F(ScoreClientTest, SlowSilentOrOversizedServerFails)
     }
     EXPECT_EQ(m_server.Requests().size(), std::size(cases)) << "each request reached the server";
 
-    // The reply limit itself: a reply of exactly the limit is whole, one byte more fails.
+}
+
+TEST_F(ScoreClientTest, ReplyOfTheSizeLimitIsWholeAndOneByteMoreFails)
+{
+    host::HttpLimits limits = FakeScoreServer::QuickLimits();
+    limits.maxReplyBytes = 4096;
+    m_server.WriteSettings(limits);
     for (bool announce : {true, false}) {
-        m_server.AnswerOversized(ShortLimits().maxReplyBytes, announce);
+        m_server.AnswerOversized(limits.maxReplyBytes, announce);
         std::string reply;
         EXPECT_EQ(HttpPostForm(kHighScoresPath, {}, reply), 0) << announce;
-        EXPECT_EQ(reply.size(), ShortLimits().maxReplyBytes);
-        m_server.AnswerOversized(ShortLimits().maxReplyBytes + 1, announce);
+        EXPECT_EQ(reply, std::string(limits.maxReplyBytes, 'x'));
+        m_server.AnswerOversized(limits.maxReplyBytes + 1, announce);
         EXPECT_EQ(HttpPostForm(kHighScoresPath, {}, reply), -1) << announce;
+        EXPECT_EQ(reply, "");
     }
 }
 
