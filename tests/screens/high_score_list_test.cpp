@@ -3,8 +3,10 @@
 // screen looks at every size set.
 #include "score_screens_fixture.h"
 
+#include "app/net/score_client.h"
 #include "app/resources/resource_manager.h"
 #include "host/window_messages.h"
+#include "support/fake_score_server.h"
 #include "support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,44 @@ TEST_F(HighScoreListTest, TheToggleSwapsTheCaptionsAndAFailedFetchShowsTheNotice
     EXPECT_EQ(TitleText(), Caption(item::kTitle));
     EXPECT_EQ(ToggleText(), Caption(item::kToggle));
     EXPECT_EQ(Rows(), std::vector<std::string>{"1 Ada"}) << "the local table is read again";
+}
+
+TEST_F(HighScoreListTest, OnLineTheServersTableOfTheKindShownIsListedAndItsRowsOpenOnLineReplays)
+{
+    test_support::FakeScoreServer server;
+    server.WriteSettings();
+    server.SetTable(1, "<root version=\"2\"><record name=\"Zoe\" score=\"500\" file_index=\"42\" os=\"Pocket PC\"/>"
+                       "<record name=\"Max\" score=\"700\" file_index=\"43\"/></root>");
+    SaveTable(1, {{u"Ada", 90, 0}});
+    ShowHighScoreListScreen({0, 1});
+
+    TapWidget(*List().toggle);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const test_support::ReceivedRequest request = server.Requests()[0];
+    EXPECT_EQ(request.path, kHighScoresPath);
+    ASSERT_EQ(request.parts.size(), 1u);
+    EXPECT_EQ(request.parts[0], (std::pair<std::string, std::string>{kDifficultyPart, "1"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Max", "2 Zoe"}));
+    EXPECT_EQ(static_cast<const HighScoreRow&>(*Model().Entries()[1]).entry.os, u"Pocket PC");
+    EXPECT_EQ(Model().Selected(), ListBoxModel::kNone) << "the refilled list starts without a selection";
+
+    List().OnRowActivate(1);
+    auto replay = TakePosted<PlayReplayCommand>();
+    ASSERT_TRUE(replay);
+    EXPECT_EQ(replay->GetPayload().recordId, 42);
+    EXPECT_EQ(replay->GetPayload().row, 1);
+    EXPECT_TRUE(replay->GetPayload().online);
+    EXPECT_EQ(replay->GetPayload().kind, 1);
+
+    // Another kind is fetched in turn; the kind shown is not fetched again.
+    List().kindSelector->Select(1);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    bool notice = false;
+    ThenDismissNotice(true, notice);
+    List().kindSelector->Select(3);
+    EXPECT_TRUE(notice) << "the server has no table of kind 3";
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].parts[0].second, "3");
 }
 
 TEST_F(HighScoreListTest, ActivatingARowPostsItsReplayAndBackPostsTheMainMenu)

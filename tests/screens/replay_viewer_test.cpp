@@ -4,8 +4,10 @@
 // up; and replays that cannot be played, which show the notice and change nothing.
 #include "score_screens_fixture.h"
 
+#include "app/net/score_client.h"
 #include "game/world/world_hash.h"
 #include "screens/replay/replay_check.h"
+#include "support/fake_score_server.h"
 #include "support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,32 @@ TEST_F(ReplayViewerTest, AReplayOpenedFromTheListEndsExactlyAsTheLiveGame)
     ASSERT_TRUE(results);
     EXPECT_TRUE(results->GetPayload().playback);
     EXPECT_EQ(results->GetPayload().place, GameResult::kNotPlaced) << "a replay enters nothing";
+}
+
+TEST_F(ReplayViewerTest, AnOnLineReplayEndsExactlyAsTheLiveGameThatRecordedIt)
+{
+    constexpr int kKind = 3;
+    constexpr int kRecordId = 4711;
+    const GameResult live = RecordLocalGame(kKind);
+    ASSERT_GE(live.place, 0);
+    test_support::FakeScoreServer server;
+    server.WriteSettings();
+    server.SetReplay(kRecordId, m_folder.ReadSetting(ToUtf8(ReplayFileName(live.fileIndex, kKind))));
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, kKind});
+
+    ASSERT_EQ(WatchReplay({kRecordId, 4, true, kKind}), 1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const test_support::ReceivedRequest request = server.Requests()[0];
+    EXPECT_EQ(request.path, kHighScoresPath);
+    EXPECT_EQ(request.parts, (std::vector<std::pair<std::string, std::string>>{{kReplayIdPart, "4711"}}));
+    ASSERT_NE(Viewer(), nullptr);
+    EXPECT_EQ(Viewer()->Row(), 4);
+
+    m_ticks.ticks = 0;
+    PlayToTheEnd();
+    ASSERT_EQ(m_gameOver.ends.size(), 2u);
+    EXPECT_EQ(m_gameOver.ends[1], m_gameOver.ends[0]) << FormatResult(m_gameOver.ends[1]) << "live:\n"
+                                                       << FormatResult(m_gameOver.ends[0]);
 }
 
 TEST_F(ReplayViewerTest, TheLiveStartAndTheViewerSetUpTheSameGameWhateverModeTheWorldWasLeftIn)
@@ -205,16 +233,32 @@ TEST_F(ReplayViewerTest, AReplayThatCannotBePlayedShowsTheNoticeAndChangesNothin
     }
 }
 
-TEST_F(ReplayViewerTest, AFailedDownloadShowsTheNoticeOverTheWaitOverlay)
+// No server, no replay of that id, an error status, a page that is no replay: the notice over the
+// wait overlay, and the list stays.
+TEST_F(ReplayViewerTest, AFailedOrUnusableDownloadShowsTheNoticeOverTheWaitOverlay)
 {
     ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
     void* list = CurrentScreen();
-    bool notice = false;
-    ThenDismissNotice(true, notice);
-    EXPECT_EQ(WatchReplay({17, 0, true, 0}), 0);
-    EXPECT_TRUE(notice);
-    EXPECT_EQ(CurrentScreen(), list);
-    EXPECT_FALSE(World().Playback());
+    const auto refused = [&](const char* what) {
+        SCOPED_TRACE(what);
+        bool notice = false;
+        ThenDismissNotice(true, notice);
+        EXPECT_EQ(WatchReplay({17, 0, true, 0}), 0);
+        EXPECT_TRUE(notice);
+        EXPECT_EQ(CurrentScreen(), list);
+        EXPECT_FALSE(World().Playback());
+        EXPECT_TRUE(ReplayQueue::List().Empty());
+    };
+    refused("no server configured");
+    test_support::FakeScoreServer server;
+    server.WriteSettings();
+    refused("no replay of that id");
+    server.SetReplay(17, "<html><body>Not here</body></html>\n<p>\n");
+    refused("not a replay");
+    server.SetReplay(17, "0\n7,5\n3,900,900,1\n1,10\n");
+    refused("a tower far off the board");
+    server.AnswerWithStatus(500, "0\n7,5\n1,10\n");
+    refused("an error status");
 }
 
 TEST_F(ReplayViewerTest, TheBadgeCountsTheWavesAndGoesAfterTheLast)

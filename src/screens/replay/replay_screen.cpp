@@ -28,9 +28,7 @@ namespace {
 
 namespace item = replay_viewer_item;
 
-// The score server's request for the replay of an on-line entry; the field's name is the server's.
-constexpr const char* kReplayRequestPath = "/products/korvane/get_hiscore.php";
-constexpr const char* kRecordField = "palyer_id";
+// Carried with the replay request's part, never sent.
 constexpr const char* kRecordFileName = "palyer_id.txt";
 
 namespace replay_z {
@@ -74,9 +72,9 @@ std::optional<std::string> DownloadReplay(int recordId, const ReplayGrid& grid)
 {
     std::optional<std::string> text;
     RunBehindWaitOverlay([&] {
-        const std::vector<FormPart> parts{{kRecordField, kRecordFileName, std::to_string(recordId)}};
+        const std::vector<FormPart> parts{{kReplayIdPart, kRecordFileName, std::to_string(recordId)}};
         std::string reply;
-        const bool received = HttpPostForm(kReplayRequestPath, parts, reply) == 0 && !reply.empty();
+        const bool received = HttpPostForm(kHighScoresPath, parts, reply) == 0 && !reply.empty();
         // A reply without a command is no replay either (a server's error page).
         if (received && CheckReplayText(reply, grid) == ReplayCheck::Playable) {
             text = std::move(reply);
