@@ -11,6 +11,7 @@
 #include "screens/results/results_screen.h"
 #include "screens/results/score_submission.h"
 #include "screens/screens.h"
+#include "support/fake_score_server.h"
 #include "support/player_list.h"
 #include "game_results.h"
 
@@ -34,6 +35,8 @@ protected:
     {
         Base::SetUp();
         CreateBackBuffer(Width, Height);
+        // A light picture, as the start-up logo is, on which dark text outside the frame would show.
+        BackBuffer()->Working()->Clear(ColorBytes{200, 200, 200, 255});
         BindScreens();
         // Posted commands are kept here, unrun.
         SetSceneCommandSink([this](std::unique_ptr<SceneCommand> command) { m_posted = std::move(command); });
@@ -79,7 +82,11 @@ protected:
     }
 
     // How wide the dark pixels (the text) in the item's rectangle reach, from the first dark column to the last.
-    static int TextSpan(LayoutItemId id)
+    static int TextSpan(LayoutItemId id) { return DarkColumns(id).second; }
+    // The first dark column; the item's right edge when there is none.
+    static int TextLeft(LayoutItemId id) { return DarkColumns(id).first; }
+    // The first dark column and the span.
+    static std::pair<int, int> DarkColumns(LayoutItemId id)
     {
         const ItemConfig& c = ResourceManager::Instance().GetItemConfig(id.group, id.index);
         const auto screen = plexa::screen_surface();
@@ -94,7 +101,7 @@ protected:
                 }
             }
         }
-        return last < first ? 0 : last - first + 1;
+        return {first, last < first ? 0 : last - first + 1};
     }
     // The system font's width of the text.
     static int TextWidth(const std::u16string& text)
@@ -103,6 +110,7 @@ protected:
         return plexa::measure_text(none, text).width;
     }
     static constexpr int kDarkSum = 150;
+
     // The notice's text, told by its width from the other notice's: the span of its dark pixels is
     // nearer to the advance width of the one than of the other.
     static void ExpectNoticeText(int span, int textId, int otherTextId)
@@ -258,6 +266,65 @@ TEST_F(ResultsTest, AFailedUploadShowsItsNoticeAndKeepsTheGroupEntered)
     EXPECT_EQ(Live().GetGroupName(), u"Night owls\u00E9");
     EXPECT_TRUE(IsVisible(*s.submit)) << "it may be tried again";
     EXPECT_FALSE(IsVisible(*s.sentNotice));
+}
+
+TEST_F(ResultsTest, ARefusedUploadMayBeTriedAgainAndASentOneHidesTheButton)
+{
+    test_support::FakeScoreServer server;
+    server.WriteSettings();
+    server.SetUploadReply("no\n");
+    ResultsScreen& s = Show(PlacedResult());
+    ThenTapScreen(kSubmitItem);
+    ThenType(u"Owls");
+    ThenTap(kFormOkItem);
+    int span = -1;
+    ThenReadNotice(span);
+    RunScript();
+    EXPECT_GT(span, 0) << "the failure's notice came up";
+    EXPECT_TRUE(IsVisible(*s.submit));
+
+    server.SetUploadReply("ok\n");
+    ThenTapScreen(kSubmitItem);
+    // The field opens with the group entered before.
+    Then([this] {
+        EXPECT_EQ(m_host.Fields().Text(FieldHandle()), u"Owls");
+        m_host.Fields().SetText(FieldHandle(), u"");
+    });
+    ThenType(u"Larks");
+    ThenTap(kFormOkItem);
+    RunScript();
+    EXPECT_FALSE(IsVisible(*s.submit));
+    EXPECT_TRUE(IsVisible(*s.sentNotice));
+    EXPECT_EQ(Live().GetGroupName(), u"Larks");
+    const auto uploads = server.Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_NE(uploads[1].gameInfo.find("\r\nAda\r\nLarks\r\n"), std::string::npos) << uploads[1].gameInfo;
+    OpenFrame();
+    WriteShot("results-sent");
+}
+
+TEST_F(ResultsTest, TheLabelsShowWithTheFrameAndAlignTheirText)
+{
+    Show(PlacedResult());
+    // One frame: the frame's opening is a narrow band in the middle, and the rows lie outside it.
+    Then([] {});
+    RunScript();
+    for (int index : {item::kPointsCaption, item::kPointsValue, item::kTotalValue}) {
+        EXPECT_EQ(TextSpan({item::kGroup, index}), 0) << index;
+    }
+    OpenFrame();
+    const ItemConfig& caption = ResourceManager::Instance().GetItemConfig(item::kGroup, item::kPointsCaption);
+    const ItemConfig& value = ResourceManager::Instance().GetItemConfig(item::kGroup, item::kPointsValue);
+    const int captionWidth = TextWidth(ResourceManager::Instance().GetItemText(item::kGroup, item::kPointsCaption));
+    const int valueWidth = TextWidth(u"120");
+    // Anti-aliased edges and side bearings against the advance widths.
+    constexpr int kTolerance = 3;
+    EXPECT_NEAR(TextLeft({item::kGroup, item::kPointsCaption}), caption.x0, kTolerance);
+    EXPECT_NEAR(TextSpan({item::kGroup, item::kPointsCaption}), captionWidth, kTolerance);
+    // The value ends 3 pixels inside its right edge.
+    EXPECT_NEAR(TextLeft({item::kGroup, item::kPointsValue}) + TextSpan({item::kGroup, item::kPointsValue}),
+                value.x1 - 3, kTolerance);
+    EXPECT_NEAR(TextSpan({item::kGroup, item::kPointsValue}), valueWidth, kTolerance);
 }
 
 TEST_F(ResultsTest, WithoutAnActivePlayerTheSubmitButtonShowsANoticeInsteadOfEndingTheProgram)

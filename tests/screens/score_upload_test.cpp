@@ -5,6 +5,7 @@
 #include "game/world/game_world.h"
 #include "game/world/simulation_reset.h"
 #include "screens/results/score_submission.h"
+#include "support/fake_score_server.h"
 #include "support/temp_folder.h"
 #include "game_results.h"
 
@@ -137,6 +138,50 @@ TEST_F(ScoreUploadTest, TheReplayIsTheLocalFileAsItIsStored)
     m_folder.WriteSetting("replay_2_4.txt", bytes);
     ASSERT_EQ(ReplayFileName(result.fileIndex, result.mode), u"replay_2_4.txt");
     EXPECT_EQ(Parts(record)[0].value, bytes);
+}
+
+TEST_F(ScoreUploadTest, SentOnlyWhenTheServerAnswersExactlyOk)
+{
+    ResetSimulation({kPortraitBoard, {}, SkinMetrics{}, 1});
+    test_support::FakeScoreServer server;
+    server.WriteSettings();
+    struct Case {
+        std::string reply;
+        bool sent;
+    };
+    for (const Case& c : {Case{"ok\n", true}, Case{"ok", false}, Case{"ok\n\n", false}, Case{"ok\r\n", false},
+                          Case{"OK\n", false}, Case{"", false}, Case{" ok\n", false}}) {
+        SCOPED_TRACE(c.reply);
+        server.SetUploadReply(c.reply);
+        HighScoreRecord record(u"Ada", u"Owls", PlacedResult());
+        UploadScore(record);
+        EXPECT_EQ(record.sent, c.sent);
+    }
+    server.AnswerWithStatus(500, "ok\n");
+    HighScoreRecord refused(u"Ada", u"Owls", PlacedResult());
+    UploadScore(refused);
+    EXPECT_FALSE(refused.sent) << "an error status is a failed request";
+}
+
+TEST_F(ScoreUploadTest, TheServerReceivesTheThreePartsAsBuilt)
+{
+    ResetSimulation({kPortraitBoard, {}, SkinMetrics{}, 1});
+    test_support::FakeScoreServer server;
+    server.WriteSettings();
+    GameResult result = PlacedResult();
+    result.towers = {{4, 5, 1, 2}};
+    m_folder.WriteSetting("replay_2_4.txt", "b 0 26 240 294\r\ns 77\r\n");
+    HighScoreRecord record(u"Ada\r\n--913114112", u"Owls", result);
+    UploadScore(record);
+    EXPECT_TRUE(record.sent);
+
+    const std::vector<test_support::ReceivedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].isWellFormedForm);
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const FormPart& part : BuildUploadParts(record)) expected.emplace_back(part.name, part.value);
+    EXPECT_EQ(requests[0].parts, expected);
+    EXPECT_EQ(Lines(requests[0].parts[2].second)[2], "Ada--");
 }
 
 } // namespace

@@ -28,11 +28,6 @@ namespace {
 
 namespace item = submit_form_item;
 
-constexpr const char* kUploadPath = "/products/korvane/hiscore_record.php";
-// The only reply that counts as stored.
-constexpr std::string_view kAcknowledged = "ok\n";
-// The score client's multipart boundary: a line that starts with two hyphens and it would end the part.
-constexpr std::string_view kFormBoundary = "913114112";
 // Stands for an empty name or group in "game_info".
 constexpr const char* kEmptyLine = "-";
 // Line 7 when "remote.dat" holds no word.
@@ -52,7 +47,9 @@ std::basic_string<Char> OneLine(std::basic_string_view<Char> text)
         const auto code = static_cast<std::make_unsigned_t<Char>>(c);
         if (code >= kFirstPrintable && code != kDelete) line += c;
     }
-    const std::basic_string<Char> boundary(kFormBoundary.begin(), kFormBoundary.end());
+    // Two hyphens and the boundary at the start of a line would end the part.
+    const std::string_view narrowBoundary = kFormBoundary;
+    const std::basic_string<Char> boundary(narrowBoundary.begin(), narrowBoundary.end());
     // Repeats, since a removal may join two halves into a new occurrence.
     for (auto at = line.find(boundary); at != line.npos; at = line.find(boundary)) line.erase(at, boundary.size());
     return line;
@@ -206,14 +203,14 @@ std::vector<FormPart> BuildUploadParts(const HighScoreRecord& record)
     const GameWorld* world = GameWorld::Current();
     const int boardOffset = world ? world->Layout().Border() : 0;
     return {
-        {"replay", "replay.txt", ReplayBytes(record.result)},
-        {"game_map", "game_map.txt", GameMapDocument(record.result.towers, boardOffset)},
-        {"game_info", "game_info.txt", GameInfo(record, world)},
+        {kReplayPart, "replay.txt", ReplayBytes(record.result)},
+        {kGameMapPart, "game_map.txt", GameMapDocument(record.result.towers, boardOffset)},
+        {kGameInfoPart, "game_info.txt", GameInfo(record, world)},
     };
 }
 
 void UploadScore(HighScoreRecord& record)
 {
     std::string reply;
-    record.sent = HttpPostForm(kUploadPath, BuildUploadParts(record), reply) == 0 && reply == kAcknowledged;
+    record.sent = HttpPostForm(kUploadPath, BuildUploadParts(record), reply) == 0 && reply == kUploadAccepted;
 }
