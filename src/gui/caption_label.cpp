@@ -18,14 +18,11 @@ CaptionLabel::CaptionLabel() : Widget(std::make_shared<LabelModel>(), plexa::fla
 void CaptionLabel::OnEvent(plexa::event& e)
 {
     if (!e.is<plexa::paint_event>()) return;
-    PaintInsetSystemText(e.get<plexa::paint_event>(), ModelAs<LabelModel>().Text(), kCaptionFormat);
-}
-
-void PaintInsetSystemText(const plexa::paint_event& paint, const std::u16string& text, unsigned format)
-{
+    const plexa::paint_event& paint = e.get<plexa::paint_event>();
     Canvas canvas(paint);
     const plexa::rect& b = paint.bounds;
-    plexa::draw_text(canvas.Device(), text, {b.x0 + kInset, b.y0 + kInset, b.x1 - kInset, b.y1 - kInset}, format);
+    plexa::draw_text(canvas.Device(), ModelAs<LabelModel>().Text(),
+                     {b.x0 + kInset, b.y0 + kInset, b.x1 - kInset, b.y1 - kInset}, kCaptionFormat);
 }
 
 void AddCaptionLabel(std::shared_ptr<CaptionLabel>& out, ConnectionList& connections, WidgetHandler handler)

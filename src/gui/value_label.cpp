@@ -1,27 +1,20 @@
-// The value is drawn 3 px inside the window rectangle, against its right edge.
+// One line, right-aligned, inset so that the text keeps off the value's neighbours.
 #include "gui/value_label.h"
 
-#include "gui/attach_widget.h"
-#include "gui/caption_label.h"
-#include "gui/z_order.h"
-#include "host/window_messages.h"
+#include "gui/painters.h"
 
 namespace {
-constexpr unsigned kValueFormat = host::DT_RIGHT | host::DT_VCENTER | host::DT_SINGLELINE;
+constexpr int kInset = 3;
+// DT_RIGHT | DT_VCENTER; the framework adds DT_SINGLELINE.
+constexpr unsigned kValueFormat = 2 | 4;
 } // namespace
 
-ValueLabel::ValueLabel() : Widget(std::make_shared<LabelModel>(), plexa::flag_no_focus)
+void PaintValueLabel(const plexa::paint_event& paint, const Window&, const std::u16string& text)
 {
-    plexa::window::set_z_order(Handle(), z_order::kPanel);
-}
-
-void ValueLabel::OnEvent(plexa::event& e)
-{
-    if (!e.is<plexa::paint_event>()) return;
-    PaintInsetSystemText(e.get<plexa::paint_event>(), ModelAs<LabelModel>().Text(), kValueFormat);
-}
-
-void AddValueLabel(std::shared_ptr<ValueLabel>& out, ConnectionList& connections, WidgetHandler handler)
-{
-    AttachWidget(out, connections, std::move(handler));
+    // It sits on framed screens and shows with the frame's opening, as their labels and buttons do.
+    ClipToFrame();
+    Canvas canvas(paint);
+    const plexa::rect& b = paint.bounds;
+    plexa::draw_text(canvas.Device(), text, {b.x0 + kInset, b.y0 + kInset, b.x1 - kInset, b.y1 - kInset},
+                     kValueFormat);
 }

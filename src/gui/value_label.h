@@ -1,15 +1,10 @@
-// A value label: one line of the model's text in the system font, right-aligned and vertically
-// centred 3 pixels inside the window rectangle (the results' numbers, the high-score list's column).
+// A number or a short value beside its caption: the model's text in the system font, right-aligned
+// and vertically centred 3 pixels inside the window, within the frame's opening. The results screen
+// and the high-score list use it.
 #pragma once
 
-#include "gui/widget.h"
+#include "gui/painted_label.h"
 
-class ValueLabel : public Widget {
-public:
-    ValueLabel();
+void PaintValueLabel(const plexa::paint_event& paint, const Window& window, const std::u16string& text);
 
-protected:
-    void OnEvent(plexa::event& e) override;
-};
-
-void AddValueLabel(std::shared_ptr<ValueLabel>& out, ConnectionList& connections, WidgetHandler handler);
+class ValueLabel final : public PaintedLabel<PaintValueLabel> {};

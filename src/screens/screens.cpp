@@ -5,6 +5,7 @@
 #include "screens/menus/main_menu_screen.h"
 #include "screens/replay/replay_screen.h"
 #include "screens/scores/high_score_list_screen.h"
+#include "screens/results/results_screen.h"
 
 void BindScreens()
 {
@@ -12,6 +13,7 @@ void BindScreens()
     BindShowFunction<StartGameCommand>([](const StartGameParams& params) { StartGame(params); });
     BindShowFunction<ShowHighScoresCommand>([](const HighScoreListRequest& r) { ShowHighScoreListScreen(r); });
     BindShowFunction<PlayReplayCommand>([](const ReplayRequest& request) { WatchReplay(request); });
+    BindScreen<ShowResultsCommand, ResultsScreen>();
 }
 
 void UnbindScreens()
@@ -20,4 +22,5 @@ void UnbindScreens()
     UnbindScreen<StartGameCommand>();
     UnbindScreen<ShowHighScoresCommand>();
     UnbindScreen<PlayReplayCommand>();
+    UnbindScreen<ShowResultsCommand>();
 }

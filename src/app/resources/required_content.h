@@ -109,6 +109,48 @@ inline constexpr int kPause = 2;
 inline constexpr int kPlay = 3;
 inline constexpr int kFast = 4;
 } // namespace replay_viewer_item
+// --- results and score submission ---
+// The results screen's layout group (the widget ids are the item numbers) and its texts.
+namespace results_item {
+inline constexpr int kGroup = 17;
+inline constexpr int kTitle = 1;
+inline constexpr int kHighScores = 3;
+inline constexpr int kSubmit = 4;
+inline constexpr int kFrame = 5;
+inline constexpr int kPointsCaption = 6;
+inline constexpr int kLivesCaption = 7;
+inline constexpr int kBonusCaption = 8;
+inline constexpr int kTotalCaption = 9;
+inline constexpr int kPointsValue = 10;
+inline constexpr int kLivesValue = 11;
+inline constexpr int kBonusValue = 12;
+inline constexpr int kTotalValue = 13;
+inline constexpr int kSentNotice = 14;
+inline constexpr int kKindCaption = 15;
+inline constexpr int kKindValue = 16;
+inline constexpr int kWavesCaption = 17;
+inline constexpr int kWavesValue = 18;
+inline constexpr int kLostTextId = 202;
+inline constexpr int kWonTextId = 203;
+inline constexpr int kPlaybackTextId = 408;
+// The notice after an upload that was not acknowledged.
+inline constexpr int kUploadFailedTextId = 251;
+// Ours: the notice when the submit button finds no active player to send the result for.
+inline constexpr int kNoActivePlayerTextId = 2190;
+} // namespace results_item
+
+// The score submission form's layout group: the widget ids are the item numbers.
+namespace submit_form_item {
+inline constexpr int kGroup = 9;
+inline constexpr int kTitle = 1;
+inline constexpr int kOk = 2;
+inline constexpr int kCancel = 3;
+inline constexpr int kName = 4;
+inline constexpr int kGroupField = 5;
+inline constexpr int kNameLabel = 6;
+inline constexpr int kGroupLabel = 7;
+} // namespace submit_form_item
+// --- end of results and score submission ---
 
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
@@ -142,6 +184,31 @@ inline constexpr std::array kRequiredLayoutItems = {
     LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPause},
     LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPlay},
     LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kFast},
+    // results screen and score submission
+    LayoutItemId{results_item::kGroup, results_item::kTitle},
+    LayoutItemId{results_item::kGroup, results_item::kHighScores},
+    LayoutItemId{results_item::kGroup, results_item::kSubmit},
+    LayoutItemId{results_item::kGroup, results_item::kFrame},
+    LayoutItemId{results_item::kGroup, results_item::kPointsCaption},
+    LayoutItemId{results_item::kGroup, results_item::kLivesCaption},
+    LayoutItemId{results_item::kGroup, results_item::kBonusCaption},
+    LayoutItemId{results_item::kGroup, results_item::kTotalCaption},
+    LayoutItemId{results_item::kGroup, results_item::kPointsValue},
+    LayoutItemId{results_item::kGroup, results_item::kLivesValue},
+    LayoutItemId{results_item::kGroup, results_item::kBonusValue},
+    LayoutItemId{results_item::kGroup, results_item::kTotalValue},
+    LayoutItemId{results_item::kGroup, results_item::kSentNotice},
+    LayoutItemId{results_item::kGroup, results_item::kKindCaption},
+    LayoutItemId{results_item::kGroup, results_item::kKindValue},
+    LayoutItemId{results_item::kGroup, results_item::kWavesCaption},
+    LayoutItemId{results_item::kGroup, results_item::kWavesValue},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kTitle},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kOk},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kCancel},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kName},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupField},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kNameLabel},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupLabel},
 };
 
 // The main menu's start button while a game is in progress, and otherwise.
@@ -164,6 +231,9 @@ inline constexpr std::array kRequiredTextIds = {
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
     // high-score list and replay viewer
     kGameKindFirstText, 205, 206, 207, kServerFailedTextId, kAbandonGameTextId, kAbandonGameTitleId,
+    // results screen and score submission
+    results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
+    results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
