@@ -4,8 +4,8 @@
 #include "screens/game/game_flow.h"
 #include "screens/menus/main_menu_screen.h"
 #include "screens/replay/replay_screen.h"
-#include "screens/scores/high_score_list_screen.h"
 #include "screens/results/results_screen.h"
+#include "screens/scores/high_score_list_screen.h"
 
 void BindScreens()
 {

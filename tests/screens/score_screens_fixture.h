@@ -6,7 +6,6 @@
 
 #include "app/core/scene_change.h"
 #include "app/profile/high_score_table.h"
-#include "app/profile/user_list.h"
 #include "dialogs/dialog_fixture.h"
 #include "game/commands/command_list.h"
 #include "game/commands/replay_driver.h"
@@ -22,6 +21,7 @@
 #include "screens/scores/high_score_list_screen.h"
 #include "screens/screens.h"
 #include "sim_session.h"
+#include "support/player_list.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ protected:
         CreateBackBuffer(Width, Height);
         BindScreens();
         LoadGlyphs();
-        AddActivePlayer(u"Ada");
+        this->m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
         SetGameSeedSource([] { return kLiveSeed; });
         const ItemConfig& board = LookupItemConfig(kBoardItem.group, kBoardItem.index);
         GameServices services = m_headless.AsServices();
@@ -106,15 +106,6 @@ protected:
             library += "<g id=\"" + std::to_string(id) + "\"><rect x=\"1\" y=\"1\" width=\"8\" height=\"8\"/></g>";
         std::istringstream stream(library + "</glyphs>");
         plexa::load_glyphs(stream);
-    }
-
-    static void AddActivePlayer(const std::u16string& name)
-    {
-        UserList users;
-        users.Load();
-        ASSERT_TRUE(users.AddUser(name));
-        users.SelectUser(name);
-        ASSERT_TRUE(users.Save());
     }
 
     static GameWorld& World() { return GameWorld::Instance(); }
