@@ -3,6 +3,8 @@
 // language. Code that starts asking for another id adds it here.
 #pragma once
 
+#include "gui/hint_balloon.h"
+
 #include <array>
 
 struct LayoutItemId {
@@ -69,6 +71,21 @@ inline constexpr int kFirstHintPage = 1100;
 inline constexpr int kLastHintPage = 1112;
 inline constexpr int kHintPageStep = 2;
 
+// The game screen's toolbar, panels and banner (its board, caption and numbers are above): the widget
+// ids are the item numbers.
+inline constexpr LayoutItemId kGameMenuItem{2, 1};
+inline constexpr LayoutItemId kNextWaveItem{2, 3};
+inline constexpr LayoutItemId kUpgradeItem{2, 4};
+inline constexpr LayoutItemId kSellItem{2, 5};
+inline constexpr LayoutItemId kPanelItem{2, 7};    // the tower, creature and mode panels
+inline constexpr LayoutItemId kTowerBarItem{2, 8}; // the seven kind buttons share it
+inline constexpr LayoutItemId kBannerItem{2, 9};
+
+// The hint balloon's inner layout.
+inline constexpr LayoutItemId kHintPanelLayoutItem{kHintBalloonGroup, kHintPanelItem};
+inline constexpr LayoutItemId kHintButtonLayoutItem{kHintBalloonGroup, kHintButtonItem};
+inline constexpr LayoutItemId kHintTextLayoutItem{kHintBalloonGroup, kHintTextItem};
+
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
     kHudScoreItem,        kHudCountdownItem,    kHudLivesItem,       kHudPreviewItem,
@@ -89,17 +106,47 @@ inline constexpr std::array kRequiredLayoutItems = {
     kNoticeOkItem,        kNoticeTextItem,
     // loading screen
     kLoadingTitleItem,    kLoadingHintItem,
+    // game screen and hint balloon
+    kGameMenuItem,        kNextWaveItem,        kUpgradeItem,        kSellItem,            kPanelItem,
+    kTowerBarItem,        kBannerItem,          kHintPanelLayoutItem, kHintButtonLayoutItem, kHintTextLayoutItem,
 };
 
 // The main menu's start button while a game is in progress, and otherwise.
 inline constexpr int kContinueGameTextId = 200;
 inline constexpr int kQuickGameTextId = 201;
 
+// The game screen's names: game kind (first + mode 0..3), tower kind (first + kind 0..6), creature kind
+// (first + kind 0..7, the hidden creature at first + 8), and the two banners' texts.
+inline constexpr int kGameKindFirstText = 204;
+inline constexpr int kTowerKindFirstText = 260;
+inline constexpr int kCreatureKindFirstText = 280;
+inline constexpr int kHiddenCreatureText = kCreatureKindFirstText + 8;
+inline constexpr int kRouteBlockedText = 410;
+inline constexpr int kBonusText = 411; // followed by a space and the bonus
+
 inline constexpr std::array kRequiredTextIds = {
     kContinueGameTextId, kQuickGameTextId,
     kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
+    // game screen
+    kGameKindFirstText, 205, 206, 207,
+    kTowerKindFirstText, 261, 262, 263, 264, 265, 266,
+    kCreatureKindFirstText, 281, 282, 283, 284, 285, 286, 287, kHiddenCreatureText,
+    kRouteBlockedText, kBonusText,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
+
+// The glyph library's icons: the game screen's menu button (at rest, pressed) and the tower kind buttons
+// (kinds 0..6 in order; both of a kind button's looks use its one glyph).
+inline constexpr char16_t kGlyphLibraryFile[] = u"glyphs.dat";
+inline constexpr int kMenuGlyph = 100;
+inline constexpr int kMenuPressedGlyph = 101;
+inline constexpr std::array kTowerKindGlyphs = {150, 170, 180, 190, 200, 210, 220};
+inline constexpr std::array kRequiredGlyphIds = {kMenuGlyph,          kMenuPressedGlyph,   kTowerKindGlyphs[0],
+                                                 kTowerKindGlyphs[1], kTowerKindGlyphs[2], kTowerKindGlyphs[3],
+                                                 kTowerKindGlyphs[4], kTowerKindGlyphs[5], kTowerKindGlyphs[6]};
+
+// The tutorial's script: a recorded game whose hints name their own layout groups and texts.
+inline constexpr char16_t kTutorialFile[] = u"tutorial.txt";
