@@ -11,6 +11,7 @@
 #include "game/field/field_layout.h"
 #include "game/geometry/board_geometry.h"
 #include "game/tables/tower_models.h"
+#include "graphics/font.h"
 #include "graphics/render_cache.h"
 #include "graphics/svg_image.h"
 #include "graphics/xml_text.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -273,6 +275,73 @@ TEST_F(ShippedContent, TheGameScreenFitsAroundItsBoard)
             EXPECT_TRUE(Inside(hud[i], board)) << "board number " << i << " " << Describe(hud[i]);
             for (const PixelRect& gate : gates) EXPECT_FALSE(Overlap(hud[i], gate)) << "board number " << i << " on a gate";
             for (size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlap(hud[i], hud[j])) << "board numbers " << i << ", " << j;
+        }
+    }
+}
+
+// The game's fonts as the font set makes them for the loaded tables, from the shipped font file.
+class GameFonts {
+public:
+    explicit GameFonts(const ResourceManager& resources) : m_resources(resources)
+    {
+        const std::string bytes =
+            test_support::TempFolder::ReadFile(kRuntime / wide_to_utf8(resources.FontFiles().at("base")));
+        m_data = std::make_shared<const std::vector<unsigned char>>(bytes.begin(), bytes.end());
+        const ItemConfig& board = resources.GetItemConfig(kBoardItem.group, kBoardItem.index);
+        m_layout = ReadFontSetLayout(resources, ComputeBoardGeometry(RectOf(board)).cellSize);
+    }
+
+    // The length of the text along the item: across it with the flat font, or up it with the turned one
+    // when the item stands upright, as the game screen's painters draw.
+    std::pair<int, int> LengthAndRoom(LayoutItemId id, int flatSlot, int turnedSlot, const std::u16string& text)
+    {
+        const PixelRect r = RectOf(m_resources.GetItemConfig(id.group, id.index));
+        const bool upright = r.y1 - r.y0 >= r.x1 - r.x0;
+        Font& font = Slot(upright ? turnedSlot : flatSlot);
+        return upright ? std::pair(font.TextAdvanceY(text), r.y1 - r.y0) : std::pair(font.TextWidth(text), r.x1 - r.x0);
+    }
+
+private:
+    Font& Slot(int slot)
+    {
+        std::unique_ptr<Font>& font = m_fonts[slot];
+        if (!font) {
+            const FontSet::SlotSize size = FontSet::SizeOf(slot, m_layout);
+            font = std::make_unique<Font>(size.preset, size.height, size.width, m_data);
+            if (size.rotated) font->SetTransform(agg::trans_affine_rotation(agg::pi / 2.0));
+        }
+        return *font;
+    }
+
+    const ResourceManager& m_resources;
+    FontData m_data;
+    FontSetLayout m_layout;
+    std::map<int, std::unique_ptr<Font>> m_fonts;
+};
+
+// The names the game screen shows fit where it shows them, in every language: the caption's tower and
+// creature names, the mode panel's game kinds, the banners' notices.
+TEST_F(ShippedContent, TheGameScreensNamesFitTheirPlaces)
+{
+    for (const Language& language : m_languages) {
+        for (const SizeSet& set : m_sets) {
+            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            LoadExactly(language, set);
+            GameFonts fonts(m_resources);
+            auto fits = [&](LayoutItemId id, int flatSlot, int turnedSlot, const std::u16string& text) {
+                const auto [length, room] = fonts.LengthAndRoom(id, flatSlot, turnedSlot, text);
+                EXPECT_LE(length, room) << wide_to_utf8(text);
+            };
+            std::vector<int> names;
+            for (int kind = 0; kind < kTowerKindCount; ++kind) names.push_back(kTowerKindFirstText + kind);
+            for (int id = kCreatureKindFirstText; id <= kHiddenCreatureText; ++id) names.push_back(id);
+            for (int id : names)
+                fits(kCaptionItem, FontSet::kCaptionFontSlot, FontSet::kCaptionFontRotatedSlot, m_resources.GetText(id));
+            for (int mode = 0; mode < 4; ++mode)
+                fits(kPanelItem, FontSet::kSmallFontSlot, FontSet::kPanelFontRotatedSlot,
+                     m_resources.GetText(kGameKindFirstText + mode));
+            fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(kRouteBlockedText));
+            fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(kBonusText) + u" 999");
         }
     }
 }
