@@ -333,15 +333,15 @@ TEST_F(ShippedContent, TheGameScreensNamesFitTheirPlaces)
                 EXPECT_LE(length, room) << wide_to_utf8(text);
             };
             std::vector<int> names;
-            for (int kind = 0; kind < kTowerKindCount; ++kind) names.push_back(kTowerKindFirstText + kind);
-            for (int id = kCreatureKindFirstText; id <= kHiddenCreatureText; ++id) names.push_back(id);
+            for (int kind = 0; kind < kTowerKindCount; ++kind) names.push_back(game_screen_item::kFirstTowerKindTextId + kind);
+            for (int id = game_screen_item::kFirstCreatureTextId; id <= kHiddenCreatureText; ++id) names.push_back(id);
             for (int id : names)
                 fits(kCaptionItem, FontSet::kCaptionFontSlot, FontSet::kCaptionFontRotatedSlot, m_resources.GetText(id));
             for (int mode = 0; mode < 4; ++mode)
                 fits(kPanelItem, FontSet::kSmallFontSlot, FontSet::kPanelFontRotatedSlot,
                      m_resources.GetText(kGameKindFirstText + mode));
-            fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(kRouteBlockedText));
-            fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(kBonusText) + u" 999");
+            fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(game_screen_item::kRouteBlockedTextId));
+            fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(game_screen_item::kBonusTextId) + u" 999");
         }
     }
 }

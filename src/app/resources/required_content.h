@@ -27,6 +27,25 @@ inline constexpr int kQuit = 10;
 inline constexpr int kFrame = 11;
 } // namespace main_menu_item
 
+// The game screen's layout group (the widget ids are the item numbers) and its texts.
+namespace game_screen_item {
+inline constexpr int kGroup = 2;
+inline constexpr int kMenu = 1;
+inline constexpr int kNextWave = 3;
+inline constexpr int kUpgrade = 4;
+inline constexpr int kSell = 5;
+inline constexpr int kBoard = 6;
+inline constexpr int kPanels = 7;
+inline constexpr int kTowerBar = 8;
+inline constexpr int kBanner = 9;
+inline constexpr int kCaption = 10;
+inline constexpr int kRouteBlockedTextId = 410;
+inline constexpr int kBonusTextId = 411;
+// Text ids of the tower kinds 0..6 and of the creature kinds 0..7 (8: an invisible creature).
+inline constexpr int kFirstTowerKindTextId = 260;
+inline constexpr int kFirstCreatureTextId = 280;
+} // namespace game_screen_item
+
 inline constexpr LayoutItemId kScreenItem{0, 1};       // the whole screen: intro band, game backdrop
 // The main menu's new-game button: the UI font's size.
 inline constexpr LayoutItemId kUiFontItem{main_menu_item::kGroup, main_menu_item::kNewGame};
@@ -71,15 +90,14 @@ inline constexpr int kFirstHintPage = 1100;
 inline constexpr int kLastHintPage = 1112;
 inline constexpr int kHintPageStep = 2;
 
-// The game screen's toolbar, panels and banner (its board, caption and numbers are above): the widget
-// ids are the item numbers.
-inline constexpr LayoutItemId kGameMenuItem{2, 1};
-inline constexpr LayoutItemId kNextWaveItem{2, 3};
-inline constexpr LayoutItemId kUpgradeItem{2, 4};
-inline constexpr LayoutItemId kSellItem{2, 5};
-inline constexpr LayoutItemId kPanelItem{2, 7};    // the tower, creature and mode panels
-inline constexpr LayoutItemId kTowerBarItem{2, 8}; // the seven kind buttons share it
-inline constexpr LayoutItemId kBannerItem{2, 9};
+// The game screen's toolbar, panels and banner (its board, caption and numbers are above).
+inline constexpr LayoutItemId kGameMenuItem{game_screen_item::kGroup, game_screen_item::kMenu};
+inline constexpr LayoutItemId kNextWaveItem{game_screen_item::kGroup, game_screen_item::kNextWave};
+inline constexpr LayoutItemId kUpgradeItem{game_screen_item::kGroup, game_screen_item::kUpgrade};
+inline constexpr LayoutItemId kSellItem{game_screen_item::kGroup, game_screen_item::kSell};
+inline constexpr LayoutItemId kPanelItem{game_screen_item::kGroup, game_screen_item::kPanels};
+inline constexpr LayoutItemId kTowerBarItem{game_screen_item::kGroup, game_screen_item::kTowerBar};
+inline constexpr LayoutItemId kBannerItem{game_screen_item::kGroup, game_screen_item::kBanner};
 
 // The hint balloon's inner layout.
 inline constexpr LayoutItemId kHintPanelLayoutItem{kHintBalloonGroup, kHintPanelItem};
@@ -115,14 +133,9 @@ inline constexpr std::array kRequiredLayoutItems = {
 inline constexpr int kContinueGameTextId = 200;
 inline constexpr int kQuickGameTextId = 201;
 
-// The game screen's names: game kind (first + mode 0..3), tower kind (first + kind 0..6), creature kind
-// (first + kind 0..7, the hidden creature at first + 8), and the two banners' texts.
+// The game kinds' names, first + mode 0..3; the hidden creature's name follows the eight creature kinds'.
 inline constexpr int kGameKindFirstText = 204;
-inline constexpr int kTowerKindFirstText = 260;
-inline constexpr int kCreatureKindFirstText = 280;
-inline constexpr int kHiddenCreatureText = kCreatureKindFirstText + 8;
-inline constexpr int kRouteBlockedText = 410;
-inline constexpr int kBonusText = 411; // followed by a space and the bonus
+inline constexpr int kHiddenCreatureText = game_screen_item::kFirstCreatureTextId + 8;
 
 inline constexpr std::array kRequiredTextIds = {
     kContinueGameTextId, kQuickGameTextId,
@@ -131,9 +144,9 @@ inline constexpr std::array kRequiredTextIds = {
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
     // game screen
     kGameKindFirstText, 205, 206, 207,
-    kTowerKindFirstText, 261, 262, 263, 264, 265, 266,
-    kCreatureKindFirstText, 281, 282, 283, 284, 285, 286, 287, kHiddenCreatureText,
-    kRouteBlockedText, kBonusText,
+    game_screen_item::kFirstTowerKindTextId, 261, 262, 263, 264, 265, 266,
+    game_screen_item::kFirstCreatureTextId, 281, 282, 283, 284, 285, 286, 287, kHiddenCreatureText,
+    game_screen_item::kRouteBlockedTextId, game_screen_item::kBonusTextId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
@@ -141,12 +154,15 @@ inline constexpr std::array kRequiredFontIds = {"base", "system"};
 // The glyph library's icons: the game screen's menu button (at rest, pressed) and the tower kind buttons
 // (kinds 0..6 in order; both of a kind button's looks use its one glyph).
 inline constexpr char16_t kGlyphLibraryFile[] = u"glyphs.dat";
-inline constexpr int kMenuGlyph = 100;
-inline constexpr int kMenuPressedGlyph = 101;
-inline constexpr std::array kTowerKindGlyphs = {150, 170, 180, 190, 200, 210, 220};
-inline constexpr std::array kRequiredGlyphIds = {kMenuGlyph,          kMenuPressedGlyph,   kTowerKindGlyphs[0],
-                                                 kTowerKindGlyphs[1], kTowerKindGlyphs[2], kTowerKindGlyphs[3],
-                                                 kTowerKindGlyphs[4], kTowerKindGlyphs[5], kTowerKindGlyphs[6]};
+namespace glyph_id {
+inline constexpr int kMenuButton = 100;
+inline constexpr int kMenuButtonPressed = 101;
+inline constexpr std::array kTowerKinds = {150, 170, 180, 190, 200, 210, 220};
+} // namespace glyph_id
+inline constexpr std::array kRequiredGlyphIds = {
+    glyph_id::kMenuButton,    glyph_id::kMenuButtonPressed, glyph_id::kTowerKinds[0], glyph_id::kTowerKinds[1],
+    glyph_id::kTowerKinds[2], glyph_id::kTowerKinds[3],     glyph_id::kTowerKinds[4], glyph_id::kTowerKinds[5],
+    glyph_id::kTowerKinds[6]};
 
 // The tutorial's script: a recorded game whose hints name their own layout groups and texts.
 inline constexpr char16_t kTutorialFile[] = u"tutorial.txt";
