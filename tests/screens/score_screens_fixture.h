@@ -69,7 +69,8 @@ protected:
         Base::SetUp();
         CreateBackBuffer(Width, Height);
         BindScreens();
-        LoadGlyphs();
+        this->m_folder.CopyResource(dialog_test::kRuntime / "glyphs.dat", "glyphs.dat");
+        plexa::load_glyphs(OpenResource(kGlyphLibraryFile));
         this->m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
         SetGameSeedSource([] { return kLiveSeed; });
         const ItemConfig& board = LookupItemConfig(kBoardItem.group, kBoardItem.index);
@@ -90,22 +91,6 @@ protected:
         DestroyBackBuffer();
         plexa::release_render_cache();
         Base::TearDown();
-    }
-
-    void LoadGlyphs()
-    {
-        const std::filesystem::path built = dialog_test::kRuntime / "glyphs.dat";
-        if (std::filesystem::exists(built)) {
-            this->m_folder.CopyResource(built, "glyphs.dat");
-            plexa::load_glyphs(OpenResource(u"glyphs.dat"));
-            return;
-        }
-        // TEMPORARY until the glyph library is built: a square for every glyph the screens draw.
-        std::string library = "<glyphs>";
-        for (int id : {100, 101, 150, 170, 180, 190, 200, 210, 220, 240, 241, 250, 251, 252, 253, 254, 255})
-            library += "<g id=\"" + std::to_string(id) + "\"><rect x=\"1\" y=\"1\" width=\"8\" height=\"8\"/></g>";
-        std::istringstream stream(library + "</glyphs>");
-        plexa::load_glyphs(stream);
     }
 
     static GameWorld& World() { return GameWorld::Instance(); }

@@ -3,6 +3,8 @@
 // language. Code that starts asking for another id adds it here.
 #pragma once
 
+#include "gui/hint_balloon.h"
+
 #include <array>
 
 struct LayoutItemId {
@@ -151,6 +153,19 @@ inline constexpr int kNameLabel = 6;
 inline constexpr int kGroupLabel = 7;
 } // namespace submit_form_item
 // --- end of results and score submission ---
+// The game screen's toolbar, panels and banner (its board, caption and numbers are above).
+inline constexpr LayoutItemId kGameMenuItem{game_screen_item::kGroup, game_screen_item::kMenu};
+inline constexpr LayoutItemId kNextWaveItem{game_screen_item::kGroup, game_screen_item::kNextWave};
+inline constexpr LayoutItemId kUpgradeItem{game_screen_item::kGroup, game_screen_item::kUpgrade};
+inline constexpr LayoutItemId kSellItem{game_screen_item::kGroup, game_screen_item::kSell};
+inline constexpr LayoutItemId kPanelItem{game_screen_item::kGroup, game_screen_item::kPanels};
+inline constexpr LayoutItemId kTowerBarItem{game_screen_item::kGroup, game_screen_item::kTowerBar};
+inline constexpr LayoutItemId kBannerItem{game_screen_item::kGroup, game_screen_item::kBanner};
+
+// The hint balloon's inner layout.
+inline constexpr LayoutItemId kHintPanelLayoutItem{kHintBalloonGroup, kHintPanelItem};
+inline constexpr LayoutItemId kHintButtonLayoutItem{kHintBalloonGroup, kHintButtonItem};
+inline constexpr LayoutItemId kHintTextLayoutItem{kHintBalloonGroup, kHintTextItem};
 
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
@@ -209,20 +224,25 @@ inline constexpr std::array kRequiredLayoutItems = {
     LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupField},
     LayoutItemId{submit_form_item::kGroup, submit_form_item::kNameLabel},
     LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupLabel},
+    // game screen and hint balloon
+    kGameMenuItem,        kNextWaveItem,        kUpgradeItem,        kSellItem,            kPanelItem,
+    kTowerBarItem,        kBannerItem,          kHintPanelLayoutItem, kHintButtonLayoutItem, kHintTextLayoutItem,
 };
 
 // The main menu's start button while a game is in progress, and otherwise.
 inline constexpr int kContinueGameTextId = 200;
 inline constexpr int kQuickGameTextId = 201;
 
-// The four game kinds' names (first + kind 0..3).
-inline constexpr int kGameKindFirstText = 204;
+// The game kinds the high-score tables keep, 0..3, named by kGameKindFirstText + kind.
 inline constexpr int kGameKindCount = 4;
 // The server could not be reached, or a replay cannot be played.
 inline constexpr int kServerFailedTextId = 252;
 // The question before a replay abandons the running game, and its title.
 inline constexpr int kAbandonGameTextId = 406;
 inline constexpr int kAbandonGameTitleId = 407;
+// The game kinds' names, first + mode 0..3; the hidden creature's name follows the eight creature kinds'.
+inline constexpr int kGameKindFirstText = 204;
+inline constexpr int kHiddenCreatureText = game_screen_item::kFirstCreatureTextId + 8;
 
 inline constexpr std::array kRequiredTextIds = {
     kContinueGameTextId, kQuickGameTextId,
@@ -230,20 +250,43 @@ inline constexpr std::array kRequiredTextIds = {
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
     // high-score list and replay viewer
-    kGameKindFirstText, 205, 206, 207, kServerFailedTextId, kAbandonGameTextId, kAbandonGameTitleId,
+    kServerFailedTextId, kAbandonGameTextId, kAbandonGameTitleId,
     // results screen and score submission
     results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
     results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,
+    // game screen
+    kGameKindFirstText, 205, 206, 207,
+    game_screen_item::kFirstTowerKindTextId, 261, 262, 263, 264, 265, 266,
+    game_screen_item::kFirstCreatureTextId, 281, 282, 283, 284, 285, 286, 287, kHiddenCreatureText,
+    game_screen_item::kRouteBlockedTextId, game_screen_item::kBonusTextId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
+// The glyph library's icons: the game screen's menu button (at rest, pressed) and the tower kind buttons
+// (kinds 0..6 in order; both of a kind button's looks use its one glyph).
+inline constexpr char16_t kGlyphLibraryFile[] = u"glyphs.dat";
+namespace glyph_id {
+inline constexpr int kMenuButton = 100;
+inline constexpr int kMenuButtonPressed = 101;
+inline constexpr std::array kTowerKinds = {150, 170, 180, 190, 200, 210, 220};
+// The replay viewer's buttons (at rest, pressed); the play glyph is also the play box of the
+// high-score list's rows.
+inline constexpr int kClose = 240;
+inline constexpr int kClosePressed = 241;
+inline constexpr int kPause = 250;
+inline constexpr int kPausePressed = 251;
+inline constexpr int kPlay = 252;
+inline constexpr int kPlayPressed = 253;
+inline constexpr int kFast = 254;
+inline constexpr int kFastPressed = 255;
+} // namespace glyph_id
+inline constexpr std::array kRequiredGlyphIds = {
+    glyph_id::kMenuButton,    glyph_id::kMenuButtonPressed, glyph_id::kTowerKinds[0], glyph_id::kTowerKinds[1],
+    glyph_id::kTowerKinds[2], glyph_id::kTowerKinds[3],     glyph_id::kTowerKinds[4], glyph_id::kTowerKinds[5],
+    glyph_id::kTowerKinds[6],
+    // high-score list and replay viewer
+    glyph_id::kClose, glyph_id::kClosePressed, glyph_id::kPause, glyph_id::kPausePressed, glyph_id::kPlay,
+    glyph_id::kPlayPressed, glyph_id::kFast, glyph_id::kFastPressed};
 
-// The replay viewer's buttons (normal, pressed) and the play box of the high-score list's rows.
-inline constexpr int kCloseGlyph = 240;
-inline constexpr int kClosePressedGlyph = 241;
-inline constexpr int kPauseGlyph = 250;
-inline constexpr int kPausePressedGlyph = 251;
-inline constexpr int kPlayGlyph = 252;
-inline constexpr int kPlayPressedGlyph = 253;
-inline constexpr int kFastGlyph = 254;
-inline constexpr int kFastPressedGlyph = 255;
+// The tutorial's script: a recorded game whose hints name their own layout groups and texts.
+inline constexpr char16_t kTutorialFile[] = u"tutorial.txt";

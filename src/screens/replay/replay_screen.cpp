@@ -43,10 +43,10 @@ struct ButtonGlyphs {
     int pressed;
 };
 constexpr ButtonGlyphs kButtons[] = {
-    {item::kClose, kCloseGlyph, kClosePressedGlyph},
-    {item::kPause, kPauseGlyph, kPausePressedGlyph},
-    {item::kPlay, kPlayGlyph, kPlayPressedGlyph},
-    {item::kFast, kFastGlyph, kFastPressedGlyph},
+    {item::kClose, glyph_id::kClose, glyph_id::kClosePressed},
+    {item::kPause, glyph_id::kPause, glyph_id::kPausePressed},
+    {item::kPlay, glyph_id::kPlay, glyph_id::kPlayPressed},
+    {item::kFast, glyph_id::kFast, glyph_id::kFastPressed},
 };
 
 bool PlayerAbandonsGame()
@@ -151,7 +151,7 @@ void ReplayScreen::Layout(const ParentWindow&)
     const auto slot = [this](const WidgetEventArg& arg) { OnWidgetEvent(arg); };
 
     AttachWidget(badge, m_connections, slot);
-    ApplyItemConfigToButtonWidget(*badge, game_screen_item::kGroup, game_screen_item::kNextWave);
+    ApplyItemConfigToButtonWidget(*badge, kNextWaveItem.group, kNextWaveItem.index);
 
     std::shared_ptr<GameMenuButton>* const buttons[] = {&closeButton, &pauseButton, &playButton, &fastButton};
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {

@@ -87,7 +87,7 @@ void PaintScoreRow(const plexa::rect& row, bool highlighted, const HighScoreRow*
         const int inset = kPlayBoxGlyphInset;
         const plexa::size glyph{box.x1 - box.x0 - 2 * inset, box.y1 - box.y0 - 2 * inset};
         if (glyph.width > 0 && glyph.height > 0)
-            plexa::draw_svg_cached(d, kPlayGlyph, glyph, {box.x0 + inset, box.y0 + inset});
+            plexa::draw_svg_cached(d, glyph_id::kPlay, glyph, {box.x0 + inset, box.y0 + inset});
 
         if (!shown->entry.os.empty()) {
             DrawScreenText(font, shown->entry.os, {text, l, o, mid}, text_align::kLeft);
