@@ -219,26 +219,10 @@ TEST_F(HighScoreListTest, ActivatingARowPostsItsReplayAndBackPostsTheMainMenu)
 
 // ---- layout at every size set ----
 
-template <int W, int H>
-struct SizeSet {
-    static constexpr int kWidth = W;
-    static constexpr int kHeight = H;
-};
-
 template <class Size>
 class HighScoreListLayoutTest : public ScoreScreensTestAt<Size::kWidth, Size::kHeight> {};
 
-using SizeSets = testing::Types<SizeSet<240, 320>, SizeSet<480, 640>, SizeSet<320, 240>, SizeSet<640, 480>>;
 TYPED_TEST_SUITE(HighScoreListLayoutTest, SizeSets);
-
-bool Inside(const plexa::rect& inner, const plexa::rect& outer)
-{
-    return outer.x0 <= inner.x0 && inner.x1 <= outer.x1 && outer.y0 <= inner.y0 && inner.y1 <= outer.y1;
-}
-bool Apart(const plexa::rect& a, const plexa::rect& b)
-{
-    return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
-}
 
 // Every part lies inside the frame and apart from the others (the kind selector's list opens over the
 // rows only while it is open), the captions fit, and the list shows whole rows. KORVANE_SHOTS names a

@@ -36,7 +36,7 @@ protected:
     // The live game recorded into the local table: its result as posted, the file written.
     GameResult RecordLocalGame(int kind)
     {
-        PlayLive(kind, 0);
+        PlayLive(kind);
         auto results = TakePosted<ShowResultsCommand>();
         if (!results) {
             ADD_FAILURE() << "no results posted";
@@ -102,33 +102,55 @@ TEST_F(ReplayViewerTest, AnOnLineReplayEndsExactlyAsTheLiveGameThatRecordedIt)
                                                        << FormatResult(m_gameOver.ends[0]);
 }
 
-TEST_F(ReplayViewerTest, TheLiveStartAndTheViewerSetUpTheSameGameWhateverModeTheWorldWasLeftIn)
+// The world as the player may leave it before a new game or a replay: after a finished game of the
+// mode, or with a game of it running (creatures on the field, money spent).
+struct LeftWorld {
+    int mode;
+    bool running;
+};
+
+TEST_F(ReplayViewerTest, TheLiveStartAndTheViewerSetUpTheSameGameWhateverStateTheWorldWasLeftIn)
 {
     constexpr long long kTicks = 160;
-    constexpr int kPreviousModes[] = {0, 1, 2, 3, 5};
+    std::vector<LeftWorld> states;
+    for (int mode : {0, 1, 2, 3, 5}) {
+        states.push_back({mode, false});
+        states.push_back({mode, true});
+    }
+    const auto leave = [this](const LeftWorld& state) {
+        World().SetGameMode(state.mode);
+        World().Reset();
+        if (!state.running) return;
+        World().SetGameInProgress();
+        World().SetPaused(false);
+        World().LaunchNextWave();
+        for (int i = 0; i < 40; ++i) RunGameFrame();
+    };
     for (int kind = 0; kind <= 3; ++kind) {
-        for (int livePrevious : kPreviousModes) {
-            SCOPED_TRACE("kind " + std::to_string(kind) + ", live after mode " + std::to_string(livePrevious));
-            PlayLive(kind, livePrevious, kTicks, 11 + kind);
+        for (const LeftWorld& before : states) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", live after mode " + std::to_string(before.mode) +
+                         (before.running ? " running" : " finished"));
+            leave(before);
+            PlayLive(kind, kTicks, 11 + kind);
             const uint64_t liveHash = HashWorldState(World());
             WriteReplay(kind, 9);
-            for (int viewerPrevious : kPreviousModes) {
-                World().SetGameMode(viewerPrevious);
-                World().Reset();
+            for (const LeftWorld& viewerBefore : states) {
+                leave(viewerBefore);
+                if (viewerBefore.running) ThenTap(kMessageBoxYesItem);
                 ASSERT_EQ(WatchReplay({9, 0, false, kind}), 1);
                 World().SetFast(false);
                 m_ticks.ticks = 0;
                 for (int frame = 0; frame < kMaxFrames && m_ticks.ticks < kTicks; ++frame) RunGameFrame();
-                EXPECT_EQ(HashWorldState(World()), liveHash) << "viewer after mode " << viewerPrevious;
+                EXPECT_EQ(HashWorldState(World()), liveHash)
+                    << "viewer after mode " << viewerBefore.mode << (viewerBefore.running ? " running" : " finished");
             }
-            World().Reset();
         }
     }
 }
 
 TEST_F(ReplayViewerTest, TheButtonsSetTheFlagsAndCloseReturnsToTheListAtTheRow)
 {
-    PlayLive(2, 0, 100);
+    PlayLive(2, 100);
     WriteReplay(2, 3);
     World().Reset();
     ASSERT_EQ(WatchReplay({3, 1, false, 2}), 1);
@@ -171,7 +193,7 @@ TEST_F(ReplayViewerTest, TheButtonsSetTheFlagsAndCloseReturnsToTheListAtTheRow)
 
 TEST_F(ReplayViewerTest, TheQuestionGuardsARunningGame)
 {
-    PlayLive(0, 0, 120);
+    PlayLive(0, 120);
     WriteReplay(0, 2);
     ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
     void* list = CurrentScreen();
@@ -189,6 +211,19 @@ TEST_F(ReplayViewerTest, TheQuestionGuardsARunningGame)
     EXPECT_EQ(WatchReplay({2, 0, false, 0}), 1);
     EXPECT_NE(Viewer(), nullptr);
     EXPECT_TRUE(World().Playback());
+}
+
+TEST_F(ReplayViewerTest, AReplayOfABoardOfAnotherSizeClassPlaysOnThatBoard)
+{
+    // 480 x 640's board: a border of 3 cells where this one has none. The stored tower at (10, 10)
+    // stands at cell (13, 13) of the recorded board.
+    ASSERT_EQ(World().Layout().Border(), 0);
+    m_folder.WriteSetting("replay_0_1.txt", "0\n9,2,96,478,640\n7,5\n3,10,10,0\n1,5\n");
+    ASSERT_EQ(WatchReplay({1, 0, false, 0}), 1);
+    EXPECT_EQ(World().Layout().Border(), 3);
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(World().Towers().Towers().size(), 1u);
+    EXPECT_EQ(World().Towers().Towers()[0]->cell, (Cell{13, 13}));
 }
 
 TEST_F(ReplayViewerTest, AMissingLocalReplayOpensTheViewerOnAStandingBoard)
@@ -210,7 +245,7 @@ TEST_F(ReplayViewerTest, AReplayThatCannotBePlayedShowsTheNoticeAndChangesNothin
         "1\n7,5\n3,500,4,0\n1,20\n",                 // a tower far off the grid
         "1\n9,2,96,478,640\n9,0,0,240,320\n1,20\n", // two boards of different grids
     };
-    PlayLive(0, 0, 120);
+    PlayLive(0, 120);
     ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
     void* list = CurrentScreen();
     const uint64_t running = HashWorldState(World());
@@ -261,22 +296,53 @@ TEST_F(ReplayViewerTest, AFailedOrUnusableDownloadShowsTheNoticeOverTheWaitOverl
     refused("an error status");
 }
 
-TEST_F(ReplayViewerTest, TheBadgeCountsTheWavesAndGoesAfterTheLast)
+TEST_F(ReplayViewerTest, TheBadgeGoesAfterTheLastWave)
 {
-    PlayLive(0, 0, 10);
+    PlayLive(0, 10);
     WriteReplay(0, 1);
     World().Reset();
     ASSERT_EQ(WatchReplay({1, 0, false, 0}), 1);
     WaveBadge& badge = *Viewer()->badge;
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_TRUE(plexa::window::is_visible(badge.Handle()));
-    test_support::WriteScreenShot("replay_viewer");
 
     const int waves = int(World().ActiveWaves().size());
     while (World().Waves().waveIndex < waves) World().LaunchNextWave();
     badge.Invalidate();
     Frame();
     EXPECT_FALSE(plexa::window::is_visible(badge.Handle()));
+}
+
+// ---- layout at every size set ----
+
+template <class Size>
+class ReplayViewerLayoutTest : public ScoreScreensTestAt<Size::kWidth, Size::kHeight> {};
+
+TYPED_TEST_SUITE(ReplayViewerLayoutTest, SizeSets);
+
+// The four buttons lie on the screen, apart from each other, the board and the badge. KORVANE_SHOTS
+// names a folder to write the viewer to, a game under way.
+TYPED_TEST(ReplayViewerLayoutTest, TheButtonsLieBesideTheBoardAndTheBadge)
+{
+    this->PlayLive(2, 500);
+    this->WriteReplay(2, 1);
+    this->World().Reset();
+    ASSERT_EQ(WatchReplay({1, 0, false, 2}), 1);
+    ReplayScreen& viewer = *dynamic_cast<ReplayScreen*>(this->template Current<ReplayScreen>());
+    // Fewer ticks than were recorded: the game is still under way.
+    for (int i = 0; i < 60; ++i) this->Frame();
+
+    const plexa::rect screen{0, 0, TypeParam::kWidth, TypeParam::kHeight};
+    const plexa::rect parts[] = {
+        plexa::window::rect(viewer.closeButton->Handle()), plexa::window::rect(viewer.pauseButton->Handle()),
+        plexa::window::rect(viewer.playButton->Handle()),  plexa::window::rect(viewer.fastButton->Handle()),
+        plexa::window::rect(viewer.board->Handle()),       plexa::window::rect(viewer.badge->Handle()),
+    };
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        EXPECT_TRUE(Inside(parts[i], screen)) << i;
+        for (std::size_t j = 0; j < i; ++j) EXPECT_TRUE(Apart(parts[i], parts[j])) << i << " overlaps " << j;
+    }
+    test_support::WriteScreenShot("replay_viewer");
 }
 
 // ---- the check itself ----

@@ -95,13 +95,11 @@ protected:
 
     static GameWorld& World() { return GameWorld::Instance(); }
 
-    // A new live game of the kind as the game start prepares it, the world left by a finished game of
-    // the previous mode; played by the random player, who builds for a while and then calls every
-    // wave at once, up to the given number of world ticks (-1: to the game's end).
-    void PlayLive(int kind, int previousMode, long long ticks = -1, uint64_t playerSeed = 7)
+    // A new live game of the kind as the game start prepares it, from the world as it stands; played
+    // by the random player, who builds for a while and then calls every wave at once, up to the given
+    // number of world ticks (-1: to the game's end).
+    void PlayLive(int kind, long long ticks = -1, uint64_t playerSeed = 7)
     {
-        World().SetGameMode(previousMode);
-        World().Reset();
         PrepareGameStart(StartGameParams(kind));
         // As the game screen's layout does.
         World().SetPaused(false);
@@ -204,5 +202,22 @@ protected:
     TickCounter m_ticks;
     RecordingGameOver m_gameOver{m_ticks};
 };
+
+// The four size sets of the UI description, for typed layout tests.
+template <int W, int H>
+struct SizeSet {
+    static constexpr int kWidth = W;
+    static constexpr int kHeight = H;
+};
+using SizeSets = testing::Types<SizeSet<240, 320>, SizeSet<480, 640>, SizeSet<320, 240>, SizeSet<640, 480>>;
+
+inline bool Inside(const plexa::rect& inner, const plexa::rect& outer)
+{
+    return outer.x0 <= inner.x0 && inner.x1 <= outer.x1 && outer.y0 <= inner.y0 && inner.y1 <= outer.y1;
+}
+inline bool Apart(const plexa::rect& a, const plexa::rect& b)
+{
+    return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+}
 
 } // namespace score_screens_test
