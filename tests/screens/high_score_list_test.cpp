@@ -286,6 +286,19 @@ TYPED_TEST(HighScoreListLayoutTest, LaysOutInsideTheFrameWithoutOverlap)
     screen.kindSelector->Open();
     this->Frame();
     test_support::WriteScreenShot("high_score_list_kinds");
+    screen.kindSelector->Close({1, 0, 0});
+
+    // The notice's one line holds text 252 (no server is configured, so the fetch fails).
+    Canvas device;
+    const ItemConfig& line = LookupItemConfig(kNoticeTextItem.group, kNoticeTextItem.index);
+    const std::u16string& text = ResourceManager::Instance().GetText(kServerFailedTextId);
+    EXPECT_LT(plexa::measure_text(device.Device(), text).width, line.x1 - line.x0 - 2 * kCaptionInset);
+    dialog_test::Script().push_back(this->WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this] {
+        test_support::WriteScreenShot("high_score_list_notice");
+        this->Tap(kNoticeOkItem);
+    }));
+    this->TapWidget(*screen.toggle);
+    EXPECT_TRUE(dialog_test::Script().empty());
 }
 
 } // namespace

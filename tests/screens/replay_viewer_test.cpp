@@ -5,6 +5,7 @@
 #include "score_screens_fixture.h"
 
 #include "app/net/score_client.h"
+#include "app/resources/resource_manager.h"
 #include "game/world/world_hash.h"
 #include "screens/replay/replay_check.h"
 #include "support/fake_score_server.h"
@@ -326,7 +327,15 @@ TYPED_TEST(ReplayViewerLayoutTest, TheButtonsLieBesideTheBoardAndTheBadge)
 {
     this->PlayLive(2, 500);
     this->WriteReplay(2, 1);
-    this->World().Reset();
+    // The question's one line holds text 406; the game under way is given up.
+    Canvas device;
+    const ItemConfig& line = LookupItemConfig(kMessageBoxTextItem.group, kMessageBoxTextItem.index);
+    const std::u16string& question = ResourceManager::Instance().GetText(kAbandonGameTextId);
+    EXPECT_LT(plexa::measure_text(device.Device(), question).width, line.x1 - line.x0 - 2 * kCaptionInset);
+    dialog_test::Script().push_back(this->WhenShown(kMessageBoxYesItem, std::make_shared<int>(0), [this] {
+        test_support::WriteScreenShot("replay_viewer_question");
+        this->Tap(kMessageBoxYesItem);
+    }));
     ASSERT_EQ(WatchReplay({1, 0, false, 2}), 1);
     ReplayScreen& viewer = *dynamic_cast<ReplayScreen*>(this->template Current<ReplayScreen>());
     // Fewer ticks than were recorded: the game is still under way.

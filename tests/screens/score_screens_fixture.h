@@ -211,6 +211,9 @@ struct SizeSet {
 };
 using SizeSets = testing::Types<SizeSet<240, 320>, SizeSet<480, 640>, SizeSet<320, 240>, SizeSet<640, 480>>;
 
+// The caption label's text keeps this far inside its window on every side.
+inline constexpr int kCaptionInset = 3;
+
 inline bool Inside(const plexa::rect& inner, const plexa::rect& outer)
 {
     return outer.x0 <= inner.x0 && inner.x1 <= outer.x1 && outer.y0 <= inner.y0 && inner.y1 <= outer.y1;
