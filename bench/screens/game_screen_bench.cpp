@@ -174,6 +174,8 @@ void BM_GameScreenFrame(benchmark::State& state)
     GameWorld& world = screen.World();
     world.SetPaused(!running);
     for (auto _ : state) {
+        // Escaped creatures are replaced, as the busy board was filled.
+        if (running && world.Creatures().Count() < test_support::kBusyCreatures) world.LaunchNextWave();
         world.SetLives(1000);
         screen.Frame();
     }
