@@ -44,19 +44,26 @@ const char* GetOsName()
     return "Linux";
 }
 
+OsVersion GetOsVersion()
+{
+    OsVersion version;
+    version.platformId = kPlatformLinux;
+    utsname u{};
+    if (uname(&u) != 0) return version;
+    // The release reads "6.1.0-18-amd64": major and minor are its first two numbers.
+    const char* p = u.release;
+    const char* end = p + std::strlen(p);
+    auto r = std::from_chars(p, end, version.major);
+    if (r.ec != std::errc()) return OsVersion{kPlatformLinux};
+    if (r.ptr < end && *r.ptr == '.') std::from_chars(r.ptr + 1, end, version.minor);
+    return version;
+}
+
 std::string GetOsVersionString()
 {
-    utsname u{};
-    int major = 0, minor = 0;
-    std::string name = "Linux";
-    if (uname(&u) == 0) {
-        name = u.sysname;
-        const char* p = u.release;
-        const char* end = p + std::strlen(p);
-        auto r = std::from_chars(p, end, major);
-        if (r.ec == std::errc() && r.ptr < end && *r.ptr == '.') std::from_chars(r.ptr + 1, end, minor);
-    }
-    return name + ";" + std::to_string(major) + ";" + std::to_string(minor);
+    const OsVersion version = GetOsVersion();
+    return std::to_string(version.platformId) + ";" + std::to_string(version.major) + ";" +
+           std::to_string(version.minor);
 }
 
 void SleepSeconds(int n)

@@ -271,18 +271,7 @@ void BlitSurface(plexa::dib_surface& surface)
 
 std::optional<OsVersion> HostDisplaySystem::Version()
 {
-    // "Linux;6;1": the kernel's name, then its major and minor version.
-    const std::string text = GetOsVersionString();
-    OsVersion v;
-    const auto first = text.find(';');
-    if (first == std::string::npos) return v;
-    const auto second = text.find(';', first + 1);
-    try {
-        v.major = static_cast<unsigned>(std::stoul(text.substr(first + 1, second - first - 1)));
-        if (second != std::string::npos) v.minor = static_cast<unsigned>(std::stoul(text.substr(second + 1)));
-    } catch (const std::exception&) {
-    }
-    return v;
+    return GetOsVersion();
 }
 
 int HostDisplaySystem::ScreenWidth()

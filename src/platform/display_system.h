@@ -2,6 +2,7 @@
 // libraries (GAPI, DirectDraw) where the system has them, and whether the host presents itself.
 #pragma once
 
+#include "base/platform.h"
 #include "host/window_messages.h"
 
 #include <cstdint>
@@ -9,12 +10,6 @@
 #include <string>
 
 inline constexpr unsigned kPlatformWindowsCe = 3;
-
-struct OsVersion {
-    unsigned platformId = 0;
-    unsigned major = 0;
-    unsigned minor = 0;
-};
 
 // Full-screen frame-buffer access, shaped as the pocket computer's gx library.
 struct GapiProperties {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -188,7 +190,10 @@ TEST(Platform, ScreenAndVersionQueries)
         EXPECT_EQ(m.Width(), 0);
     }
     unsetenv("KORVANE_SCREEN");
-    std::string v = GetOsVersionString();
-    EXPECT_EQ(std::count(v.begin(), v.end(), ';'), 2) << v;
+    // The score server reads three unsigned decimals: platform id, major, minor.
+    const std::string v = GetOsVersionString();
+    EXPECT_TRUE(std::regex_match(v, std::regex(R"(\d+;\d+;\d+)"))) << v;
+    EXPECT_EQ(v.substr(0, v.find(';')), std::to_string(kPlatformLinux));
+    EXPECT_GT(GetOsVersion().major, 0u);
     EXPECT_STREQ(GetOsName(), "Linux");
 }

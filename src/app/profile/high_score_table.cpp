@@ -148,6 +148,12 @@ int HighScoreTable::Insert(HighScoreEntry entry)
     return place < kHighScorePlaces ? static_cast<int>(place) : -1;
 }
 
+void HighScoreTable::KeepFirst(std::size_t count)
+{
+    if (m_entries.size() <= count) return;
+    m_entries.erase(std::next(m_entries.begin(), static_cast<std::ptrdiff_t>(count)), m_entries.end());
+}
+
 int HighScoreTable::FirstFreeFileIndex() const
 {
     std::vector<bool> used(m_entries.size() + 1, false);

@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "game/towers/tower_grid.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,6 +45,8 @@ public:
 
     // The entry's place 0..9, or -1 when it does not place; the entry stays in the table either way.
     int Insert(HighScoreEntry entry);
+    // Drops every entry after the first count in table order.
+    void KeepFirst(std::size_t count);
     // The smallest replay number from 0 to the entry count that no entry uses.
     int FirstFreeFileIndex() const;
 
