@@ -44,7 +44,7 @@ void ResultsView::SetResult(const GameResult& gameResult)
     int titleId = result.won ? item::kWonTextId : item::kLostTextId;
     if (result.playback) titleId = item::kPlaybackTextId;
     SetLabelText(*title, resources.GetText(titleId));
-    SetLabelText(*kindValue, resources.GetText(kModeTextBase + result.mode));
+    SetLabelText(*kindValue, resources.GetText(kGameKindFirstText + result.mode));
     SetLabelText(*pointsValue, Decimal(result.points));
     SetLabelText(*wavesValue, Decimal(result.waves));
     SetLabelText(*bonusValue, Decimal(result.bonus));
