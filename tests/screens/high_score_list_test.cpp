@@ -6,11 +6,13 @@
 #include "app/net/score_client.h"
 #include "app/resources/resource_manager.h"
 #include "host/window_messages.h"
+#include "plexa/plexa_fixture.h"
 #include "support/fake_score_server.h"
 #include "support/screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,43 @@ TEST_F(HighScoreListTest, ActivatingARowPostsItsReplayAndBackPostsTheMainMenu)
 
     TapWidget(*List().back);
     EXPECT_TRUE(TakePosted<ShowMainMenuCommand>());
+}
+
+// A row in screen pixels (y upward): the play box at its lower right, the player's name centred on
+// the middle line or, above a system text, in the upper half.
+TEST_F(HighScoreListTest, ARowShowsTheNameAboveASystemTextOrOnTheMiddleLine)
+{
+    const plexa::rect row{10, 100, 210, 140};
+    // m = 14, l = 106, o = 206, h = 136, d = 30, mid = 121; the texts start 2 w right of m.
+    const int w = FontSet::Instance().SmallFont()->PixelHeight() + 1;
+    const plexa::rect lowerBand{14 + 2 * w, 106, 14 + 2 * w + 30, 110};
+    const plexa::rect playBox{210 - 15 - 7, 102, 210 - 7, 117};
+    const auto paint = [&](const std::u16string& os, bool highlighted) {
+        auto screen = plexa::screen_surface();
+        std::memset(screen->pixels(), 0xE1, screen->byte_count());
+        HighScoreEntry entry;
+        entry.name = u"Ada";
+        entry.score = 900;
+        entry.os = os;
+        const HighScoreRow shown(entry, 1);
+        plexa::paint_clip(*screen, 0, 0, screen->width() - 1, screen->height() - 1);
+        PaintScoreRow(row, highlighted, &shown);
+    };
+    const auto ink = [](const plexa::rect& r) {
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x)
+                if (plexa::screen_surface()->pixel(x, y) != 0xE1E1E1E1u) return true;
+        return false;
+    };
+
+    paint(u"Pocket PC", false);
+    EXPECT_TRUE(ink(lowerBand)) << "the system text in the lower half";
+    EXPECT_TRUE(ink({playBox.x0 + 4, playBox.y0 + 4, playBox.x1 - 4, playBox.y1 - 4})) << "the play glyph";
+    paint(u"", false);
+    EXPECT_FALSE(ink(lowerBand)) << "the name alone stays on the middle line";
+    EXPECT_TRUE(ink({14 + 2 * w, 118, 14 + 2 * w + 20, 124}));
+    paint(u"", true);
+    EXPECT_TRUE(plexa_test::near_pixel(plexa::screen_surface()->pixel(12, 105), 0xFFDFEFD4u)) << "highlight fill";
 }
 
 // ---- layout at every size set ----
