@@ -330,7 +330,7 @@ TYPED_TEST(HighScoreListLayoutTest, LaysOutInsideTheFrameWithoutOverlap)
     // The notice's one line holds text 252 (no server is configured, so the fetch fails).
     Canvas device;
     const ItemConfig& line = LookupItemConfig(kNoticeTextItem.group, kNoticeTextItem.index);
-    const std::u16string& text = ResourceManager::Instance().GetText(kServerFailedTextId);
+    const std::u16string& text = ResourceManager::Instance().GetText(kNotLoadedTextId);
     EXPECT_LT(plexa::measure_text(device.Device(), text).width, line.x1 - line.x0 - 2 * kCaptionInset);
     dialog_test::Script().push_back(this->WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this] {
         test_support::WriteScreenShot("high_score_list_notice");

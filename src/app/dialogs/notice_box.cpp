@@ -40,9 +40,9 @@ void ShowNotice(const std::u16string& title, const std::u16string& text)
     plexa::run();
 }
 
-void ShowServerFailedNotice()
+void ShowNotLoadedNotice()
 {
     ResourceManager& resources = ResourceManager::Instance();
     ShowNotice(resources.GetItemText(kWaitTitleItem.group, kWaitTitleItem.index),
-               resources.GetText(kServerFailedTextId));
+               resources.GetText(kNotLoadedTextId));
 }

@@ -235,8 +235,8 @@ inline constexpr int kQuickGameTextId = 201;
 
 // The game kinds the high-score tables keep, 0..3, named by kGameKindFirstText + kind.
 inline constexpr int kGameKindCount = 4;
-// The server could not be reached, or a replay cannot be played.
-inline constexpr int kServerFailedTextId = 252;
+// A table or a replay could not be had: the server failed, or the replay cannot be played.
+inline constexpr int kNotLoadedTextId = 252;
 // The question before a replay abandons the running game, and its title.
 inline constexpr int kAbandonGameTextId = 406;
 inline constexpr int kAbandonGameTitleId = 407;
@@ -250,7 +250,7 @@ inline constexpr std::array kRequiredTextIds = {
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
     // high-score list and replay viewer
-    kServerFailedTextId, kAbandonGameTextId, kAbandonGameTitleId,
+    kNotLoadedTextId, kAbandonGameTextId, kAbandonGameTitleId,
     // results screen and score submission
     results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
     results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,

@@ -80,7 +80,7 @@ std::optional<std::string> DownloadReplay(int recordId, const ReplayGrid& grid)
             text = std::move(reply);
             return;
         }
-        ShowServerFailedNotice();
+        ShowNotLoadedNotice();
     });
     return text;
 }
@@ -92,7 +92,7 @@ std::optional<std::string> ReadLocalReplay(const ReplayRequest& request, const R
     StreamHandle file = OpenSettingsFileReadOnly(ReplayFileName(request.recordId, request.kind));
     std::string text{std::istreambuf_iterator<char>(*file), std::istreambuf_iterator<char>()};
     if (CheckReplayText(text, grid) == ReplayCheck::Refused) {
-        ShowServerFailedNotice();
+        ShowNotLoadedNotice();
         return std::nullopt;
     }
     return text;

@@ -154,7 +154,7 @@ void HighScoreListScreen::SetGameKind(int kind)
     HighScoreTable table(kind);
     if (online) {
         RunBehindWaitOverlay([&table] {
-            if (FetchOnlineHighScores(table) == 0) ShowServerFailedNotice();
+            if (FetchOnlineHighScores(table) == 0) ShowNotLoadedNotice();
         });
     } else {
         // A missing or unreadable table shows as much as was read: nothing, or the records before the fault.
