@@ -10,6 +10,7 @@
 #include "game/towers/tower_placement.h"
 #include "game/world/game_world.h"
 #include "game/world/simulation_reset.h"
+#include "support/busy_world.h"
 #include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
@@ -23,11 +24,7 @@ const PixelRect kBoard{0, 0, 480, 640};
 // A private application folder with the runtime resources, so that the caches can be cleared.
 class BenchFolder : public test_support::TempFolder {
 public:
-    explicit BenchFolder(const std::filesystem::path& resources = ResourcePath(u""))
-    {
-        std::filesystem::copy(resources, Resources(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    }
+    explicit BenchFolder(const std::filesystem::path& resources = ResourcePath(u"")) { CopyResources(resources); }
 };
 
 int BoardCell()
@@ -69,51 +66,10 @@ void BM_SkinLoadWarm(benchmark::State& state)
 }
 BENCHMARK(BM_SkinLoadWarm)->Unit(benchmark::kMillisecond);
 
-// A busy board: 60 towers of every kind, about 100 creatures with their shots, blasts and numbers.
-GameWorld& BuildBusyBoard()
-{
-    GameWorld& world = ResetSimulation({kBoard, {}, {}, 4242});
-    world.SetGameMode(3);
-    world.SetPlayback(true);
-    world.SetPaused(false);
-    world.SetMoney(1000000);
-    int kind = 0;
-    int placed = 0;
-    for (int x = 2; x <= 29 && placed < 60; x += 3) {
-        for (int y = 1; y <= 26 && placed < 60; y += 2) {
-            if (PlaceTower(world, {x, y, kind})) {
-                ++placed;
-                kind = (kind + 1) % kTowerKindCount;
-            }
-        }
-    }
-    WaveList waves;
-    for (int i = 0; i < 1000; ++i) {
-        WaveRecord w;
-        w.delay = 1000;
-        w.count = 20;
-        w.hitPoints = 1000000000;
-        w.reward = 1;
-        w.speed = 100 + (i % 4) * 50;
-        w.kind = i % 8;
-        w.flying = (i % 5 == 3);
-        w.visible = (i % 5 != 2);
-        w.explodes = (i % 5 == 1);
-        waves.push_back(w);
-    }
-    world.UseCustomWaveList(std::move(waves));
-    for (int i = 0; i < 3000; ++i) {
-        if (world.Creatures().Count() < 100) world.LaunchNextWave();
-        world.SetLives(1000);
-        world.Tick();
-    }
-    return world;
-}
-
 void BM_BoardFrame(benchmark::State& state)
 {
     BenchFolder folder;
-    GameWorld& world = BuildBusyBoard();
+    GameWorld& world = test_support::BuildBusyWorld(kBoard);
     LoadSkinBlocking(SkinParams{DisplayGeometry().cellSize, DisplayGeometry().cellSize});
     BoardDigitFonts().MakeDigitFonts(DigitSize());
     Surface screen(480, 640);

@@ -1,21 +1,82 @@
-// The shipped UI description and language files, as the build places them: every id the program asks for
-// exists in every size set and language, rectangles lie on their screens, the board is playable, and
-// every font resolves to a file.
+// The shipped UI description, language files, glyph library and tutorial, as the build places them:
+// every id the program asks for exists in every size set and language, rectangles lie on their screens,
+// the board is playable and the game screen's parts fit around it, every font resolves to a file, every
+// glyph draws, and every hint of the tutorial has its balloon.
 #include "app/core/start_up_state.h"
+#include "app/hints/hint_launcher.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
 #include "base/utf.h"
+#include "game/commands/command_list.h"
+#include "game/field/field_layout.h"
 #include "game/geometry/board_geometry.h"
+#include "game/tables/tower_models.h"
+#include "graphics/font.h"
+#include "graphics/render_cache.h"
+#include "graphics/svg_image.h"
 #include "graphics/xml_text.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace {
 
 const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
+
+// The digits the board's numbers keep room for: money and score grow long, the countdown (ticks / 20)
+// and the lives stay below 100.
+constexpr int kMoneyDigits = 5;
+constexpr int kScoreDigits = 6;
+constexpr int kCountdownDigits = 2;
+constexpr int kLivesDigits = 2;
+constexpr int kPreviewPictures = 4;
+// The longest number a panel shows (prices, damage, hit points).
+constexpr int kPanelDigits = 4;
+// The smallest toolbar button side a finger still hits on a 240 x 320 screen.
+constexpr int kMinTouchSide = 20;
+
+PixelRect RectOf(const ItemConfig& item)
+{
+    return {item.x0, item.y0, item.x1, item.y1};
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool Inside(const PixelRect& inner, const PixelRect& outer)
+{
+    return outer.x0 <= inner.x0 && inner.x1 <= outer.x1 && outer.y0 <= inner.y0 && inner.y1 <= outer.y1;
+}
+
+std::string Describe(const PixelRect& r)
+{
+    return "(" + std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) + "," +
+           std::to_string(r.y1) + ")";
+}
+
+// The hint commands of the shipped tutorial, read as the game reads it; fails when a line is malformed
+// (the game would then show a standing board).
+std::vector<HintCommand> TutorialHints()
+{
+    const std::string text = test_support::TempFolder::ReadFile(kRuntime / wide_to_utf8(kTutorialFile));
+    std::istringstream stream(text);
+    CommandLog::ReadText(stream, 0);
+    const long lines = std::count(text.begin(), text.end(), '\n');
+    EXPECT_EQ(CommandLog::List().Size(), lines - 1) << "the tutorial did not read to its end";
+    std::vector<HintCommand> hints;
+    for (const Command& command : CommandLog::List())
+        if (command.index() == kCommandHint) hints.push_back(command.get<HintCommand>());
+    CommandLog::ResetAll();
+    return hints;
+}
 
 struct SizeSet {
     int width;
@@ -109,11 +170,11 @@ TEST_F(ShippedContent, ItemCaptionsResolveInEveryLanguage)
 {
     for (const TiXmlElement* set = m_description.RootElement()->FirstChildElement("Forms")->FirstChildElement(); set;
          set = set->NextSiblingElement()) {
-        for (const TiXmlElement* form = set->FirstChildElement(); form; form = form->NextSiblingElement()) {
-            for (const TiXmlElement* item = form->FirstChildElement(); item; item = item->NextSiblingElement()) {
-                if (!item->GetText()) continue;
-                for (const Language& language : m_languages) {
-                    LoadExactly(language, {std::atoi(set->Attribute("width")), std::atoi(set->Attribute("height"))});
+        for (const Language& language : m_languages) {
+            LoadExactly(language, {std::atoi(set->Attribute("width")), std::atoi(set->Attribute("height"))});
+            for (const TiXmlElement* form = set->FirstChildElement(); form; form = form->NextSiblingElement()) {
+                for (const TiXmlElement* item = form->FirstChildElement(); item; item = item->NextSiblingElement()) {
+                    if (!item->GetText()) continue;
                     EXPECT_FALSE(m_resources.GetItemText(std::atoi(form->Attribute("id")), std::atoi(item->Attribute("id")))
                                      .empty())
                         << language.code << " caption " << item->GetText();
@@ -141,6 +202,197 @@ TEST_F(ShippedContent, TheBoardIsPlayableOnScreenAndTheFontsHaveSizes)
             if (slot == 1) continue; // the font file itself
             const FontSet::SlotSize size = FontSet::SizeOf(slot, fonts);
             EXPECT_TRUE(size.height > 0 && size.width > 0) << "font slot " << slot;
+        }
+    }
+}
+
+// The toolbar, panels and banner around the board each size set's board rectangle gives, and the board's
+// numbers in its border rows, clear of the gates that two-route games open.
+TEST_F(ShippedContent, TheGameScreenFitsAroundItsBoard)
+{
+    for (const SizeSet& set : m_sets) {
+        SCOPED_TRACE(std::to_string(set.width) + "x" + std::to_string(set.height));
+        LoadExactly(m_languages.front(), set);
+        auto rect = [&](LayoutItemId id) { return RectOf(m_resources.GetItemConfig(id.group, id.index)); };
+        const BoardGeometry g = ComputeBoardGeometry(rect(kBoardItem));
+        const int c = g.cellSize;
+        const int digit = 2 * c / 3;
+        const PixelRect board{g.originX, g.originY, g.originX + c * g.cellsAcross, g.originY + c * g.cellsDown};
+
+        const LayoutItemId toolbar[] = {kGameMenuItem, kNextWaveItem, kPanelItem, kTowerBarItem, kCaptionItem};
+        for (size_t i = 0; i < std::size(toolbar); ++i) {
+            EXPECT_FALSE(Overlap(rect(toolbar[i]), board)) << "item 2," << toolbar[i].index << " covers the board";
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(Overlap(rect(toolbar[i]), rect(toolbar[j])))
+                    << "items 2," << toolbar[i].index << " and 2," << toolbar[j].index;
+        }
+        for (LayoutItemId button : {kGameMenuItem, kNextWaveItem}) {
+            const PixelRect r = rect(button);
+            EXPECT_GE(std::min(r.x1 - r.x0, r.y1 - r.y0), kMinTouchSide) << "item 2," << button.index;
+        }
+        // The kind buttons lie in a row on a portrait screen and in a column beside the board otherwise.
+        const PixelRect bar = rect(kTowerBarItem);
+        const bool row = bar.y1 - bar.y0 < bar.x1 - bar.x0;
+        EXPECT_EQ(row, set.width < set.height);
+        const int along = (row ? bar.x1 - bar.x0 : bar.y1 - bar.y0) / kTowerKindCount;
+        const int across = row ? bar.y1 - bar.y0 : bar.x1 - bar.x0;
+        EXPECT_GE(std::min(along, across), kMinTouchSide) << "kind buttons";
+
+        const PixelRect wave = rect(kNextWaveItem);
+        EXPECT_GE(wave.x1 - wave.x0, c + 2 * digit) << "the wave badge";
+        EXPECT_GE(wave.y1 - wave.y0, c) << "the wave badge";
+        // The panels' grid: two rows of icons and numbers, or six slots in a column.
+        const PixelRect panel = rect(kPanelItem);
+        const int pw = panel.x1 - panel.x0;
+        const int ph = panel.y1 - panel.y0;
+        if (ph < pw) {
+            EXPECT_EQ(row, true) << "a row panel beside a column bar";
+            EXPECT_GE(ph, 2 * c + 2);
+            EXPECT_GE(pw, c / 2 + 5 * c + kPanelDigits * digit);
+        } else {
+            EXPECT_GE(ph, 6 * c + 2);
+            EXPECT_GE(pw, kPanelDigits * digit);
+        }
+        EXPECT_TRUE(Inside(rect(kBannerItem), board)) << "the banner";
+
+        // Each number with its icon one cell to the left, and the preview strip left of its item.
+        auto number = [&](LayoutItemId id, int digits) {
+            const PixelRect r = rect(id);
+            return PixelRect{r.x0 - c, r.y0, r.x0 + digits * digit, r.y0 + c};
+        };
+        const PixelRect previewItem = rect(kHudPreviewItem);
+        EXPECT_LE(previewItem.y1 - previewItem.y0, previewItem.x1 - previewItem.x0) << "the preview runs leftward";
+        const PixelRect hud[] = {number(kHudMoneyItem, kMoneyDigits), number(kHudScoreItem, kScoreDigits),
+                                 number(kHudCountdownItem, kCountdownDigits), number(kHudLivesItem, kLivesDigits),
+                                 {previewItem.x0 - kPreviewPictures * c, previewItem.y0, previewItem.x0,
+                                  previewItem.y0 + c}};
+        const FieldLayout field(g.cellsDown, g.cellsAcross, 2, g.sizeClass);
+        const int gateX0 = board.x0 + field.GateY() * c;
+        const int gateX1 = board.x0 + (field.GateY() + FieldLayout::kGateSpanY + 1) * c;
+        const int band = (g.sizeClass + 1) * c;
+        const PixelRect gates[] = {{gateX0, board.y0, gateX1, board.y0 + band}, {gateX0, board.y1 - band, gateX1, board.y1}};
+        for (size_t i = 0; i < std::size(hud); ++i) {
+            EXPECT_TRUE(Inside(hud[i], board)) << "board number " << i << " " << Describe(hud[i]);
+            for (const PixelRect& gate : gates) EXPECT_FALSE(Overlap(hud[i], gate)) << "board number " << i << " on a gate";
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlap(hud[i], hud[j])) << "board numbers " << i << ", " << j;
+        }
+    }
+}
+
+// The game's fonts as the font set makes them for the loaded tables, from the shipped font file.
+class GameFonts {
+public:
+    explicit GameFonts(const ResourceManager& resources) : m_resources(resources)
+    {
+        const std::string bytes =
+            test_support::TempFolder::ReadFile(kRuntime / wide_to_utf8(resources.FontFiles().at("base")));
+        m_data = std::make_shared<const std::vector<unsigned char>>(bytes.begin(), bytes.end());
+        const ItemConfig& board = resources.GetItemConfig(kBoardItem.group, kBoardItem.index);
+        m_layout = ReadFontSetLayout(resources, ComputeBoardGeometry(RectOf(board)).cellSize);
+    }
+
+    // The length of the text along the item: across it with the flat font, or up it with the turned one
+    // when the item stands upright, as the game screen's painters draw.
+    std::pair<int, int> LengthAndRoom(LayoutItemId id, int flatSlot, int turnedSlot, const std::u16string& text)
+    {
+        const PixelRect r = RectOf(m_resources.GetItemConfig(id.group, id.index));
+        const bool upright = r.y1 - r.y0 >= r.x1 - r.x0;
+        Font& font = Slot(upright ? turnedSlot : flatSlot);
+        return upright ? std::pair(font.TextAdvanceY(text), r.y1 - r.y0) : std::pair(font.TextWidth(text), r.x1 - r.x0);
+    }
+
+private:
+    Font& Slot(int slot)
+    {
+        std::unique_ptr<Font>& font = m_fonts[slot];
+        if (!font) {
+            const FontSet::SlotSize size = FontSet::SizeOf(slot, m_layout);
+            font = std::make_unique<Font>(size.preset, size.height, size.width, m_data);
+            if (size.rotated) font->SetTransform(agg::trans_affine_rotation(agg::pi / 2.0));
+        }
+        return *font;
+    }
+
+    const ResourceManager& m_resources;
+    FontData m_data;
+    FontSetLayout m_layout;
+    std::map<int, std::unique_ptr<Font>> m_fonts;
+};
+
+// The names the game screen shows fit where it shows them, in every language: the caption's tower and
+// creature names, the mode panel's game kinds, the banners' notices.
+TEST_F(ShippedContent, TheGameScreensNamesFitTheirPlaces)
+{
+    for (const Language& language : m_languages) {
+        for (const SizeSet& set : m_sets) {
+            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            LoadExactly(language, set);
+            GameFonts fonts(m_resources);
+            auto fits = [&](LayoutItemId id, int flatSlot, int turnedSlot, const std::u16string& text) {
+                const auto [length, room] = fonts.LengthAndRoom(id, flatSlot, turnedSlot, text);
+                EXPECT_LE(length, room) << wide_to_utf8(text);
+            };
+            std::vector<int> names;
+            for (int kind = 0; kind < kTowerKindCount; ++kind) names.push_back(game_screen_item::kFirstTowerKindTextId + kind);
+            for (int id = game_screen_item::kFirstCreatureTextId; id <= kHiddenCreatureText; ++id) names.push_back(id);
+            for (int id : names)
+                fits(kCaptionItem, FontSet::kCaptionFontSlot, FontSet::kCaptionFontRotatedSlot, m_resources.GetText(id));
+            for (int mode = 0; mode < 4; ++mode)
+                fits(kPanelItem, FontSet::kSmallFontSlot, FontSet::kPanelFontRotatedSlot,
+                     m_resources.GetText(kGameKindFirstText + mode));
+            fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(game_screen_item::kRouteBlockedTextId));
+            fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(game_screen_item::kBonusTextId) + u" 999");
+        }
+    }
+}
+
+TEST_F(ShippedContent, EveryGlyphDrawsAtButtonSizes)
+{
+    std::ifstream library(kRuntime / wide_to_utf8(kGlyphLibraryFile), std::ios::binary);
+    ASSERT_TRUE(library);
+    plexa::load_glyphs(library);
+    for (int id : kRequiredGlyphIds) {
+        const TiXmlElement* glyph = plexa::find_glyph(id);
+        ASSERT_NE(glyph, nullptr) << "glyph " << id;
+        for (int side : {20, 40}) {
+            Surface surface(side, side);
+            surface.Clear(kTransparent);
+            RenderSvgInRect(*glyph, surface.Format(), 0.0, 0.0, side, side);
+            int inked = 0;
+            for (std::size_t i = 3; i < surface.ByteSize(); i += 4) inked += surface.Pixels()[i] != 0;
+            // A tenth of the square at least: a glyph fitted to a speck or drawn off its box fails.
+            EXPECT_GE(inked, side * side / 10) << "glyph " << id << " at " << side;
+        }
+    }
+    plexa::release_render_cache();
+}
+
+// Each hint of the tutorial names a balloon (panel with its title, arrow with its direction word) and a
+// text in every size set and language, and its panel leaves the arrow's head in sight.
+TEST_F(ShippedContent, EveryTutorialHintHasItsBalloon)
+{
+    const std::vector<HintCommand> hints = TutorialHints();
+    ASSERT_FALSE(hints.empty());
+    for (const Language& language : m_languages) {
+        for (const SizeSet& set : m_sets) {
+            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            LoadExactly(language, set);
+            for (const HintCommand& hint : hints) {
+                SCOPED_TRACE("hint " + std::to_string(hint.group) + ", text " + std::to_string(hint.textId));
+                EXPECT_FALSE(m_resources.Texts().count(hint.textId) == 0 || m_resources.Texts().at(hint.textId).empty());
+                ASSERT_NO_THROW(m_resources.GetItemConfig(hint.group, kHintOwnPanelItem));
+                ASSERT_NO_THROW(m_resources.GetItemConfig(hint.group, kHintOwnArrowItem));
+                const ItemConfig& panel = m_resources.GetItemConfig(hint.group, kHintOwnPanelItem);
+                const ItemConfig& arrow = m_resources.GetItemConfig(hint.group, kHintOwnArrowItem);
+                EXPECT_FALSE(panel.text.empty()) << "title";
+                const std::optional<ArrowShape> shape =
+                    ArrowShapeIn({arrow.x0, arrow.y0, arrow.x1, arrow.y1}, ArrowDirectionOf(arrow.text));
+                ASSERT_TRUE(shape) << "the arrow's caption is no direction word";
+                const auto [minX, maxX] = std::minmax({shape->head[0].x, shape->head[1].x, shape->head[2].x});
+                const auto [minY, maxY] = std::minmax({shape->head[0].y, shape->head[1].y, shape->head[2].y});
+                const PixelRect head{int(minX), int(minY), int(maxX), int(maxY)};
+                EXPECT_FALSE(Overlap(head, RectOf(panel))) << "the panel hides the arrow's head";
+            }
         }
     }
 }

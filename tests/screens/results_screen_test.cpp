@@ -7,7 +7,6 @@
 #include "game/world/game_world.h"
 #include "game/world/simulation_reset.h"
 #include "gui/scene_commands.h"
-#include "screens/game/game_painters.h"
 #include "screens/results/results_screen.h"
 #include "screens/results/score_submission.h"
 #include "screens/screens.h"
@@ -183,7 +182,8 @@ TEST_F(ResultsTest, TitleFollowsWonAndPlaybackAndTheNumbersAddUp)
     EXPECT_EQ(Text(s.livesValue), u"30");
     EXPECT_EQ(Text(s.wavesValue), u"30");
     EXPECT_EQ(Text(s.totalValue), u"185");
-    EXPECT_EQ(Text(s.kindValue), UiText(kModeTextBase + 2));
+    EXPECT_EQ(Text(s.kindValue), UiText(kGameKindFirstText + 2));
+    EXPECT_FALSE(Text(s.kindValue).empty());
     EXPECT_EQ(Text(s.pointsCaption), ResourceManager::Instance().GetItemText(item::kGroup, item::kPointsCaption));
     EXPECT_EQ(s.result.fileIndex, 4) << "the view keeps the result";
 
@@ -191,7 +191,7 @@ TEST_F(ResultsTest, TitleFollowsWonAndPlaybackAndTheNumbersAddUp)
     negative.points = -5;
     negative.mode = 3;
     EXPECT_EQ(Text(Show(negative).pointsValue), u"-5");
-    EXPECT_EQ(Text(Screen().kindValue), UiText(kModeTextBase + 3));
+    EXPECT_EQ(Text(Screen().kindValue), UiText(kGameKindFirstText + 3));
 }
 
 TEST_F(ResultsTest, TheSubmitButtonShowsOnlyForAPlacedResultAndTheNoticeOnlyOnceSent)

@@ -41,6 +41,12 @@ public:
     {
         std::filesystem::copy_file(from, Resources() / name, std::filesystem::copy_options::overwrite_existing);
     }
+    // Every file and folder under the folder, such as the runtime "resources" beside the executable.
+    void CopyResources(const std::filesystem::path& from) const
+    {
+        std::filesystem::copy(from, Resources(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
     // The file's bytes; empty when it is missing.
     std::string ReadSetting(const std::string& name) const { return ReadFile(Settings() / name); }
     bool HasSetting(const std::string& name) const { return std::filesystem::exists(Settings() / name); }

@@ -1,8 +1,10 @@
 // Builds the UI description "resources.dat" and the language files from their text sources: one layout
-// design per orientation, scaled to each size set made from it, and one text source per language.
+// design per orientation, scaled to each size set made from it (a set may replace some of its items
+// by its own), and one text source per language.
 //   korvane-uigen LAYOUT_SOURCE OUTPUT_FOLDER
 #include "common/text_source.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -26,11 +28,16 @@ struct Item {
     int caption = -1;
 };
 
+using SizeKey = std::pair<int, int>;
+
 struct Design {
     int width = 0;
     int height = 0;
-    std::vector<std::pair<int, int>> sizes; // the design's own size first
+    std::vector<SizeKey> sizes; // the design's own size first
     std::vector<Item> items;
+    // Items a smaller set takes as they stand, in its own pixels, instead of scaling the design's:
+    // a board whose cell count differs at that size needs its own rectangle and what sits on it.
+    std::map<SizeKey, std::vector<Item>> ownItems;
 };
 
 struct LanguageSource {
@@ -102,12 +109,23 @@ std::string Tail(const std::string& line, int count)
     return pos == std::string::npos ? std::string() : line.substr(pos);
 }
 
+const Item* FindItem(const std::vector<Item>& items, int form, int id)
+{
+    for (const Item& item : items) {
+        if (item.form == form && item.id == id) return &item;
+    }
+    return nullptr;
+}
+
 void ReadLayout(const fs::path& path, std::vector<Design>& designs, std::vector<LanguageSource>& languages)
 {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path.string());
     int lineNumber = 0;
     int form = -1;
+    // Set while the lines belong to one smaller set of the design ("only W H").
+    std::vector<Item>* own = nullptr;
+    SizeKey ownSize;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         content::StripComment(line);
@@ -123,6 +141,15 @@ void ReadLayout(const fs::path& path, std::vector<Design>& designs, std::vector<
             for (std::size_t i = 1; i < w.size(); i += 2) d.sizes.emplace_back(number(i), number(i + 1));
             designs.push_back(d);
             form = -1;
+            own = nullptr;
+        } else if (w[0] == "only" && w.size() == 3) {
+            if (designs.empty()) content::Fail(lineNumber, "only before any design");
+            Design& d = designs.back();
+            ownSize = {number(1), number(2)};
+            if (std::find(d.sizes.begin() + 1, d.sizes.end(), ownSize) == d.sizes.end())
+                content::Fail(lineNumber, "only names no smaller set of the design");
+            own = &d.ownItems[ownSize];
+            form = -1;
         } else if (w[0] == "form" && w.size() == 2) {
             if (designs.empty()) content::Fail(lineNumber, "form before any design");
             form = number(1);
@@ -131,14 +158,16 @@ void ReadLayout(const fs::path& path, std::vector<Design>& designs, std::vector<
             Design& d = designs.back();
             Item item{form, number(1), number(2), number(3), number(4), number(5), number(6), number(7),
                       w.size() == 9 ? number(8) : -1};
-            if (item.x0 < 0 || item.y0 < 0 || item.x0 > item.x1 || item.y0 > item.y1 || item.x1 > d.width ||
-                item.y1 > d.height) {
-                content::Fail(lineNumber, "rectangle does not lie on the design's screen");
+            const SizeKey screen = own ? ownSize : SizeKey{d.width, d.height};
+            if (item.x0 < 0 || item.y0 < 0 || item.x0 > item.x1 || item.y0 > item.y1 || item.x1 > screen.first ||
+                item.y1 > screen.second) {
+                content::Fail(lineNumber, "rectangle does not lie on the screen");
             }
-            for (const Item& other : d.items) {
-                if (other.form == item.form && other.id == item.id) content::Fail(lineNumber, "item given twice");
-            }
-            d.items.push_back(item);
+            std::vector<Item>& items = own ? *own : d.items;
+            if (FindItem(items, item.form, item.id)) content::Fail(lineNumber, "item given twice");
+            // A set's own item replaces one of the design's: the sets keep one list of items.
+            if (own && !FindItem(d.items, item.form, item.id)) content::Fail(lineNumber, "only item the design lacks");
+            items.push_back(item);
         } else {
             content::Fail(lineNumber, "unknown line");
         }
@@ -180,15 +209,21 @@ std::string Description(const std::vector<Design>& designs, const std::vector<La
     for (const Design& d : designs) {
         for (auto [width, height] : d.sizes) {
             out += "    <set width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">\n";
+            const auto ownItems = d.ownItems.find({width, height});
             int form = -1;
-            for (const Item& item : d.items) {
+            for (const Item& designed : d.items) {
+                const Item* replaced =
+                    ownItems == d.ownItems.end() ? nullptr : FindItem(ownItems->second, designed.form, designed.id);
+                const Item& item = replaced ? *replaced : designed;
+                const int fromWidth = replaced ? width : d.width;
+                const int fromHeight = replaced ? height : d.height;
                 if (item.form != form) {
                     if (form >= 0) out += "      </form>\n";
                     form = item.form;
                     out += "      <form id=\"" + std::to_string(form) + "\">\n";
                 }
-                auto sx = [&](int v) { return std::to_string(ScaleRounded(v, width, d.width)); };
-                auto sy = [&](int v) { return std::to_string(ScaleRounded(v, height, d.height)); };
+                auto sx = [&](int v) { return std::to_string(ScaleRounded(v, width, fromWidth)); };
+                auto sy = [&](int v) { return std::to_string(ScaleRounded(v, height, fromHeight)); };
                 out += "        <item id=\"" + std::to_string(item.id) + "\" tabIndex=\"" + std::to_string(item.tabIndex) +
                        "\" orderIndex=\"" + std::to_string(item.orderIndex) + "\" x1=\"" + sx(item.x0) + "\" y1=\"" +
                        sy(item.y0) + "\" x2=\"" + sx(item.x1) + "\" y2=\"" + sy(item.y1) + "\"";
@@ -247,13 +282,17 @@ int main(int argc, char** argv)
         const fs::path folder = argv[2];
         for (const LanguageSource& source : languages) {
             const Language language = ReadLanguage(source.source);
-            for (const Design& d : designs) {
-                for (const Item& item : d.items) {
+            auto check = [&](const std::vector<Item>& items) {
+                for (const Item& item : items) {
                     if (item.caption >= 0 && !language.captions.count(item.caption)) {
                         throw std::runtime_error(source.source.string() + ": caption " + std::to_string(item.caption) +
                                                  " is missing");
                     }
                 }
+            };
+            for (const Design& d : designs) {
+                check(d.items);
+                for (const auto& [size, items] : d.ownItems) check(items);
             }
             Write(folder / (source.source.stem().string() + ".xml"), LanguageFile(language));
         }

@@ -3,6 +3,8 @@
 // language. Code that starts asking for another id adds it here.
 #pragma once
 
+#include "gui/hint_balloon.h"
+
 #include <array>
 
 struct LayoutItemId {
@@ -88,6 +90,20 @@ inline constexpr int kFirstHintPage = 1100;
 inline constexpr int kLastHintPage = 1112;
 inline constexpr int kHintPageStep = 2;
 
+// The game screen's toolbar, panels and banner (its board, caption and numbers are above).
+inline constexpr LayoutItemId kGameMenuItem{game_screen_item::kGroup, game_screen_item::kMenu};
+inline constexpr LayoutItemId kNextWaveItem{game_screen_item::kGroup, game_screen_item::kNextWave};
+inline constexpr LayoutItemId kUpgradeItem{game_screen_item::kGroup, game_screen_item::kUpgrade};
+inline constexpr LayoutItemId kSellItem{game_screen_item::kGroup, game_screen_item::kSell};
+inline constexpr LayoutItemId kPanelItem{game_screen_item::kGroup, game_screen_item::kPanels};
+inline constexpr LayoutItemId kTowerBarItem{game_screen_item::kGroup, game_screen_item::kTowerBar};
+inline constexpr LayoutItemId kBannerItem{game_screen_item::kGroup, game_screen_item::kBanner};
+
+// The hint balloon's inner layout.
+inline constexpr LayoutItemId kHintPanelLayoutItem{kHintBalloonGroup, kHintPanelItem};
+inline constexpr LayoutItemId kHintButtonLayoutItem{kHintBalloonGroup, kHintButtonItem};
+inline constexpr LayoutItemId kHintTextLayoutItem{kHintBalloonGroup, kHintTextItem};
+
 // --- results and score submission ---
 // The results screen's layout group (the widget ids are the item numbers) and its texts.
 namespace results_item {
@@ -151,6 +167,9 @@ inline constexpr std::array kRequiredLayoutItems = {
     kNoticeOkItem,        kNoticeTextItem,
     // loading screen
     kLoadingTitleItem,    kLoadingHintItem,
+    // game screen and hint balloon
+    kGameMenuItem,        kNextWaveItem,        kUpgradeItem,        kSellItem,            kPanelItem,
+    kTowerBarItem,        kBannerItem,          kHintPanelLayoutItem, kHintButtonLayoutItem, kHintTextLayoutItem,
     // results screen and score submission
     LayoutItemId{results_item::kGroup, results_item::kTitle},
     LayoutItemId{results_item::kGroup, results_item::kHighScores},
@@ -182,14 +201,39 @@ inline constexpr std::array kRequiredLayoutItems = {
 inline constexpr int kContinueGameTextId = 200;
 inline constexpr int kQuickGameTextId = 201;
 
+// The game kinds' names, first + mode 0..3; the hidden creature's name follows the eight creature kinds'.
+inline constexpr int kGameKindFirstText = 204;
+inline constexpr int kHiddenCreatureText = game_screen_item::kFirstCreatureTextId + 8;
+
 inline constexpr std::array kRequiredTextIds = {
     kContinueGameTextId, kQuickGameTextId,
     kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
+    // game screen
+    kGameKindFirstText, 205, 206, 207,
+    game_screen_item::kFirstTowerKindTextId, 261, 262, 263, 264, 265, 266,
+    game_screen_item::kFirstCreatureTextId, 281, 282, 283, 284, 285, 286, 287, kHiddenCreatureText,
+    game_screen_item::kRouteBlockedTextId, game_screen_item::kBonusTextId,
     // results screen and score submission
     results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
     results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
+
+// The glyph library's icons: the game screen's menu button (at rest, pressed) and the tower kind buttons
+// (kinds 0..6 in order; both of a kind button's looks use its one glyph).
+inline constexpr char16_t kGlyphLibraryFile[] = u"glyphs.dat";
+namespace glyph_id {
+inline constexpr int kMenuButton = 100;
+inline constexpr int kMenuButtonPressed = 101;
+inline constexpr std::array kTowerKinds = {150, 170, 180, 190, 200, 210, 220};
+} // namespace glyph_id
+inline constexpr std::array kRequiredGlyphIds = {
+    glyph_id::kMenuButton,    glyph_id::kMenuButtonPressed, glyph_id::kTowerKinds[0], glyph_id::kTowerKinds[1],
+    glyph_id::kTowerKinds[2], glyph_id::kTowerKinds[3],     glyph_id::kTowerKinds[4], glyph_id::kTowerKinds[5],
+    glyph_id::kTowerKinds[6]};
+
+// The tutorial's script: a recorded game whose hints name their own layout groups and texts.
+inline constexpr char16_t kTutorialFile[] = u"tutorial.txt";

@@ -8,7 +8,6 @@
 #include "base/utf.h"
 #include "game/world/game_world.h"
 #include "gui/scene_commands.h"
-#include "screens/game/game_painters.h"
 #include "screens/results/score_submission.h"
 
 #include <optional>
@@ -44,7 +43,7 @@ void ResultsView::SetResult(const GameResult& gameResult)
     int titleId = result.won ? item::kWonTextId : item::kLostTextId;
     if (result.playback) titleId = item::kPlaybackTextId;
     SetLabelText(*title, resources.GetText(titleId));
-    SetLabelText(*kindValue, resources.GetText(kModeTextBase + result.mode));
+    SetLabelText(*kindValue, resources.GetText(kGameKindFirstText + result.mode));
     SetLabelText(*pointsValue, Decimal(result.points));
     SetLabelText(*wavesValue, Decimal(result.waves));
     SetLabelText(*bonusValue, Decimal(result.bonus));
