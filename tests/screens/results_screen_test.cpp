@@ -140,9 +140,10 @@ protected:
         GameResult lost = PlacedResult();
         lost.won = false;
         lost.place = GameResult::kNotPlaced;
+        lost.playback = true;
         Show(lost);
         OpenFrame();
-        this->WriteShot("results-lost");
+        this->WriteShot("results-playback");
         Show(PlacedResult());
         OpenFrame();
         ThenTapScreen(kSubmitItem);
