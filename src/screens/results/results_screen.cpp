@@ -28,6 +28,7 @@ int EndedGameKind(const GameResult& result)
     return world ? world->Mode() : result.mode;
 }
 
+// Titled as the wait overlay that went before it.
 void ShowUploadNotice(int textId)
 {
     ResourceManager& resources = ResourceManager::Instance();
