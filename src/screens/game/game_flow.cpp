@@ -58,7 +58,7 @@ Options& LiveOptions()
 
 void StartTutorial(GameWorld& world)
 {
-    StreamHandle script = OpenResource(kTutorialFileName);
+    StreamHandle script = OpenResource(kTutorialFile);
     CommandLog::ReadText(*script, world.Layout().Border());
     ReplayQueue::List().CopyFrom(CommandLog::List());
     CommandLog::List().Clear();

@@ -11,8 +11,6 @@
 
 class GameWorld;
 
-// The tutorial's recorded script in the resources folder.
-inline constexpr std::u16string_view kTutorialFileName = u"tutorial.txt";
 // The start kind of the tutorial; its world mode is stored as 0.
 inline constexpr int kTutorialKind = 5;
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/core/start_up_state.h"
+#include "app/resources/required_content.h"
 #include "plexa/device.h"
 
 #include <string_view>
@@ -35,8 +36,6 @@ struct MusicFade {
 inline constexpr int kMusicFadeFrames = 35;
 // CaptionModel's mode that shows no text.
 inline constexpr int kCaptionModeEmpty = 2;
-// The mode panel shows this text id plus the world's game mode.
-inline constexpr int kModeTextBase = 204;
 
 // The back-buffer picture's (0, 0, w, h) at the screen's corner.
 void PaintScreenRoot(const plexa::rect& window);
@@ -57,7 +56,7 @@ void PaintTowerPanel(const plexa::rect& window, const GameWorld& world);
 AfterPaint PaintCreaturePanel(const plexa::rect& window, const GameWorld& world);
 // The text of id ModePanelTextId(world mode); clips to FrameClipRect first.
 void PaintModePanel(const plexa::rect& window, std::u16string_view text);
-constexpr int ModePanelTextId(int gameMode) { return kModeTextBase + gameMode; }
+constexpr int ModePanelTextId(int gameMode) { return kGameKindFirstText + gameMode; }
 // CaptionModel's mode and text; kCaptionModeEmpty paints only the picture under the caption.
 void PaintKindCaption(const plexa::rect& window, int captionMode, std::u16string_view text);
 

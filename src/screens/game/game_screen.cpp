@@ -32,10 +32,6 @@ constexpr int kPanels = -20;
 constexpr int kBanner = -25;
 } // namespace game_z
 
-constexpr int kMenuGlyph = 100;
-constexpr int kMenuPressedGlyph = 101;
-// Kinds 0..6; 160 is not used.
-constexpr std::array<int, kTowerKindCount> kKindGlyphs{150, 170, 180, 190, 200, 210, 220};
 
 // The screen whose layout set the application's event window; the current screen is compared with it.
 GameScreen* g_liveScreen = nullptr;
@@ -189,9 +185,9 @@ void GameScreen::Layout(const ParentWindow&)
     ApplyItemConfigToButton(*sellButton, item::kGroup, item::kSell);
     plexa::window::resize(sellButton->Handle(), {2 * c, c}, true);
 
-    menuButton->ModelAs<MenuButtonModel>().SetGlyphs(kMenuGlyph, kMenuPressedGlyph);
+    menuButton->ModelAs<MenuButtonModel>().SetGlyphs(glyph_id::kMenuButton, glyph_id::kMenuButtonPressed);
     for (int i = 0; i < kTowerKindCount; ++i) {
-        const int glyph = kKindGlyphs[size_t(i)];
+        const int glyph = glyph_id::kTowerKinds[size_t(i)];
         kindButtons[size_t(i)]->ModelAs<TowerKindModel>().SetGlyphs(glyph, glyph);
     }
 
