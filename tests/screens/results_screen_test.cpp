@@ -7,7 +7,6 @@
 #include "game/world/game_world.h"
 #include "game/world/simulation_reset.h"
 #include "gui/scene_commands.h"
-#include "screens/game/game_painters.h"
 #include "screens/results/results_screen.h"
 #include "screens/results/score_submission.h"
 #include "screens/screens.h"
@@ -141,9 +140,10 @@ protected:
         GameResult lost = PlacedResult();
         lost.won = false;
         lost.place = GameResult::kNotPlaced;
+        lost.playback = true;
         Show(lost);
         OpenFrame();
-        this->WriteShot("results-lost");
+        this->WriteShot("results-playback");
         Show(PlacedResult());
         OpenFrame();
         ThenTapScreen(kSubmitItem);
@@ -184,6 +184,7 @@ TEST_F(ResultsTest, TitleFollowsWonAndPlaybackAndTheNumbersAddUp)
     EXPECT_EQ(Text(s.wavesValue), u"30");
     EXPECT_EQ(Text(s.totalValue), u"185");
     EXPECT_EQ(Text(s.kindValue), UiText(kGameKindFirstText + 2));
+    EXPECT_FALSE(Text(s.kindValue).empty());
     EXPECT_EQ(Text(s.pointsCaption), ResourceManager::Instance().GetItemText(item::kGroup, item::kPointsCaption));
     EXPECT_EQ(s.result.fileIndex, 4) << "the view keeps the result";
 

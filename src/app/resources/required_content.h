@@ -111,6 +111,21 @@ inline constexpr int kPause = 2;
 inline constexpr int kPlay = 3;
 inline constexpr int kFast = 4;
 } // namespace replay_viewer_item
+
+// The game screen's toolbar, panels and banner (its board, caption and numbers are above).
+inline constexpr LayoutItemId kGameMenuItem{game_screen_item::kGroup, game_screen_item::kMenu};
+inline constexpr LayoutItemId kNextWaveItem{game_screen_item::kGroup, game_screen_item::kNextWave};
+inline constexpr LayoutItemId kUpgradeItem{game_screen_item::kGroup, game_screen_item::kUpgrade};
+inline constexpr LayoutItemId kSellItem{game_screen_item::kGroup, game_screen_item::kSell};
+inline constexpr LayoutItemId kPanelItem{game_screen_item::kGroup, game_screen_item::kPanels};
+inline constexpr LayoutItemId kTowerBarItem{game_screen_item::kGroup, game_screen_item::kTowerBar};
+inline constexpr LayoutItemId kBannerItem{game_screen_item::kGroup, game_screen_item::kBanner};
+
+// The hint balloon's inner layout.
+inline constexpr LayoutItemId kHintPanelLayoutItem{kHintBalloonGroup, kHintPanelItem};
+inline constexpr LayoutItemId kHintButtonLayoutItem{kHintBalloonGroup, kHintButtonItem};
+inline constexpr LayoutItemId kHintTextLayoutItem{kHintBalloonGroup, kHintTextItem};
+
 // --- results and score submission ---
 // The results screen's layout group (the widget ids are the item numbers) and its texts.
 namespace results_item {
@@ -153,19 +168,6 @@ inline constexpr int kNameLabel = 6;
 inline constexpr int kGroupLabel = 7;
 } // namespace submit_form_item
 // --- end of results and score submission ---
-// The game screen's toolbar, panels and banner (its board, caption and numbers are above).
-inline constexpr LayoutItemId kGameMenuItem{game_screen_item::kGroup, game_screen_item::kMenu};
-inline constexpr LayoutItemId kNextWaveItem{game_screen_item::kGroup, game_screen_item::kNextWave};
-inline constexpr LayoutItemId kUpgradeItem{game_screen_item::kGroup, game_screen_item::kUpgrade};
-inline constexpr LayoutItemId kSellItem{game_screen_item::kGroup, game_screen_item::kSell};
-inline constexpr LayoutItemId kPanelItem{game_screen_item::kGroup, game_screen_item::kPanels};
-inline constexpr LayoutItemId kTowerBarItem{game_screen_item::kGroup, game_screen_item::kTowerBar};
-inline constexpr LayoutItemId kBannerItem{game_screen_item::kGroup, game_screen_item::kBanner};
-
-// The hint balloon's inner layout.
-inline constexpr LayoutItemId kHintPanelLayoutItem{kHintBalloonGroup, kHintPanelItem};
-inline constexpr LayoutItemId kHintButtonLayoutItem{kHintBalloonGroup, kHintButtonItem};
-inline constexpr LayoutItemId kHintTextLayoutItem{kHintBalloonGroup, kHintTextItem};
 
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
@@ -199,6 +201,9 @@ inline constexpr std::array kRequiredLayoutItems = {
     LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPause},
     LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPlay},
     LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kFast},
+    // game screen and hint balloon
+    kGameMenuItem,        kNextWaveItem,        kUpgradeItem,        kSellItem,            kPanelItem,
+    kTowerBarItem,        kBannerItem,          kHintPanelLayoutItem, kHintButtonLayoutItem, kHintTextLayoutItem,
     // results screen and score submission
     LayoutItemId{results_item::kGroup, results_item::kTitle},
     LayoutItemId{results_item::kGroup, results_item::kHighScores},
@@ -224,9 +229,6 @@ inline constexpr std::array kRequiredLayoutItems = {
     LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupField},
     LayoutItemId{submit_form_item::kGroup, submit_form_item::kNameLabel},
     LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupLabel},
-    // game screen and hint balloon
-    kGameMenuItem,        kNextWaveItem,        kUpgradeItem,        kSellItem,            kPanelItem,
-    kTowerBarItem,        kBannerItem,          kHintPanelLayoutItem, kHintButtonLayoutItem, kHintTextLayoutItem,
 };
 
 // The main menu's start button while a game is in progress, and otherwise.
@@ -251,17 +253,18 @@ inline constexpr std::array kRequiredTextIds = {
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
     // high-score list and replay viewer
     kNotLoadedTextId, kAbandonGameTextId, kAbandonGameTitleId,
-    // results screen and score submission
-    results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
-    results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,
     // game screen
     kGameKindFirstText, 205, 206, 207,
     game_screen_item::kFirstTowerKindTextId, 261, 262, 263, 264, 265, 266,
     game_screen_item::kFirstCreatureTextId, 281, 282, 283, 284, 285, 286, 287, kHiddenCreatureText,
     game_screen_item::kRouteBlockedTextId, game_screen_item::kBonusTextId,
+    // results screen and score submission
+    results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
+    results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
+
 // The glyph library's icons: the game screen's menu button (at rest, pressed) and the tower kind buttons
 // (kinds 0..6 in order; both of a kind button's looks use its one glyph).
 inline constexpr char16_t kGlyphLibraryFile[] = u"glyphs.dat";

@@ -8,7 +8,6 @@
 #include "base/utf.h"
 #include "game/world/game_world.h"
 #include "gui/scene_commands.h"
-#include "screens/game/game_painters.h"
 #include "screens/results/score_submission.h"
 
 #include <optional>
@@ -29,6 +28,7 @@ int EndedGameKind(const GameResult& result)
     return world ? world->Mode() : result.mode;
 }
 
+// Titled as the wait overlay that went before it.
 void ShowUploadNotice(int textId)
 {
     ResourceManager& resources = ResourceManager::Instance();

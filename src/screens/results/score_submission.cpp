@@ -2,6 +2,7 @@
 #include "screens/results/score_submission.h"
 
 #include "app/core/main_window.h"
+#include "app/core/program_version.h"
 #include "app/dialogs/dialog_form.h"
 #include "app/dialogs/text_input.h"
 #include "app/dialogs/wait_overlay.h"
@@ -32,9 +33,6 @@ namespace item = submit_form_item;
 constexpr const char* kEmptyLine = "-";
 // Line 7 when "remote.dat" holds no word.
 constexpr const char* kNoInstallIdentifier = "00000";
-// The program's version as the about box shows it.
-constexpr int kVersionMajor = 1;
-constexpr int kVersionMinor = 6;
 constexpr unsigned kFirstPrintable = 0x20;
 constexpr unsigned kDelete = 0x7F;
 
@@ -111,15 +109,13 @@ std::string GameInfo(const HighScoreRecord& record, const GameWorld* world)
         narrowField ? "1" : "0",
         GetOsName(),
         InstallIdentifierWord(),
-        std::to_string(kVersionMajor),
-        std::to_string(kVersionMinor),
+        std::to_string(kProgramVersionMajor),
+        std::to_string(kProgramVersionMinor),
         GetOsVersionString(),
     };
-    std::string info;
-    for (const std::string& line : lines) {
-        if (!info.empty()) info += "\r\n";
-        info += line;
-    }
+    // Each line but the last ends in CR LF.
+    std::string info = lines[0];
+    for (std::size_t i = 1; i < std::size(lines); ++i) info += "\r\n" + lines[i];
     return info;
 }
 
