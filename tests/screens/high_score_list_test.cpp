@@ -117,6 +117,18 @@ TEST_F(HighScoreListTest, ChoosingTheKindShownReloadsNothing)
     EXPECT_EQ(List().CurrentKind(), 1);
     List().kindSelector->Select(2);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Zed", "2 Ada"}));
+
+    // A list scrolled down starts again at its top with a shorter table.
+    std::vector<Entry> many;
+    for (int i = 0; i < 9; ++i) many.push_back({u"P", 10 * i, i});
+    SaveTable(0, many);
+    List().kindSelector->Select(0);
+    Model().SetTop(4);
+    Model().SetSelected(6);
+    List().kindSelector->Select(1);
+    EXPECT_EQ(Model().Top(), 0);
+    EXPECT_EQ(Model().Selected(), ListBoxModel::kNone);
+    EXPECT_EQ(Rows(), std::vector<std::string>{"1 Bo"});
 }
 
 TEST_F(HighScoreListTest, TheToggleSwapsTheCaptionsAndAFailedFetchShowsTheNoticeOverTheWaitOverlay)
