@@ -20,6 +20,7 @@
 #include "screens/game/game_screen.h"
 #include "screens/game/game_screen_notifier.h"
 #include "support/busy_world.h"
+#include "support/game_drawing.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 
@@ -28,7 +29,6 @@
 #include <sys/resource.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -67,18 +67,6 @@ private:
     std::map<std::pair<int, int>, ItemConfig> m_items;
 };
 
-// The toolbar's and kind buttons' glyphs: a framed square each.
-void LoadButtonGlyphs()
-{
-    std::string library = "<glyphs>";
-    for (int id : {100, 101, 150, 170, 180, 190, 200, 210, 220}) {
-        library += "<g id=\"" + std::to_string(id) +
-                   "\"><rect x=\"1\" y=\"1\" width=\"8\" height=\"8\" fill=\"#406080\" stroke=\"#000000\"/></g>";
-    }
-    std::istringstream stream(library + "</glyphs>");
-    plexa::load_glyphs(stream);
-}
-
 // Presenting is the display back-end's cost, not the screen's.
 void NoPresent(plexa::dib_surface&, const plexa::rect&, host::WindowHandle) {}
 
@@ -105,19 +93,15 @@ public:
         Application::Instance()->CreateMainWindow(kWidth, kHeight);
         CreateBackBuffer(kWidth, kHeight);
         PremultiplyThemeColours();
-        LoadButtonGlyphs();
+        test_support::LoadSquareButtonGlyphs();
 
         const ItemConfig& board = m_layout.GetItemConfig(kBoardItem.group, kBoardItem.index);
         GameServices services;
         services.notifier = &m_notifier;
         m_world = &test_support::BuildBusyWorld({board.x0, board.y0, board.x1, board.y1}, services);
-        const BoardGeometry& display = DisplayGeometry();
-        GameHudLayout() = HudLayout::Read(m_layout, display.originX, display.originY);
         FontSet::Instance().Load({{"base", u"DejaVuSansCondensed-Bold.ttf"}},
-                                 ReadFontSetLayout(m_layout, display.cellSize));
-        LoadSkinBlocking(SkinParams{display.cellSize, display.cellSize});
-        BoardDigitFonts().MakeDigitFonts(DigitSize());
-        m_painter.Install();
+                                 ReadFontSetLayout(m_layout, DisplayGeometry().cellSize));
+        test_support::PrepareGameDrawing(m_layout, m_painter);
 
         // A live game with the first tower selected: tower panel, upgrade and sell buttons up.
         m_world->SetPlayback(false);

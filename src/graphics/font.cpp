@@ -127,6 +127,17 @@ const GlyphMetrics* Font::Metrics(char16_t c)
     return it != m_glyphs.end() ? &it->second : CacheGlyph(c);
 }
 
+int Font::Descent()
+{
+    // The face's own descender leaves out the anti-aliased edge: the letters' drawn bounds count.
+    constexpr std::u16string_view kDescendingLetters = u"gjpqy";
+    int descent = 0;
+    for (char16_t c : kDescendingLetters) {
+        if (const GlyphMetrics* metrics = Metrics(c)) descent = std::max(descent, -metrics->y1);
+    }
+    return descent;
+}
+
 int Font::TextWidth(std::u16string_view text)
 {
     double width = 0.0;

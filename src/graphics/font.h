@@ -56,6 +56,9 @@ public:
     int PixelHeight() const { return m_pixelHeight; }
     // The engine's height in pixels.
     double EngineHeight() const { return m_engine.height(); }
+    // How far the drawn letters g, j, p, q and y reach below the baseline, in pixels (caching them);
+    // 0 when the face did not load.
+    int Descent();
     double EngineWidth() const { return m_engine.width(); }
     int StripWidth() const { return m_stripWidth; }
     int MaxGlyphHeight() const { return m_maxGlyphHeight; }

@@ -2,6 +2,7 @@
 #include "app/core/application.h"
 #include "app/core/scene_change.h"
 #include "app/core/start_up_state.h"
+#include "game/drawing/field_painter.h"
 #include "gui/theme.h"
 #include "graphics/surface.h"
 
@@ -169,6 +170,27 @@ TEST(HudLayoutTest, OffsetsFromTheBoardOriginAndThePreviewsDirection)
     EXPECT_TRUE(HudLayout::Read(items, 2, 96).previewVertical);
     items.Add(2, 15, 0, 0, 20, 20); // square: not taller than wide
     EXPECT_FALSE(HudLayout::Read(items, 2, 96).previewVertical);
+}
+
+// The field painter draws the money, score, time and life icons in that order.
+TEST(FieldBackdropTest, TakesTheBackBufferAndTheStatusItemsInThePaintersOrder)
+{
+    ItemTable items;
+    items.Add(2, 11, 74, 600, 130, 616);
+    items.Add(2, 12, 32, 136, 96, 152);
+    items.Add(2, 13, 432, 600, 456, 616);
+    items.Add(2, 14, 32, 600, 56, 616);
+    CreateBackBuffer(8, 8);
+    const FieldBackdrop backdrop = ReadFieldBackdrop(items);
+    EXPECT_EQ(backdrop.backBuffer, BackBuffer());
+    EXPECT_EQ(backdrop.statusItems[0], (PixelRect{74, 600, 130, 616}));
+    EXPECT_EQ(backdrop.statusItems[1], (PixelRect{32, 136, 96, 152}));
+    EXPECT_EQ(backdrop.statusItems[2], (PixelRect{432, 600, 456, 616}));
+    EXPECT_EQ(backdrop.statusItems[3], (PixelRect{32, 600, 56, 616}));
+    DestroyBackBuffer();
+
+    ItemTable none;
+    EXPECT_THROW(ReadFieldBackdrop(none), std::invalid_argument);
 }
 
 TEST(FontSetLayoutTest, TakesTheCaptionsSizeTheButtonsHeightAndTheCell)

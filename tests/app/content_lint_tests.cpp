@@ -16,6 +16,7 @@
 #include "graphics/svg_image.h"
 #include "graphics/xml_text.h"
 #include "host/system_font.h"
+#include "support/shipped_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -79,10 +80,7 @@ std::vector<HintCommand> TutorialHints()
     return hints;
 }
 
-struct SizeSet {
-    int width;
-    int height;
-};
+using test_support::SizeSet;
 
 struct Language {
     std::string code;
@@ -152,7 +150,7 @@ TEST_F(ShippedContent, EveryRequiredItemLiesOnEachScreen)
 {
     for (const Language& language : m_languages) {
         for (const SizeSet& set : m_sets) {
-            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            SCOPED_TRACE(language.code + " " + test_support::SizeSetName(set));
             LoadExactly(language, set);
             for (LayoutItemId id : kRequiredLayoutItems) {
                 ASSERT_NO_THROW(m_resources.GetItemConfig(id.group, id.index)) << id.group << "," << id.index;
@@ -188,7 +186,7 @@ TEST_F(ShippedContent, ItemCaptionsResolveInEveryLanguage)
 TEST_F(ShippedContent, TheBoardIsPlayableOnScreenAndTheFontsHaveSizes)
 {
     for (const SizeSet& set : m_sets) {
-        SCOPED_TRACE(std::to_string(set.width) + "x" + std::to_string(set.height));
+        SCOPED_TRACE(test_support::SizeSetName(set));
         LoadExactly(m_languages.front(), set);
         const ItemConfig& item = m_resources.GetItemConfig(kBoardItem.group, kBoardItem.index);
         const PixelRect rect{item.x0, item.y0, item.x1, item.y1};
@@ -212,7 +210,7 @@ TEST_F(ShippedContent, TheBoardIsPlayableOnScreenAndTheFontsHaveSizes)
 TEST_F(ShippedContent, TheGameScreenFitsAroundItsBoard)
 {
     for (const SizeSet& set : m_sets) {
-        SCOPED_TRACE(std::to_string(set.width) + "x" + std::to_string(set.height));
+        SCOPED_TRACE(test_support::SizeSetName(set));
         LoadExactly(m_languages.front(), set);
         auto rect = [&](LayoutItemId id) { return RectOf(m_resources.GetItemConfig(id.group, id.index)); };
         const BoardGeometry g = ComputeBoardGeometry(rect(kBoardItem));
@@ -326,7 +324,7 @@ TEST_F(ShippedContent, TheGameScreensNamesFitTheirPlaces)
 {
     for (const Language& language : m_languages) {
         for (const SizeSet& set : m_sets) {
-            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            SCOPED_TRACE(language.code + " " + test_support::SizeSetName(set));
             LoadExactly(language, set);
             GameFonts fonts(m_resources);
             auto fits = [&](LayoutItemId id, int flatSlot, int turnedSlot, const std::u16string& text) {
@@ -425,7 +423,7 @@ TEST_F(ShippedContent, EveryTutorialHintHasItsBalloon)
     ASSERT_FALSE(hints.empty());
     for (const Language& language : m_languages) {
         for (const SizeSet& set : m_sets) {
-            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            SCOPED_TRACE(language.code + " " + test_support::SizeSetName(set));
             LoadExactly(language, set);
             for (const HintCommand& hint : hints) {
                 SCOPED_TRACE("hint " + std::to_string(hint.group) + ", text " + std::to_string(hint.textId));

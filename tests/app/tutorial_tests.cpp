@@ -19,6 +19,7 @@
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
 #include "support/screenshot.h"
+#include "support/shipped_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +34,8 @@ namespace {
 
 const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
 
-struct SizeSet {
-    int width;
-    int height;
-};
-
-const SizeSet kSizeSets[] = {{240, 320}, {480, 640}, {320, 240}, {640, 480}};
+using test_support::kSizeSets;
+using test_support::SizeSet;
 
 // The tutorial's game mode as StartGame sets it: one route, the tutorial's wave list.
 constexpr int kTutorialMode = 5;
@@ -85,8 +82,7 @@ class ShippedTutorial : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"resources.dat", "english.xml", "DejaVuSans.ttf", "DejaVuSansCondensed-Bold.ttf"})
-            m_folder.CopyResource(kRuntime / name, name);
+        test_support::CopyShippedUi(m_folder, kRuntime);
         ResourceManager::Create();
     }
 
@@ -135,7 +131,7 @@ TEST_F(ShippedTutorial, PlaysThroughItsHintsAndWavesToAWonGameOnEveryBoard)
     const std::vector<HintCommand> hints = HintsOf(text);
     ASSERT_FALSE(hints.empty());
     for (SizeSet set : kSizeSets) {
-        SCOPED_TRACE(std::to_string(set.width) + "x" + std::to_string(set.height));
+        SCOPED_TRACE(test_support::SizeSetName(set));
         const PixelRect board = LoadBoardRect(set);
         HintReader reader;
         GameEnd end;
@@ -170,7 +166,7 @@ TEST_F(ShippedTutorial, EveryHintFitsItsBalloon)
 {
     const std::vector<HintCommand> hints = HintsOf(TutorialText());
     for (SizeSet set : kSizeSets) {
-        SCOPED_TRACE(std::to_string(set.width) + "x" + std::to_string(set.height));
+        SCOPED_TRACE(test_support::SizeSetName(set));
         host::headless::HeadlessHost host(set.width, set.height);
         host::Install(&host);
         plexa::open_main_window();
@@ -186,14 +182,7 @@ TEST_F(ShippedTutorial, EveryHintFitsItsBalloon)
             plexa::window::resize(picture.Handle(), {set.width, set.height}, true);
             for (const HintCommand& hint : hints) {
                 SCOPED_TRACE("hint " + std::to_string(hint.group));
-                const ItemConfig& panel = resources.GetItemConfig(hint.group, kHintOwnPanelItem);
-                const ItemConfig& arrow = resources.GetItemConfig(hint.group, kHintOwnArrowItem);
-                HintLauncher launcher;
-                launcher.text = resources.GetText(hint.textId);
-                launcher.title = panel.text;
-                launcher.panelRect = {panel.x0, panel.y0, panel.x1, panel.y1};
-                launcher.arrowRect = {arrow.x0, arrow.y0, arrow.x1, arrow.y1};
-                launcher.direction = ArrowDirectionOf(arrow.text);
+                HintLauncher launcher(ReadHintContent(hint));
                 static_cast<ModalScope&>(launcher).Show();
 
                 HintTextFrame& frame = launcher.Balloon()->TextFrame();

@@ -17,6 +17,7 @@
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
 #include "support/screenshot.h"
+#include "support/shipped_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +63,7 @@ protected:
         plexa::set_present_function(&ScriptedPresent);
         m_host.Time().SetIdleStepsPass(true);
         Script().clear();
-        for (const char* file : {"resources.dat", "english.xml", "DejaVuSans.ttf", "DejaVuSansCondensed-Bold.ttf"}) {
-            m_folder.CopyResource(kRuntime / file, file);
-        }
+        test_support::CopyShippedUi(m_folder, kRuntime);
         ResourceManager::Create();
         CreateLanguageList();
         ASSERT_EQ(ResourceManager::Instance().Load(u"en", Width, Height), LoadResult::Loaded);

@@ -178,6 +178,16 @@ TEST_F(FontTest, DrawStringPutsTheBaselineAtY)
               true);
 }
 
+TEST_F(FontTest, DescentCoversTheTailsOfTheDescendingLetters)
+{
+    const int descent = m_font.Descent();
+    EXPECT_GT(descent, 0);
+    Surface target(120, 40);
+    target.Clear(kTransparent);
+    m_font.DrawString(u"gjpqy", target.Base(), 4, 20, 255);
+    EXPECT_EQ(InkOf(target).bottom, 20 - descent) << "the lowest inked row";
+}
+
 TEST_F(FontTest, DrawTextAlignedCentresAndSitsTheBaselineInTheSpareHeight)
 {
     // A 20-pixel rectangle and a 12-pixel font: the baseline lies 4 pixels above y0.
@@ -232,6 +242,7 @@ TEST(Font, UnusableDataCachesNothing)
     EXPECT_FALSE(font.Loaded());
     EXPECT_EQ(font.CacheGlyph(u'A'), nullptr);
     EXPECT_EQ(font.TextWidth(u"AB"), 0);
+    EXPECT_EQ(font.Descent(), 0);
     Surface target(10, 10);
     target.Clear(kTransparent);
     font.DrawString(u"AB", target.Base(), 0, 0, 255);

@@ -13,6 +13,7 @@
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
 #include "support/screenshot.h"
+#include "support/shipped_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,8 @@ namespace {
 
 const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
 
-struct SizeSet {
-    int width;
-    int height;
-};
+using test_support::kSizeSets;
+using test_support::SizeSet;
 
 // The wait overlay's group 24 as the dialogs lay it out, until the shipped content has it: portrait
 // and landscape design rectangles, scaled to the set.
@@ -67,8 +66,7 @@ class ShippedLoadingForms : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"resources.dat", "english.xml", "DejaVuSans.ttf", "DejaVuSansCondensed-Bold.ttf"})
-            m_folder.CopyResource(kRuntime / name, name);
+        test_support::CopyShippedUi(m_folder, kRuntime);
     }
 
     // Opens a headless host of the set's size with the shipped tables and fonts, a black start-up
@@ -76,16 +74,12 @@ protected:
     template <class Body>
     void AtSize(SizeSet set, Body body)
     {
-        SCOPED_TRACE(std::to_string(set.width) + "x" + std::to_string(set.height));
+        SCOPED_TRACE(test_support::SizeSetName(set));
         host::headless::HeadlessHost host(set.width, set.height);
         host::Install(&host);
         plexa::open_main_window();
         ResourceManager::Create();
-        ResourceManager& resources = ResourceManager::Instance();
-        ASSERT_EQ(resources.Load(u"en", set.width, set.height), LoadResult::Loaded);
-        const ItemConfig& boardItem = resources.GetItemConfig(kBoardItem.group, kBoardItem.index);
-        const BoardGeometry board = ComputeBoardGeometry({boardItem.x0, boardItem.y0, boardItem.x1, boardItem.y1});
-        FontSet::Instance().Load(resources.FontFiles(), ReadFontSetLayout(resources, board.cellSize));
+        test_support::LoadShippedUi(set.width, set.height);
         PremultiplyThemeColours();
         WithWaitItems items(set);
         SetItemConfigSource(&items);
@@ -117,8 +111,6 @@ protected:
 
     test_support::TempFolder m_folder;
 };
-
-const SizeSet kSizeSets[] = {{240, 320}, {480, 640}, {320, 240}, {640, 480}};
 
 TEST_F(ShippedLoadingForms, EveryHintPageFitsItsBoxAtEverySizeSet)
 {

@@ -348,16 +348,31 @@ TEST_F(GamePaintTest, ModePanelTextFollowsTheModeAndRunsUpwardInATallPanel)
     EXPECT_FALSE(HasInk({20, 215, 40, 235}, fill));
 
     const std::uint32_t tallFill = PanelFill(kColumnPanel);
-    PaintModePanel(kColumnPanel, u"MMMMMMMM");
-    int low = 1000, high = -1, left = 1000, right = -1;
-    for (int y = kColumnPanel.y0 + 3; y < kColumnPanel.y1 - 3; ++y) {
-        for (int x = kColumnPanel.x0 + 3; x < kColumnPanel.x1 - 3; ++x) {
-            if (Pixel(x, y) == tallFill) continue;
-            low = std::min(low, y), high = std::max(high, y), left = std::min(left, x), right = std::max(right, x);
+    struct Ink {
+        int low = 1000, high = -1, left = 1000, right = -1;
+    };
+    auto inkOf = [&](std::u16string_view text) {
+        PaintModePanel(kColumnPanel, text);
+        Ink ink;
+        // Inside the background's rounded outline.
+        constexpr int kInset = 6;
+        for (int y = kColumnPanel.y0 + kInset; y < kColumnPanel.y1 - kInset; ++y) {
+            for (int x = kColumnPanel.x0 + kInset; x < kColumnPanel.x1 - kInset; ++x) {
+                if (Pixel(x, y) == tallFill) continue;
+                ink.low = std::min(ink.low, y), ink.high = std::max(ink.high, y);
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+            }
         }
-    }
-    ASSERT_GE(high, 0) << "the rotated text is drawn";
-    EXPECT_GT(high - low, 2 * (right - left)) << "it runs up the panel";
+        return ink;
+    };
+    const Ink text = inkOf(u"MMMMMMMM");
+    ASSERT_GE(text.high, 0) << "the rotated text is drawn";
+    EXPECT_GT(text.high - text.low, 2 * (text.right - text.left)) << "it runs up the panel";
+    // Centred along the panel, so that a text nearly as long as the panel is not cut at its foot.
+    constexpr int kCentringSlack = 6;
+    const Ink shorter = inkOf(u"MM");
+    EXPECT_NEAR(shorter.low - kColumnPanel.y0, kColumnPanel.y1 - 1 - shorter.high, kCentringSlack)
+        << shorter.low << " to " << shorter.high;
 }
 
 TEST_F(GamePaintTest, CaptionShowsItsTextUnlessEmpty)
@@ -372,6 +387,11 @@ TEST_F(GamePaintTest, CaptionShowsItsTextUnlessEmpty)
         PaintKindCaption(r, 0, u"Sniper");
         EXPECT_TRUE(HasInk(r, kGrey));
     }
+    // Letters that reach below the baseline stay inside a wide caption.
+    Fresh();
+    PaintKindCaption(kWide, 0, u"gjpqy");
+    EXPECT_TRUE(HasInk(kWide, kGrey));
+    EXPECT_FALSE(HasInk({kWide.x0, kWide.y0 - 10, kWide.x1, kWide.y0})) << "no tail below the caption";
 }
 
 TEST_F(GamePaintTest, UpgradeButtonShowsTheNextPriceInItsAffordabilityColours)

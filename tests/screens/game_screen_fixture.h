@@ -18,10 +18,10 @@
 #include "gui/scene_commands.h"
 #include "screens/game/game_screen.h"
 #include "screens/game/game_screen_notifier.h"
+#include "support/game_drawing.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,16 +60,6 @@ inline std::string Describe(const Command& c)
     }
 }
 
-// The glyph library's pictures that the toolbar and kind buttons draw: a square each.
-inline void LoadButtonGlyphs()
-{
-    std::string library = "<glyphs>";
-    for (int id : {100, 101, 150, 170, 180, 190, 200, 210, 220})
-        library += "<g id=\"" + std::to_string(id) + "\"><rect x=\"1\" y=\"1\" width=\"8\" height=\"8\"/></g>";
-    std::istringstream stream(library + "</glyphs>");
-    plexa::load_glyphs(stream);
-}
-
 // Counts the world ticks that the frames ran.
 class TickCounter : public WorldTickObserver {
 public:
@@ -82,7 +72,7 @@ protected:
     void SetUp() override
     {
         PaintTest::SetUp();
-        LoadButtonGlyphs();
+        test_support::LoadSquareButtonGlyphs();
         ResourceManager::Create();
         SetItemConfigSource(&m_items);
         AddLayout(kRowBar);

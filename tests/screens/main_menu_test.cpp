@@ -16,6 +16,7 @@
 #include "screens/screens.h"
 #include "support/player_list.h"
 #include "support/screenshot.h"
+#include "support/shipped_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -32,23 +33,18 @@ const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
 // The whole opening of the frame: it opens by a tenth of its width per frame.
 constexpr int kFramesToOpen = 12;
 
-struct ScreenSize {
-    int width;
-    int height;
-};
+using test_support::SizeSet;
 
 class MainMenuTest : public gui_test::GuiTest {
 protected:
-    virtual ScreenSize Size() const { return {240, 320}; }
+    virtual SizeSet Size() const { return {240, 320}; }
 
     void SetUp() override
     {
-        const ScreenSize size = Size();
+        const SizeSet size = Size();
         m_host.ResizeMainWindow(size.width, size.height);
         GuiTest::SetUp();
-        for (const char* file : {"resources.dat", "english.xml", "DejaVuSansCondensed-Bold.ttf", "DejaVuSans.ttf"}) {
-            m_folder.CopyResource(kRuntime / file, file);
-        }
+        test_support::CopyShippedUi(m_folder, kRuntime);
         ResourceManager::Create();
         ASSERT_EQ(ResourceManager::Instance().Load(u"en", size.width, size.height), LoadResult::Loaded);
         FontSet::Instance().Load(ResourceManager::Instance().FontFiles(),
@@ -229,9 +225,9 @@ TEST_F(MainMenuTest, QuitEndsTheMainLoop)
     EXPECT_FALSE(PendingSceneCommand());
 }
 
-class MainMenuLayoutTest : public MainMenuTest, public testing::WithParamInterface<ScreenSize> {
+class MainMenuLayoutTest : public MainMenuTest, public testing::WithParamInterface<SizeSet> {
 protected:
-    ScreenSize Size() const override { return GetParam(); }
+    SizeSet Size() const override { return GetParam(); }
 };
 
 // Every widget lies inside the frame and apart from the others, and its text fits: what a player
@@ -264,11 +260,7 @@ TEST_P(MainMenuLayoutTest, LaysOutInsideTheFrameWithoutOverlapAtEverySizeSet)
     test_support::WriteScreenShot("main_menu");
 }
 
-INSTANTIATE_TEST_SUITE_P(SizeSets, MainMenuLayoutTest,
-                         testing::Values(ScreenSize{240, 320}, ScreenSize{480, 640}, ScreenSize{320, 240},
-                                         ScreenSize{640, 480}),
-                         [](const testing::TestParamInfo<ScreenSize>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(SizeSets, MainMenuLayoutTest, testing::ValuesIn(test_support::kSizeSets),
+                         [](const testing::TestParamInfo<SizeSet>& info) { return test_support::SizeSetName(info.param); });
 
 } // namespace

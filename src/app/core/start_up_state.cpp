@@ -1,9 +1,13 @@
-// The first-start flag, the back buffer and the HUD positions.
+// The first-start flag, the back buffer, the HUD positions and the field's backdrop.
 #include "app/core/start_up_state.h"
 
 #include "app/resources/required_content.h"
+#include "game/drawing/field_painter.h"
 #include "graphics/surface.h"
 #include "gui/theme.h"
+
+#include <iterator>
+#include <tuple>
 
 namespace {
 const ColorBytes kOpaqueBlack{0, 0, 0, 255};
@@ -43,6 +47,20 @@ HudLayout& GameHudLayout()
 {
     static HudLayout layout;
     return layout;
+}
+
+FieldBackdrop ReadFieldBackdrop(const ItemConfigSource& items)
+{
+    FieldBackdrop backdrop;
+    backdrop.backBuffer = BackBuffer();
+    // The field painter's order: money, score, time, life.
+    constexpr LayoutItemId status[] = {kHudMoneyItem, kHudScoreItem, kHudCountdownItem, kHudLivesItem};
+    static_assert(std::size(status) == std::tuple_size_v<decltype(backdrop.statusItems)>);
+    for (std::size_t i = 0; i < std::size(status); ++i) {
+        const ItemConfig& item = items.GetItemConfig(status[i].group, status[i].index);
+        backdrop.statusItems[i] = PixelRect{item.x0, item.y0, item.x1, item.y1};
+    }
+    return backdrop;
 }
 
 FontSetLayout ReadFontSetLayout(const ItemConfigSource& items, int displayCellSize)

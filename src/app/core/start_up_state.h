@@ -1,5 +1,5 @@
-// Process-wide values that start-up prepares once for the screens: the first-start flag, the back buffer
-// and the game screen's HUD positions.
+// Process-wide values that start-up prepares once for the screens: the first-start flag, the back buffer,
+// the game screen's HUD positions and the field's backdrop.
 #pragma once
 
 #include "game/geometry/board_types.h"
@@ -9,6 +9,7 @@
 #include <memory>
 
 class Image;
+struct FieldBackdrop;
 
 // Set during a first start just before the game world is created; chooses the loading screen's hint form.
 inline bool FirstStartFlag = false;
@@ -40,6 +41,10 @@ struct HudLayout {
 
 // The process-wide copy the game screen reads.
 HudLayout& GameHudLayout();
+
+// What the board painter paints the field over: the back buffer under the board and the status icons
+// at items (2,11) to (2,14). Throws as the item source does for a missing item.
+FieldBackdrop ReadFieldBackdrop(const ItemConfigSource& items);
 
 // The sizes the fonts take from the layout (the new-game button and the caption) and the display's cell.
 FontSetLayout ReadFontSetLayout(const ItemConfigSource& items, int displayCellSize);

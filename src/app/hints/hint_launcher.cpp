@@ -14,6 +14,7 @@
 #include "plexa/runtime.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,19 @@ void RepaintWholeScreen()
 
 } // namespace
 
+HintContent ReadHintContent(const HintCommand& hint)
+{
+    const ItemConfig& panel = LookupItemConfig(hint.group, kHintOwnPanelItem);
+    const ItemConfig& arrow = LookupItemConfig(hint.group, kHintOwnArrowItem);
+    HintContent content;
+    content.text = ResourceManager::Instance().GetText(hint.textId);
+    content.title = panel.text;
+    content.panelRect = RectOf(panel);
+    content.arrowRect = RectOf(arrow);
+    content.direction = ArrowDirectionOf(arrow.text);
+    return content;
+}
+
 void HintLauncher::Show()
 {
     m_balloon = std::make_shared<HintBalloon>(MainWindowOrNull());
@@ -59,15 +73,9 @@ void HintLauncher::Show()
 int ShowHint(const HintCommand& hint)
 {
     // The hint's items are read before the level is pushed: a hint that lacks them shows nothing.
-    const ItemConfig& panel = LookupItemConfig(hint.group, kHintOwnPanelItem);
-    const ItemConfig& arrow = LookupItemConfig(hint.group, kHintOwnArrowItem);
+    HintContent content = ReadHintContent(hint);
     {
-        HintLauncher launcher;
-        launcher.text = ResourceManager::Instance().GetText(hint.textId);
-        launcher.title = panel.text;
-        launcher.panelRect = RectOf(panel);
-        launcher.arrowRect = RectOf(arrow);
-        launcher.direction = ArrowDirectionOf(arrow.text);
+        HintLauncher launcher(std::move(content));
         static_cast<ModalScope&>(launcher).Show();
         plexa::run();
     }

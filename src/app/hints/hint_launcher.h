@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 struct HintCommand;
 
@@ -16,18 +17,28 @@ struct HintCommand;
 inline constexpr int kHintOwnPanelItem = 1;
 inline constexpr int kHintOwnArrowItem = 2;
 
-class HintLauncher : public ModalScope {
-public:
-    // Builds the balloon over the main window's window and places it on the panel rectangle.
-    void Show() override;
-
-    const std::shared_ptr<HintBalloon>& Balloon() const { return m_balloon; }
-
+// What a hint's balloon shows.
+struct HintContent {
     std::u16string title;
     std::u16string text;
     plexa::rect panelRect{};
     plexa::rect arrowRect{};
     int direction = kArrowNone;
+};
+
+// The content of the hint's layout group and text id. A missing layout item (of the hint's group)
+// throws std::invalid_argument; read it before the launcher pushes its level.
+HintContent ReadHintContent(const HintCommand& hint);
+
+class HintLauncher : public ModalScope, public HintContent {
+public:
+    HintLauncher() = default;
+    explicit HintLauncher(HintContent content) : HintContent(std::move(content)) {}
+
+    // Builds the balloon over the main window's window and places it on the panel rectangle.
+    void Show() override;
+
+    const std::shared_ptr<HintBalloon>& Balloon() const { return m_balloon; }
 
 private:
     std::shared_ptr<HintBalloon> m_balloon;

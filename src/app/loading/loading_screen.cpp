@@ -61,13 +61,13 @@ void CountSquares(LoadingForm& form, const std::function<int()>& readExitCode)
 
 const LoadingForm* g_shownForm = nullptr;
 
+} // namespace
+
 SkinParams DisplaySkinParams()
 {
     const ItemConfig& preview = LookupItemConfig(kHudPreviewItem.group, kHudPreviewItem.index);
     return SkinParams{DisplayGeometry().cellSize, std::min(preview.x1 - preview.x0, preview.y1 - preview.y0)};
 }
-
-} // namespace
 
 void ShowLoadingScreen(bool firstStart, const std::function<int()>& readExitCode)
 {

@@ -23,12 +23,15 @@ class LoadingForm;
 // The form the loading screen shows now; null while none is shown.
 const LoadingForm* ShownLoadingForm();
 
+// The skin's sizes for this screen: the display's cell size and, for the creature icons, the
+// smaller side of the game screen's wave preview item.
+SkinParams DisplaySkinParams();
+
 // Starts the loader with the work, shows the loading screen (the hint form when FirstStartFlag is
 // set) until it has ended, joins it, and installs the pictures; returns 1. A loader that failed has
 // its exception rethrown here, after the form is gone.
 int RunLoadingScreen(const SkinParams& params, SkinLoaderThread::Work work);
-// The same with LoaderThreadProc for the display's cell size and the creature icon side of the
-// game screen's wave preview item.
+// The same with LoaderThreadProc for DisplaySkinParams.
 int RunLoadingScreen();
 
 // The game world's loading-screen hook: the first GameWorld::Instance loads the skin behind the

@@ -362,7 +362,8 @@ void PaintModePanel(const plexa::rect& window, std::u16string_view text)
     if (!font) return;
     const int length = font->TextAdvanceY(text);
     const int fh = PixelHeightOf(*font);
-    DrawFontText(font, text, window.x1 - (Width(window) - fh) / 2, window.y1 - (Height(window) + length) / 2 - fh,
+    // The turned font runs upward from its pen: the pen at the lower end centres the text.
+    DrawFontText(font, text, window.x1 - (Width(window) - fh) / 2, window.y1 - (Height(window) + length) / 2,
                  kOpaque);
 }
 
@@ -374,7 +375,10 @@ void PaintKindCaption(const plexa::rect& window, int captionMode, std::u16string
     // The rotated caption starts just below the top edge's font height.
     constexpr int kCaptionLift = 2;
     if (Height(window) < Width(window)) {
-        DrawFontText(fonts.CaptionFont(), text, window.x0, window.y0 + kCaptionLift, kOpaque);
+        // The baseline rises by the face's descent where that is more, so that "g" and "p" keep their tails.
+        Font* font = fonts.CaptionFont();
+        const int lift = font ? std::max(kCaptionLift, font->Descent()) : kCaptionLift;
+        DrawFontText(font, text, window.x0, window.y0 + lift, kOpaque);
         return;
     }
     Font* font = fonts.CaptionFontRotated();
