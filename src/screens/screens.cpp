@@ -2,16 +2,28 @@
 
 #include "gui/scene_commands.h"
 #include "screens/game/game_flow.h"
+#include "screens/menus/about_screen.h"
+#include "screens/menus/help_menu_screen.h"
 #include "screens/menus/main_menu_screen.h"
+#include "screens/menus/new_game_menu_screen.h"
+#include "screens/menus/players_screen.h"
 
 void BindScreens()
 {
     BindScreen<ShowMainMenuCommand, MainMenuScreen>();
     BindShowFunction<StartGameCommand>([](const StartGameParams& params) { StartGame(params); });
+    BindScreen<ShowNewGameMenuCommand, NewGameMenuScreen>();
+    BindScreen<ShowHelpMenuCommand, HelpMenuScreen>();
+    BindScreen<ShowAboutCommand, AboutScreen>();
+    BindScreen<ShowPlayersCommand, PlayersScreen>();
 }
 
 void UnbindScreens()
 {
     UnbindScreen<ShowMainMenuCommand>();
     UnbindScreen<StartGameCommand>();
+    UnbindScreen<ShowNewGameMenuCommand>();
+    UnbindScreen<ShowHelpMenuCommand>();
+    UnbindScreen<ShowAboutCommand>();
+    UnbindScreen<ShowPlayersCommand>();
 }

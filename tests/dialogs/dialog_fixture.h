@@ -5,6 +5,7 @@
 #include "app/core/application.h"
 #include "app/core/main_window.h"
 #include "app/core/start_up_state.h"
+#include "app/profile/user_list.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
 #include "graphics/font.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dialog_test {
 
@@ -49,6 +51,22 @@ inline void ScriptedPresent(plexa::dib_surface& surface, const plexa::rect& r, h
     std::function<void()> action = std::move(Script().front());
     Script().pop_front();
     action();
+}
+
+// What "users.txt" holds: the players' names in list order, and the active player's name.
+inline std::vector<std::u16string> StoredPlayerNames()
+{
+    UserList list;
+    list.Load();
+    std::vector<std::u16string> names;
+    for (const UserPtr& user : list.Users()) names.push_back(user->name);
+    return names;
+}
+inline std::u16string StoredActivePlayer()
+{
+    UserList list;
+    list.Load();
+    return list.GetActiveUserName();
 }
 
 template <int Width, int Height>
@@ -172,6 +190,16 @@ protected:
         return false;
     }
     static constexpr int kMaxWaitFrames = 100;
+
+    // Once the text input is up, replaces its field's text by typing, then ends it with the button.
+    void ThenEnter(const std::u16string& text, LayoutItemId button)
+    {
+        Script().push_back(WhenShown(kTextInputOkItem, std::make_shared<int>(0), [this, text] {
+            m_host.Fields().SetText(FieldHandle(), u"");
+            m_host.Type(FieldHandle(), text);
+        }));
+        ThenTap(button);
+    }
 
     // Types into the one text field on the screen.
     void ThenType(std::u16string text)
