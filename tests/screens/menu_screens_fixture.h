@@ -6,6 +6,7 @@
 #include "app/core/scene_change.h"
 #include "app/profile/user_list.h"
 #include "dialogs/dialog_fixture.h"
+#include "graphics/render_cache.h"
 #include "gui/scene_commands.h"
 #include "screens/screens.h"
 
@@ -39,6 +40,8 @@ protected:
         DiscardPendingSceneCommand();
         UnbindScreens();
         DestroyBackBuffer();
+        // Rendered text stays cached by its content: another size set must not find it.
+        plexa::release_render_cache();
         Base::TearDown();
     }
 

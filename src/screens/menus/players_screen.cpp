@@ -75,9 +75,10 @@ void PlayersScreen::Layout(const ParentWindow&)
     const std::u16string active = users.GetActiveUserName();
     ListBoxModel& players = list->List();
     for (const UserPtr& user : users.Users()) {
+        const bool isActive = user->name == active;
+        players.Entries().push_back(std::make_shared<PlayerEntry>(user->name, isActive));
         // Every equal name takes the selection, so of two equal names the later one is chosen.
-        if (user->name == active) players.SetSelected(players.Count());
-        players.Entries().push_back(std::make_shared<PlayerEntry>(user->name, user->name == active));
+        if (isActive) players.SetSelected(players.Count() - 1);
     }
     list->Panel().NotifyModelChanged();
 }
