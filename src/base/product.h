@@ -1,10 +1,9 @@
-// The product's own facts: its name, its maker, its version and the address players write to.
+// The product's own facts: its name, its maker and the address players write to (its version is in
+// app/core/program_version.h).
 #pragma once
 
 inline constexpr char16_t kProductName[] = u"Korvane";
 inline constexpr char16_t kMakerName[] = u"Varnholt";
-inline constexpr int kProgramVersionMajor = 1;
-inline constexpr int kProgramVersionMinor = 6;
 // A configuration value of ours: the project's placeholder address (a reserved example domain), shown
 // on the about screen until a real support address is configured.
 inline constexpr char16_t kContactAddress[] = u"korvane@example.org";

@@ -7,6 +7,7 @@
 #include "screens/menus/main_menu_screen.h"
 #include "screens/menus/new_game_menu_screen.h"
 #include "screens/menus/players_screen.h"
+#include "screens/results/results_screen.h"
 
 void BindScreens()
 {
@@ -16,6 +17,7 @@ void BindScreens()
     BindScreen<ShowHelpMenuCommand, HelpMenuScreen>();
     BindScreen<ShowAboutCommand, AboutScreen>();
     BindScreen<ShowPlayersCommand, PlayersScreen>();
+    BindScreen<ShowResultsCommand, ResultsScreen>();
 }
 
 void UnbindScreens()
@@ -26,4 +28,5 @@ void UnbindScreens()
     UnbindScreen<ShowHelpMenuCommand>();
     UnbindScreen<ShowAboutCommand>();
     UnbindScreen<ShowPlayersCommand>();
+    UnbindScreen<ShowResultsCommand>();
 }

@@ -158,6 +158,49 @@ inline constexpr LayoutItemId kHintPanelLayoutItem{kHintBalloonGroup, kHintPanel
 inline constexpr LayoutItemId kHintButtonLayoutItem{kHintBalloonGroup, kHintButtonItem};
 inline constexpr LayoutItemId kHintTextLayoutItem{kHintBalloonGroup, kHintTextItem};
 
+// --- results and score submission ---
+// The results screen's layout group (the widget ids are the item numbers) and its texts.
+namespace results_item {
+inline constexpr int kGroup = 17;
+inline constexpr int kTitle = 1;
+inline constexpr int kHighScores = 3;
+inline constexpr int kSubmit = 4;
+inline constexpr int kFrame = 5;
+inline constexpr int kPointsCaption = 6;
+inline constexpr int kLivesCaption = 7;
+inline constexpr int kBonusCaption = 8;
+inline constexpr int kTotalCaption = 9;
+inline constexpr int kPointsValue = 10;
+inline constexpr int kLivesValue = 11;
+inline constexpr int kBonusValue = 12;
+inline constexpr int kTotalValue = 13;
+inline constexpr int kSentNotice = 14;
+inline constexpr int kKindCaption = 15;
+inline constexpr int kKindValue = 16;
+inline constexpr int kWavesCaption = 17;
+inline constexpr int kWavesValue = 18;
+inline constexpr int kLostTextId = 202;
+inline constexpr int kWonTextId = 203;
+inline constexpr int kPlaybackTextId = 408;
+// The notice after an upload that was not acknowledged.
+inline constexpr int kUploadFailedTextId = 251;
+// Ours: the notice when the submit button finds no active player to send the result for.
+inline constexpr int kNoActivePlayerTextId = 2190;
+} // namespace results_item
+
+// The score submission form's layout group: the widget ids are the item numbers.
+namespace submit_form_item {
+inline constexpr int kGroup = 9;
+inline constexpr int kTitle = 1;
+inline constexpr int kOk = 2;
+inline constexpr int kCancel = 3;
+inline constexpr int kName = 4;
+inline constexpr int kGroupField = 5;
+inline constexpr int kNameLabel = 6;
+inline constexpr int kGroupLabel = 7;
+} // namespace submit_form_item
+// --- end of results and score submission ---
+
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
     kHudScoreItem,        kHudCountdownItem,    kHudLivesItem,       kHudPreviewItem,
@@ -207,6 +250,31 @@ inline constexpr std::array kRequiredLayoutItems = {
     LayoutItemId{players_item::kGroup, players_item::kList},
     LayoutItemId{players_item::kGroup, players_item::kTitle},
     LayoutItemId{players_item::kGroup, players_item::kFrame},
+    // results screen and score submission
+    LayoutItemId{results_item::kGroup, results_item::kTitle},
+    LayoutItemId{results_item::kGroup, results_item::kHighScores},
+    LayoutItemId{results_item::kGroup, results_item::kSubmit},
+    LayoutItemId{results_item::kGroup, results_item::kFrame},
+    LayoutItemId{results_item::kGroup, results_item::kPointsCaption},
+    LayoutItemId{results_item::kGroup, results_item::kLivesCaption},
+    LayoutItemId{results_item::kGroup, results_item::kBonusCaption},
+    LayoutItemId{results_item::kGroup, results_item::kTotalCaption},
+    LayoutItemId{results_item::kGroup, results_item::kPointsValue},
+    LayoutItemId{results_item::kGroup, results_item::kLivesValue},
+    LayoutItemId{results_item::kGroup, results_item::kBonusValue},
+    LayoutItemId{results_item::kGroup, results_item::kTotalValue},
+    LayoutItemId{results_item::kGroup, results_item::kSentNotice},
+    LayoutItemId{results_item::kGroup, results_item::kKindCaption},
+    LayoutItemId{results_item::kGroup, results_item::kKindValue},
+    LayoutItemId{results_item::kGroup, results_item::kWavesCaption},
+    LayoutItemId{results_item::kGroup, results_item::kWavesValue},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kTitle},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kOk},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kCancel},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kName},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupField},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kNameLabel},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupLabel},
 };
 
 // The main menu's start button while a game is in progress, and otherwise.
@@ -230,6 +298,9 @@ inline constexpr std::array kRequiredTextIds = {
     // about screen
     about_item::kCopyrightYearText, about_item::kCopyrightText, about_item::kVersionText, about_item::kMakerText,
     about_item::kClosingText,
+    // results screen and score submission
+    results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
+    results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};

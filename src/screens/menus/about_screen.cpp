@@ -1,6 +1,7 @@
 // The about screen's layout, its text and its one click.
 #include "screens/menus/about_screen.h"
 
+#include "app/core/program_version.h"
 #include "app/resources/resource_manager.h"
 #include "base/product.h"
 #include "gui/scene_commands.h"
