@@ -19,26 +19,9 @@ struct SizeSet {
 };
 using SizeSets = testing::Types<SizeSet<240, 320>, SizeSet<480, 640>, SizeSet<320, 240>, SizeSet<640, 480>>;
 
-struct Language {
-    const char16_t* code;
-    const char* file;
-    const char* name;
-};
-constexpr Language kLanguages[] = {{u"en", "english.xml", "en"}, {u"de", "german.xml", "de"}};
-
 template <class Size>
 class MenuScreensLayoutTest : public MenuScreensTestAt<Size::kWidth, Size::kHeight> {
 protected:
-    using Base = MenuScreensTestAt<Size::kWidth, Size::kHeight>;
-
-    void UseLanguage(const Language& language)
-    {
-        this->m_folder.CopyResource(dialog_test::kRuntime / language.file, language.file);
-        ASSERT_EQ(ResourceManager::Instance().Load(language.code, Size::kWidth, Size::kHeight), LoadResult::Loaded);
-        FontSet::Instance().Unload();
-        Base::LoadFonts();
-    }
-
     // Each widget lies inside the frame and apart from the others; each caption fits its widget.
     static void ExpectLaidOut(const FramePanel& frame, const std::vector<const WidgetBase*>& widgets)
     {
@@ -64,10 +47,7 @@ protected:
         }
     }
 
-    static std::string ShotName(const char* screen, const Language& language)
-    {
-        return std::string(screen) + "-" + language.name;
-    }
+    static std::string ShotName(const char* screen, const std::string& language) { return std::string(screen) + "-" + language; }
 };
 
 TYPED_TEST_SUITE(MenuScreensLayoutTest, SizeSets);
@@ -75,10 +55,7 @@ TYPED_TEST_SUITE(MenuScreensLayoutTest, SizeSets);
 TYPED_TEST(MenuScreensLayoutTest, EveryScreenFitsItsFrameInEveryLanguage)
 {
     this->WritePlayers({u"Ada Lovelace", u"Grace Hopper", u"Linus", u"Margaret Hamilton"}, u"Grace Hopper");
-    for (const Language& language : kLanguages) {
-        SCOPED_TRACE(language.name);
-        this->UseLanguage(language);
-
+    this->ForEveryLanguage([this](const std::string& language) {
         ShowNewGameMenuScreen();
         this->OpenFrame();
         {
@@ -122,7 +99,7 @@ TYPED_TEST(MenuScreensLayoutTest, EveryScreenFitsItsFrameInEveryLanguage)
         this->TapAt((panel.x0 + panel.x1) / 2, panel.y1 - PlayerListBox::kRowHeight * 3 - PlayerListBox::kRowHeight / 2);
         this->Frame();
         test_support::WriteScreenShot(this->ShotName("players_chosen", language));
-    }
+    });
 }
 
 } // namespace
