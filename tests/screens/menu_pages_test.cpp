@@ -34,6 +34,11 @@ TEST_F(MenuPagesTest, NewGameButtonsStartAFreshGameOfTheirKind)
         EXPECT_EQ(start->kind, kind);
         EXPECT_FALSE(start->ResumesGame()) << "never continues the game in progress";
     }
+    for (int kind = 0; kind < new_game_item::kKindCount; ++kind) {
+        EXPECT_EQ(menu.kinds[kind]->ModelAs<ButtonModel>().Text(),
+                  ResourceManager::Instance().GetText(kGameKindFirstText + kind))
+            << "called as the game screen and the score lists call it";
+    }
     TapWidget(*menu.title);
     EXPECT_FALSE(TakePosted()) << "the title posts nothing";
     TapWidget(*menu.back);

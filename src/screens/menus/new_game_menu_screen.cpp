@@ -1,6 +1,7 @@
 // The new-game menu's layout and clicks.
 #include "screens/menus/new_game_menu_screen.h"
 
+#include "app/resources/resource_manager.h"
 #include "gui/scene_commands.h"
 #include "screens/game/game_flow.h"
 
@@ -14,7 +15,11 @@ void NewGameMenuScreen::Layout(const ParentWindow&)
     for (auto& kind : kinds) Attach(kind);
     Attach(back);
     Attach(tutorial);
-    for (int k = 0; k < kKindCount; ++k) ApplyItemConfigToButton(*kinds[k], kGroup, kFirstKind + k);
+    for (int k = 0; k < kKindCount; ++k) {
+        ApplyItemConfigToButton(*kinds[k], kGroup, kFirstKind + k);
+        // Each kind is called by its one name, as the game screen and the score lists call it.
+        kinds[k]->ModelAs<ButtonModel>().SetText(ResourceManager::Instance().GetText(kGameKindFirstText + k));
+    }
     ApplyItemConfigToButton(*back, kGroup, kBack);
     ApplyItemConfigToButton(*tutorial, kGroup, kTutorial);
     PlaceFrame(kGroup, kFrame);
