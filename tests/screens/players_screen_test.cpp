@@ -2,6 +2,7 @@
 // the list after each request's dialog, driven as a player would.
 #include "menu_screens_fixture.h"
 #include "screens/menus/players_screen.h"
+#include "support/player_list.h"
 
 namespace menu_screens_test {
 namespace {
@@ -70,6 +71,18 @@ TEST_F(PlayersScreenTest, OpensWithTheActivePlayerChosenAndMarked)
     EXPECT_EQ(Marks(), (std::vector<bool>{false, true, false}));
     ASSERT_EQ(Players().list->Rows().size(), 5u) << "the small portrait list";
     EXPECT_EQ(Highlights(), (std::vector<bool>{false, true, false, false, false}));
+}
+
+TEST_F(PlayersScreenTest, AnActiveIdThatNamesNoPlayerPropagatesAndKeepsTheCurrentScreen)
+{
+    m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada", false));
+    try {
+        ShowPlayersScreen();
+        FAIL() << "no exception";
+    } catch (const char* message) {
+        EXPECT_STREQ(message, kNoActiveUserError);
+    }
+    EXPECT_FALSE(Application::Instance()->m_currentScreen);
 }
 
 TEST_F(PlayersScreenTest, WithMorePlayersThanRowsTheListStartsAtTheTopAndTheChoiceMayBeBelowIt)
