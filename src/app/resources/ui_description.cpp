@@ -1,6 +1,7 @@
 // The UI description, the language files and the copy of the description in the settings folder.
 #include "app/resources/ui_description.h"
 
+#include "app/resources/required_content.h"
 #include "base/files.h"
 #include "base/utf.h"
 #include "graphics/xml_text.h"
@@ -367,4 +368,35 @@ std::vector<std::u16string> ReadLanguageList(std::u16string_view copy)
         list.push_back(utf8_to_wide(value));
     }
     return list;
+}
+
+std::u16string ReadLanguageName(std::u16string_view copy, std::u16string_view code)
+{
+    const std::u16string fallback(code);
+    StreamHandle copyStream = OpenSettingsFileReadOnly(copy);
+    TiXmlDocument document;
+    if (!ParseXmlText(document, ReadAll(copyStream)) || !document.RootElement()) return fallback;
+    const TiXmlElement* languages = nullptr;
+    for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (IsNamed(child, "Languages")) languages = child;
+    }
+    // As the load chooses: the last entry with the code, up to the first entry without one.
+    const char* fileName = nullptr;
+    for (const TiXmlElement* entry = languages ? languages->FirstChildElement() : nullptr; entry;
+         entry = entry->NextSiblingElement()) {
+        const char* value = entry->Attribute("value");
+        if (!value) break;
+        if (utf8_to_wide(value) == fallback && entry->Attribute("file_name")) fileName = entry->Attribute("file_name");
+    }
+    std::string bytes;
+    if (!fileName || !ReadWholeFile(ResourcePath(utf8_to_wide(fileName)), bytes)) return fallback;
+    TiXmlDocument file;
+    if (!ParseXmlText(file, bytes) || !file.RootElement()) return fallback;
+    std::map<int, std::u16string> texts;
+    for (const TiXmlElement* child = file.RootElement()->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (IsNamed(child, "Strings")) ReadStringTable(*child, texts);
+    }
+    const auto name = texts.find(kLanguageNameText);
+    return name == texts.end() || name->second.empty() ? fallback : name->second;
 }
