@@ -3,15 +3,24 @@
 #include "gui/scene_commands.h"
 #include "screens/game/game_flow.h"
 #include "screens/menus/main_menu_screen.h"
+#include "screens/replay/replay_screen.h"
+#include "screens/results/results_screen.h"
+#include "screens/scores/high_score_list_screen.h"
 
 void BindScreens()
 {
     BindScreen<ShowMainMenuCommand, MainMenuScreen>();
     BindShowFunction<StartGameCommand>([](const StartGameParams& params) { StartGame(params); });
+    BindShowFunction<ShowHighScoresCommand>([](const HighScoreListRequest& r) { ShowHighScoreListScreen(r); });
+    BindShowFunction<PlayReplayCommand>([](const ReplayRequest& request) { WatchReplay(request); });
+    BindScreen<ShowResultsCommand, ResultsScreen>();
 }
 
 void UnbindScreens()
 {
     UnbindScreen<ShowMainMenuCommand>();
     UnbindScreen<StartGameCommand>();
+    UnbindScreen<ShowHighScoresCommand>();
+    UnbindScreen<PlayReplayCommand>();
+    UnbindScreen<ShowResultsCommand>();
 }

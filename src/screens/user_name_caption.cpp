@@ -17,6 +17,18 @@ plexa::rect Inset(const plexa::rect& r, int d)
 }
 } // namespace
 
+void PaintUserNameCaption(const plexa::paint_event& paint, const Window&, const std::u16string& text)
+{
+    Canvas canvas(paint);
+    const plexa::rect& bounds = paint.bounds;
+    if (text.empty()) {
+        plexa::draw_rect(canvas.Device(), bounds, UserNameCaption::kOutlineColour, kOpaque);
+        return;
+    }
+    plexa::draw_rect(canvas.Device(), Inset(bounds, kOutlineInset), UserNameCaption::kOutlineColour, kOpaque);
+    plexa::draw_text(canvas.Device(), text, Inset(bounds, kTextInset), kTextFormat);
+}
+
 UserNameCaption::UserNameCaption() : Widget(std::make_shared<LabelModel>(), plexa::flag_no_focus)
 {
     plexa::window::set_z_order(Handle(), z_order::kPanel);
@@ -24,20 +36,8 @@ UserNameCaption::UserNameCaption() : Widget(std::make_shared<LabelModel>(), plex
 
 void UserNameCaption::OnEvent(plexa::event& e)
 {
-    if (e.is<plexa::paint_event>()) Paint(e.get<plexa::paint_event>());
-}
-
-void UserNameCaption::Paint(const plexa::paint_event& paint)
-{
+    if (!e.is<plexa::paint_event>()) return;
     // It sits inside the main menu's frame and stays within its opening.
     ClipToFrame();
-    Canvas canvas(paint);
-    const plexa::rect& bounds = paint.bounds;
-    const std::u16string text = ModelAs<LabelModel>().Text();
-    if (text.empty()) {
-        plexa::draw_rect(canvas.Device(), bounds, kOutlineColour, kOpaque);
-        return;
-    }
-    plexa::draw_rect(canvas.Device(), Inset(bounds, kOutlineInset), kOutlineColour, kOpaque);
-    plexa::draw_text(canvas.Device(), text, Inset(bounds, kTextInset), kTextFormat);
+    PaintUserNameCaption(e.get<plexa::paint_event>(), *GetWindow(), ModelAs<LabelModel>().Text());
 }

@@ -4,6 +4,11 @@
 
 #include "gui/widget.h"
 
+#include <string>
+
+// The caption's look, shared with the score submission's name caption.
+void PaintUserNameCaption(const plexa::paint_event& paint, const Window& window, const std::u16string& text);
+
 class UserNameCaption : public Widget {
 public:
     // The outline's colour int (red 0x39, green 0x52, blue 0x18), drawn opaque.
@@ -13,7 +18,4 @@ public:
 
 protected:
     void OnEvent(plexa::event& e) override;
-
-private:
-    void Paint(const plexa::paint_event& paint);
 };

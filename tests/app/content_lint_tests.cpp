@@ -390,13 +390,13 @@ TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
 {
     constexpr int kTitleInset = 2;
     constexpr int kCaptionInset = 3;
+    host::SystemFont system;
+    ASSERT_TRUE(system.Loaded());
     for (const Language& language : m_languages) {
         for (const SizeSet& set : m_sets) {
             SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
             LoadExactly(language, set);
             GameFonts fonts(m_resources);
-            host::SystemFont system({(kRuntime / wide_to_utf8(m_resources.FontFiles().at("system"))).string()});
-            ASSERT_TRUE(system.Loaded());
             auto width = [&](LayoutItemId id) {
                 const ItemConfig& item = m_resources.GetItemConfig(id.group, id.index);
                 return item.x1 - item.x0;
@@ -419,6 +419,55 @@ TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
             };
             for (LayoutItemId id : {kMessageBoxTextItem, kWaitTextItem, kNoticeTextItem}) line(id, caption(id));
             line(kNoticeTextItem, m_resources.GetText(kLanguageNotLoadedText));
+        }
+    }
+}
+
+// The results screen's and the score submission's texts fit their places in every language: the
+// titles, buttons, total and notice in the label font; captions, values and the upload's notices in the
+// system font, which has one size on every screen.
+TEST_F(ShippedContent, TheResultsTextsFitTheirPlaces)
+{
+    namespace results = results_item;
+    namespace form = submit_form_item;
+    host::SystemFont system;
+    ASSERT_TRUE(system.Loaded());
+    // The value labels draw 3 pixels inside their rectangle; six digits stand for the largest total.
+    constexpr int kValueInset = 3;
+    const std::u16string kLargestNumber = u"999999";
+    for (const Language& language : m_languages) {
+        for (const SizeSet& set : m_sets) {
+            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            LoadExactly(language, set);
+            GameFonts fonts(m_resources);
+            auto fitsLabelFont = [&](LayoutItemId id, const std::u16string& text) {
+                const auto [length, room] = fonts.LengthAndRoom(id, FontSet::kUiFontSlot, FontSet::kUiFontSlot, text);
+                EXPECT_LE(length, room) << wide_to_utf8(text);
+            };
+            auto fitsSystemFont = [&](LayoutItemId id, const std::u16string& text, int inset) {
+                const ItemConfig& item = m_resources.GetItemConfig(id.group, id.index);
+                EXPECT_LE(system.Measure(text).cx, item.x1 - item.x0 - 2 * inset) << wide_to_utf8(text);
+            };
+            auto caption = [&](LayoutItemId id) { return m_resources.GetItemText(id.group, id.index); };
+            for (int id : {results::kLostTextId, results::kWonTextId, results::kPlaybackTextId})
+                fitsLabelFont({results::kGroup, results::kTitle}, m_resources.GetText(id));
+            for (LayoutItemId id : {LayoutItemId{results::kGroup, results::kHighScores},
+                                    LayoutItemId{results::kGroup, results::kSubmit},
+                                    LayoutItemId{results::kGroup, results::kSentNotice}, LayoutItemId{form::kGroup, form::kOk},
+                                    LayoutItemId{form::kGroup, form::kCancel}, LayoutItemId{form::kGroup, form::kNameLabel},
+                                    LayoutItemId{form::kGroup, form::kGroupLabel}})
+                fitsLabelFont(id, caption(id));
+            fitsLabelFont({results::kGroup, results::kTotalValue}, kLargestNumber);
+            for (int index : {results::kKindCaption, results::kWavesCaption, results::kPointsCaption,
+                              results::kBonusCaption, results::kLivesCaption, results::kTotalCaption})
+                fitsSystemFont({results::kGroup, index}, caption({results::kGroup, index}), 0);
+            for (int mode = 0; mode < 4; ++mode)
+                fitsSystemFont({results::kGroup, results::kKindValue}, m_resources.GetText(kGameKindFirstText + mode),
+                               kValueInset);
+            for (int index : {results::kWavesValue, results::kPointsValue, results::kBonusValue, results::kLivesValue})
+                fitsSystemFont({results::kGroup, index}, kLargestNumber, kValueInset);
+            for (int id : {results::kUploadFailedTextId, results::kNoActivePlayerTextId})
+                fitsSystemFont(kNoticeTextItem, m_resources.GetText(id), kValueInset);
         }
     }
 }

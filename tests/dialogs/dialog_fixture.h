@@ -210,6 +210,9 @@ protected:
         return 0;
     }
 
+    // The screen as a PNG in the folder named by KORVANE_SHOTS, when it is set.
+    static void WriteShot(const std::string& name) { test_support::WriteScreenShot(name); }
+
     host::headless::HeadlessHost m_host{Width, Height};
     test_support::TempFolder m_folder;
 };

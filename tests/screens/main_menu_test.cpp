@@ -16,6 +16,7 @@
 #include "plexa/runtime.h"
 #include "screens/menus/main_menu_screen.h"
 #include "screens/screens.h"
+#include "support/player_list.h"
 #include "support/screenshot.h"
 #include "support/shipped_content.h"
 #include "support/temp_folder.h"
@@ -78,17 +79,7 @@ protected:
     void WritePlayers(const std::u16string& name, bool active)
     {
         m_folder.ClearSettings();
-        UserList users;
-        ASSERT_TRUE(users.AddUser(name));
-        users.SelectUser(name);
-        std::string bytes = users.Serialize();
-        if (!active) {
-            // The second number is the active id.
-            const std::size_t from = bytes.find_first_not_of("0123456789");
-            const std::size_t at = bytes.find_first_of("0123456789", from);
-            bytes.replace(at, bytes.find_first_not_of("0123456789", at) - at, "999");
-        }
-        m_folder.WriteSetting("users.txt", bytes);
+        m_folder.WriteSetting("users.txt", test_support::OnePlayerList(name, active));
     }
 
     MainMenuScreen& Menu() { return *static_cast<MainMenuScreen*>(Application::Instance()->m_currentScreen.get()); }

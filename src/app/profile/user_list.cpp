@@ -201,8 +201,14 @@ bool UserList::RenameUser(const std::u16string& oldName, const std::u16string& n
 
 std::u16string UserList::GetActiveUserName() const
 {
+    if (std::optional<std::u16string> name = FindActiveUserName()) return *name;
+    throw kNoActiveUserError;
+}
+
+std::optional<std::u16string> UserList::FindActiveUserName() const
+{
     for (const UserPtr& user : m_users) {
         if (user->id == m_activeId) return user->name;
     }
-    throw kNoActiveUserError;
+    return std::nullopt;
 }

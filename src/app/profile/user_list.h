@@ -50,6 +50,8 @@ public:
     bool RenameUser(const std::u16string& oldName, const std::u16string& newName);
     // Throws kNoActiveUserError when the active id names no player.
     std::u16string GetActiveUserName() const;
+    // The same without the throw: none when the active id names no player.
+    std::optional<std::u16string> FindActiveUserName() const;
 
     const std::vector<UserPtr>& Users() const { return m_users; }
     int NextId() const { return m_nextId; }

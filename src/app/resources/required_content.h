@@ -92,6 +92,28 @@ inline constexpr int kFirstHintPage = 1100;
 inline constexpr int kLastHintPage = 1112;
 inline constexpr int kHintPageStep = 2;
 
+// The high-score list's layout group: the widget ids are the item numbers.
+namespace high_score_list_item {
+inline constexpr int kGroup = 18;
+inline constexpr int kTitle = 1;  // its caption names the local table, the toggle's the on-line one
+inline constexpr int kBack = 3;
+inline constexpr int kToggle = 4;
+inline constexpr int kFrame = 5;
+inline constexpr int kKindSelector = 6;
+inline constexpr int kColumnLabel = 7;
+inline constexpr int kList = 8;   // its bottom edge is moved to just above the toggle button
+} // namespace high_score_list_item
+
+// The replay viewer's buttons (widget ids are the item numbers); its board and badge stand where the
+// game screen's board and next-wave button do.
+namespace replay_viewer_item {
+inline constexpr int kGroup = 10;
+inline constexpr int kClose = 1;
+inline constexpr int kPause = 2;
+inline constexpr int kPlay = 3;
+inline constexpr int kFast = 4;
+} // namespace replay_viewer_item
+
 // The game screen's toolbar, panels and banner (its board, caption and numbers are above).
 inline constexpr LayoutItemId kGameMenuItem{game_screen_item::kGroup, game_screen_item::kMenu};
 inline constexpr LayoutItemId kNextWaveItem{game_screen_item::kGroup, game_screen_item::kNextWave};
@@ -105,6 +127,49 @@ inline constexpr LayoutItemId kBannerItem{game_screen_item::kGroup, game_screen_
 inline constexpr LayoutItemId kHintPanelLayoutItem{kHintBalloonGroup, kHintPanelItem};
 inline constexpr LayoutItemId kHintButtonLayoutItem{kHintBalloonGroup, kHintButtonItem};
 inline constexpr LayoutItemId kHintTextLayoutItem{kHintBalloonGroup, kHintTextItem};
+
+// --- results and score submission ---
+// The results screen's layout group (the widget ids are the item numbers) and its texts.
+namespace results_item {
+inline constexpr int kGroup = 17;
+inline constexpr int kTitle = 1;
+inline constexpr int kHighScores = 3;
+inline constexpr int kSubmit = 4;
+inline constexpr int kFrame = 5;
+inline constexpr int kPointsCaption = 6;
+inline constexpr int kLivesCaption = 7;
+inline constexpr int kBonusCaption = 8;
+inline constexpr int kTotalCaption = 9;
+inline constexpr int kPointsValue = 10;
+inline constexpr int kLivesValue = 11;
+inline constexpr int kBonusValue = 12;
+inline constexpr int kTotalValue = 13;
+inline constexpr int kSentNotice = 14;
+inline constexpr int kKindCaption = 15;
+inline constexpr int kKindValue = 16;
+inline constexpr int kWavesCaption = 17;
+inline constexpr int kWavesValue = 18;
+inline constexpr int kLostTextId = 202;
+inline constexpr int kWonTextId = 203;
+inline constexpr int kPlaybackTextId = 408;
+// The notice after an upload that was not acknowledged.
+inline constexpr int kUploadFailedTextId = 251;
+// Ours: the notice when the submit button finds no active player to send the result for.
+inline constexpr int kNoActivePlayerTextId = 2190;
+} // namespace results_item
+
+// The score submission form's layout group: the widget ids are the item numbers.
+namespace submit_form_item {
+inline constexpr int kGroup = 9;
+inline constexpr int kTitle = 1;
+inline constexpr int kOk = 2;
+inline constexpr int kCancel = 3;
+inline constexpr int kName = 4;
+inline constexpr int kGroupField = 5;
+inline constexpr int kNameLabel = 6;
+inline constexpr int kGroupLabel = 7;
+} // namespace submit_form_item
+// --- end of results and score submission ---
 
 inline constexpr std::array kRequiredLayoutItems = {
     kScreenItem,          kUiFontItem,          kBoardItem,          kCaptionItem,         kHudMoneyItem,
@@ -126,15 +191,59 @@ inline constexpr std::array kRequiredLayoutItems = {
     kNoticeOkItem,        kNoticeTextItem,
     // loading screen
     kLoadingTitleItem,    kLoadingHintItem,
+    // high-score list and replay viewer
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kTitle},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kBack},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kToggle},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kFrame},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kKindSelector},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kColumnLabel},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kList},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kClose},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPause},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPlay},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kFast},
     // game screen and hint balloon
     kGameMenuItem,        kNextWaveItem,        kUpgradeItem,        kSellItem,            kPanelItem,
     kTowerBarItem,        kBannerItem,          kHintPanelLayoutItem, kHintButtonLayoutItem, kHintTextLayoutItem,
+    // results screen and score submission
+    LayoutItemId{results_item::kGroup, results_item::kTitle},
+    LayoutItemId{results_item::kGroup, results_item::kHighScores},
+    LayoutItemId{results_item::kGroup, results_item::kSubmit},
+    LayoutItemId{results_item::kGroup, results_item::kFrame},
+    LayoutItemId{results_item::kGroup, results_item::kPointsCaption},
+    LayoutItemId{results_item::kGroup, results_item::kLivesCaption},
+    LayoutItemId{results_item::kGroup, results_item::kBonusCaption},
+    LayoutItemId{results_item::kGroup, results_item::kTotalCaption},
+    LayoutItemId{results_item::kGroup, results_item::kPointsValue},
+    LayoutItemId{results_item::kGroup, results_item::kLivesValue},
+    LayoutItemId{results_item::kGroup, results_item::kBonusValue},
+    LayoutItemId{results_item::kGroup, results_item::kTotalValue},
+    LayoutItemId{results_item::kGroup, results_item::kSentNotice},
+    LayoutItemId{results_item::kGroup, results_item::kKindCaption},
+    LayoutItemId{results_item::kGroup, results_item::kKindValue},
+    LayoutItemId{results_item::kGroup, results_item::kWavesCaption},
+    LayoutItemId{results_item::kGroup, results_item::kWavesValue},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kTitle},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kOk},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kCancel},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kName},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupField},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kNameLabel},
+    LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupLabel},
 };
 
 // The main menu's start button while a game is in progress, and otherwise.
 inline constexpr int kContinueGameTextId = 200;
 inline constexpr int kQuickGameTextId = 201;
 
+// The game kinds the high-score tables keep, 0..3, named by kGameKindFirstText + kind.
+inline constexpr int kGameKindCount = 4;
+// A table or a replay could not be had: the server failed, or the replay cannot be played.
+inline constexpr int kNotLoadedTextId = 252;
+// The question before a replay abandons the running game, and its title.
+inline constexpr int kAbandonGameTextId = 406;
+inline constexpr int kAbandonGameTitleId = 407;
 // The game kinds' names, first + mode 0..3; the hidden creature's name follows the eight creature kinds'.
 inline constexpr int kGameKindFirstText = 204;
 inline constexpr int kHiddenCreatureText = game_screen_item::kFirstCreatureTextId + 8;
@@ -144,11 +253,16 @@ inline constexpr std::array kRequiredTextIds = {
     kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText, kLanguageNameText,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
+    // high-score list and replay viewer
+    kNotLoadedTextId, kAbandonGameTextId, kAbandonGameTitleId,
     // game screen
     kGameKindFirstText, 205, 206, 207,
     game_screen_item::kFirstTowerKindTextId, 261, 262, 263, 264, 265, 266,
     game_screen_item::kFirstCreatureTextId, 281, 282, 283, 284, 285, 286, 287, kHiddenCreatureText,
     game_screen_item::kRouteBlockedTextId, game_screen_item::kBonusTextId,
+    // results screen and score submission
+    results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
+    results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
@@ -160,11 +274,24 @@ namespace glyph_id {
 inline constexpr int kMenuButton = 100;
 inline constexpr int kMenuButtonPressed = 101;
 inline constexpr std::array kTowerKinds = {150, 170, 180, 190, 200, 210, 220};
+// The replay viewer's buttons (at rest, pressed); the play glyph is also the play box of the
+// high-score list's rows.
+inline constexpr int kClose = 240;
+inline constexpr int kClosePressed = 241;
+inline constexpr int kPause = 250;
+inline constexpr int kPausePressed = 251;
+inline constexpr int kPlay = 252;
+inline constexpr int kPlayPressed = 253;
+inline constexpr int kFast = 254;
+inline constexpr int kFastPressed = 255;
 } // namespace glyph_id
 inline constexpr std::array kRequiredGlyphIds = {
     glyph_id::kMenuButton,    glyph_id::kMenuButtonPressed, glyph_id::kTowerKinds[0], glyph_id::kTowerKinds[1],
     glyph_id::kTowerKinds[2], glyph_id::kTowerKinds[3],     glyph_id::kTowerKinds[4], glyph_id::kTowerKinds[5],
-    glyph_id::kTowerKinds[6]};
+    glyph_id::kTowerKinds[6],
+    // high-score list and replay viewer
+    glyph_id::kClose, glyph_id::kClosePressed, glyph_id::kPause, glyph_id::kPausePressed, glyph_id::kPlay,
+    glyph_id::kPlayPressed, glyph_id::kFast, glyph_id::kFastPressed};
 
 // The tutorial's script: a recorded game whose hints name their own layout groups and texts.
 inline constexpr char16_t kTutorialFile[] = u"tutorial.txt";

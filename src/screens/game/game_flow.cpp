@@ -16,7 +16,6 @@
 #include "sound/sounds.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -76,12 +75,7 @@ std::optional<std::u16string> ActivePlayerName()
 {
     UserList users;
     users.Load();
-    try {
-        return users.GetActiveUserName();
-    } catch (const char* message) {
-        if (std::strcmp(message, kNoActiveUserError) != 0) throw;
-        return std::nullopt;
-    }
+    return users.FindActiveUserName();
 }
 
 // Enters the result in the local table of the world's mode; a placed entry saves the table and

@@ -1,0 +1,143 @@
+// The results screen's layout, texts and buttons.
+#include "screens/results/results_screen.h"
+
+#include "app/dialogs/notice_box.h"
+#include "app/profile/user_list.h"
+#include "app/resources/required_content.h"
+#include "app/resources/resource_manager.h"
+#include "base/utf.h"
+#include "game/world/game_world.h"
+#include "gui/scene_commands.h"
+#include "screens/results/score_submission.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace item = results_item;
+
+std::u16string Decimal(int value) { return utf8_to_wide(std::to_string(value)); }
+
+void SetLabelText(WidgetBase& label, std::u16string text) { label.ModelAs<LabelModel>().SetText(std::move(text)); }
+
+// The kind of the game just ended: the world keeps its mode after the game-over reset.
+int EndedGameKind(const GameResult& result)
+{
+    const GameWorld* world = GameWorld::Current();
+    return world ? world->Mode() : result.mode;
+}
+
+// Titled as the wait overlay that went before it.
+void ShowUploadNotice(int textId)
+{
+    ResourceManager& resources = ResourceManager::Instance();
+    ShowNotice(resources.GetItemText(kWaitTitleItem.group, kWaitTitleItem.index), resources.GetText(textId));
+}
+
+} // namespace
+
+void ResultsView::SetResult(const GameResult& gameResult)
+{
+    result = gameResult;
+    ResourceManager& resources = ResourceManager::Instance();
+    int titleId = result.won ? item::kWonTextId : item::kLostTextId;
+    if (result.playback) titleId = item::kPlaybackTextId;
+    SetLabelText(*title, resources.GetText(titleId));
+    SetLabelText(*kindValue, resources.GetText(kGameKindFirstText + result.mode));
+    SetLabelText(*pointsValue, Decimal(result.points));
+    SetLabelText(*wavesValue, Decimal(result.waves));
+    SetLabelText(*bonusValue, Decimal(result.bonus));
+    SetLabelText(*livesValue, Decimal(result.livesScore));
+    SetLabelText(*totalValue, Decimal(result.Total()));
+    if (result.place < 0) plexa::window::hide(submit->Handle());
+}
+
+ResultsScreen::ResultsScreen(const ParentWindow& parent, const GameResult& gameResult) : Screen(parent)
+{
+    Layout(parent);
+    SetResult(gameResult);
+}
+
+void ResultsScreen::Layout(const ParentWindow&)
+{
+    PlaceFrame(item::kGroup, item::kFrame);
+    Attach(highScores);
+    ApplyItemConfigToButton(*highScores, item::kGroup, item::kHighScores);
+    Attach(submit);
+    ApplyItemConfigToButton(*submit, item::kGroup, item::kSubmit);
+    Attach(title);
+    ApplyItemConfig(*title, item::kGroup, item::kTitle);
+
+    struct Row {
+        std::shared_ptr<ResultCaptionLabel>* caption;
+        int captionItem;
+        std::shared_ptr<ValueLabel>* value;
+        int valueItem;
+    };
+    const Row rows[] = {
+        {&kindCaption, item::kKindCaption, &kindValue, item::kKindValue},
+        {&wavesCaption, item::kWavesCaption, &wavesValue, item::kWavesValue},
+        {&pointsCaption, item::kPointsCaption, &pointsValue, item::kPointsValue},
+        {&bonusCaption, item::kBonusCaption, &bonusValue, item::kBonusValue},
+        {&livesCaption, item::kLivesCaption, &livesValue, item::kLivesValue},
+    };
+    for (const Row& row : rows) {
+        Attach(*row.caption);
+        ApplyItemConfig(**row.caption, item::kGroup, row.captionItem);
+        Attach(*row.value);
+        ApplyItemConfig(**row.value, item::kGroup, row.valueItem);
+    }
+    Attach(totalCaption);
+    ApplyItemConfig(*totalCaption, item::kGroup, item::kTotalCaption);
+    Attach(totalValue);
+    ApplyItemConfig(*totalValue, item::kGroup, item::kTotalValue);
+
+    Attach(sentNotice);
+    ApplyItemConfig(*sentNotice, item::kGroup, item::kSentNotice);
+    plexa::window::hide(sentNotice->Handle());
+}
+
+void ResultsScreen::OnClick(const GuiEvent& click)
+{
+    switch (click.widget_id) {
+    case item::kHighScores:
+        if (result.place < 0) {
+            PostShowMainMenu(ShowMainMenuCommand());
+        } else {
+            PostShowHighScores(ShowHighScoresCommand(result.place, EndedGameKind(result)));
+        }
+        break;
+    case item::kSubmit: Submit(); break;
+    default: break;
+    }
+}
+
+void ResultsScreen::Submit()
+{
+    UserList users;
+    users.Load();
+    const std::optional<std::u16string> name = users.FindActiveUserName();
+    // Without an active player there is nobody to send the result for; the screen stays.
+    if (!name) {
+        ShowUploadNotice(item::kNoActivePlayerTextId);
+        return;
+    }
+    Options& options = Application::Instance()->m_options;
+    HighScoreRecord record(*name, options.GetGroupName(), result);
+    SubmitScore(record);
+    if (!record.confirmed) return;
+    if (record.sent) {
+        plexa::window::hide(submit->Handle());
+        plexa::window::show(sentNotice->Handle());
+    } else {
+        ShowUploadNotice(item::kUploadFailedTextId);
+    }
+    options.SetGroupName(record.group);
+}
+
+int ShowResults(const GameResult& result)
+{
+    ShowScreen<ResultsScreen>(result);
+    return 1;
+}

@@ -1,0 +1,392 @@
+// The results screen on the shipped UI description and fonts: its texts and numbers, where its
+// buttons lead, the score submission's form with a failed upload, a missing player, and how the
+// screen and the form look at every size set.
+#include "dialogs/dialog_fixture.h"
+
+#include "app/core/scene_change.h"
+#include "game/world/game_world.h"
+#include "game/world/simulation_reset.h"
+#include "gui/scene_commands.h"
+#include "screens/results/results_screen.h"
+#include "screens/results/score_submission.h"
+#include "screens/screens.h"
+#include "support/fake_score_server.h"
+#include "support/player_list.h"
+#include "game_results.h"
+
+namespace {
+
+using namespace dialog_test;
+namespace item = results_item;
+
+constexpr LayoutItemId kSubmitItem{item::kGroup, item::kSubmit};
+constexpr LayoutItemId kFormOkItem{submit_form_item::kGroup, submit_form_item::kOk};
+constexpr LayoutItemId kFormCancelItem{submit_form_item::kGroup, submit_form_item::kCancel};
+// The whole opening of the frame: it opens by a tenth of its width per frame.
+constexpr int kFramesToOpen = 12;
+
+template <int Width, int Height>
+class ResultsTestAt : public DialogTestAt<Width, Height> {
+protected:
+    using Base = DialogTestAt<Width, Height>;
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        CreateBackBuffer(Width, Height);
+        // A light picture, as the start-up logo is, on which dark text outside the frame would show.
+        BackBuffer()->Working()->Clear(ColorBytes{200, 200, 200, 255});
+        BindScreens();
+        // Posted commands are kept here, unrun.
+        SetSceneCommandSink([this](std::unique_ptr<SceneCommand> command) { m_posted = std::move(command); });
+        this->m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
+    }
+    void TearDown() override
+    {
+        DestroyApplication();
+        UnbindScreens();
+        ClearSimulation();
+        DestroyBackBuffer();
+        Base::TearDown();
+    }
+
+    // Through the scene command, as the end of a game shows it.
+    ResultsScreen& Show(const GameResult& result)
+    {
+        ShowResultsCommand(result).Execute();
+        return Screen();
+    }
+    ResultsScreen& Screen() { return *static_cast<ResultsScreen*>(Application::Instance()->m_currentScreen.get()); }
+
+    static std::u16string Text(const std::shared_ptr<auto>& label) { return label->template ModelAs<LabelModel>().Text(); }
+    static std::u16string UiText(int id) { return ResourceManager::Instance().GetText(id); }
+    static bool IsVisible(const WidgetBase& widget) { return plexa::window::is_visible(widget.Handle()); }
+    Options& Live() { return Application::Instance()->m_options; }
+
+    // Runs the frames until the script is done: its last action ends the loop.
+    void RunScript()
+    {
+        this->Then([] { plexa::quit(); });
+        plexa::run();
+    }
+    void OpenFrame()
+    {
+        for (int i = 0; i < kFramesToOpen; ++i) this->Then([] {});
+        RunScript();
+    }
+    // The tap on the screen; what the script holds after it runs in the loops the tap opens.
+    void ThenTapScreen(LayoutItemId id)
+    {
+        this->Then([this, id] { this->Tap(id); });
+    }
+
+    // How wide the dark pixels (the text) in the item's rectangle reach, from the first dark column to the last.
+    static int TextSpan(LayoutItemId id) { return DarkColumns(id).second; }
+    // The first dark column; the item's right edge when there is none.
+    static int TextLeft(LayoutItemId id) { return DarkColumns(id).first; }
+    // The first dark column and the span.
+    static std::pair<int, int> DarkColumns(LayoutItemId id)
+    {
+        const ItemConfig& c = ResourceManager::Instance().GetItemConfig(id.group, id.index);
+        const auto screen = plexa::screen_surface();
+        int first = c.x1;
+        int last = c.x0 - 1;
+        for (int y = c.y0; y < c.y1; ++y) {
+            for (int x = c.x0; x < c.x1; ++x) {
+                const std::uint8_t* p = screen->pixels() + (static_cast<std::size_t>(y) * screen->width() + x) * 4;
+                if (p[0] + p[1] + p[2] < kDarkSum) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        return {first, last < first ? 0 : last - first + 1};
+    }
+    // The system font's width of the text.
+    static int TextWidth(const std::u16string& text)
+    {
+        plexa::device none{};
+        return plexa::measure_text(none, text).width;
+    }
+    static constexpr int kDarkSum = 150;
+
+    // The notice's text, told by its width from the other notice's: the span of its dark pixels is
+    // nearer to the advance width of the one than of the other.
+    static void ExpectNoticeText(int span, int textId, int otherTextId)
+    {
+        const int expected = TextWidth(UiText(textId));
+        const int other = TextWidth(UiText(otherTextId));
+        EXPECT_GT(span, 0);
+        EXPECT_LT(std::abs(span - expected), std::abs(span - other)) << span << " " << expected << " " << other;
+    }
+
+    // Scripts the notice: records the width of its text, then closes it.
+    void ThenReadNotice(int& span)
+    {
+        Script().push_back(this->WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this, &span] {
+            span = TextSpan(kNoticeTextItem);
+            this->WriteShot("results-notice");
+            this->Tap(kNoticeOkItem);
+        }));
+    }
+
+    // The screen and the form as a player sees them (KORVANE_SHOTS).
+    void LookAtTheScreens()
+    {
+        Live().SetGroupName(u"Night owls");
+        Show(PlacedResult());
+        OpenFrame();
+        this->WriteShot("results");
+        GameResult lost = PlacedResult();
+        lost.won = false;
+        lost.place = GameResult::kNotPlaced;
+        lost.playback = true;
+        Show(lost);
+        OpenFrame();
+        this->WriteShot("results-playback");
+        Show(PlacedResult());
+        OpenFrame();
+        ThenTapScreen(kSubmitItem);
+        Script().push_back(this->WhenShown(kFormOkItem, std::make_shared<int>(0), [this] {
+            this->WriteShot("results-submit");
+            this->Tap(kFormCancelItem);
+        }));
+        RunScript();
+        EXPECT_TRUE(Script().empty());
+    }
+
+    std::unique_ptr<SceneCommand> m_posted;
+};
+
+using ResultsTest = ResultsTestAt<240, 320>;
+
+TEST_F(ResultsTest, TitleFollowsWonAndPlaybackAndTheNumbersAddUp)
+{
+    struct Case {
+        bool won;
+        bool playback;
+        int title;
+    };
+    for (const Case c : {Case{false, false, item::kLostTextId}, Case{true, false, item::kWonTextId},
+                         Case{true, true, item::kPlaybackTextId}, Case{false, true, item::kPlaybackTextId}}) {
+        SCOPED_TRACE(c.title);
+        GameResult result = PlacedResult();
+        result.won = c.won;
+        result.playback = c.playback;
+        ResultsScreen& s = Show(result);
+        EXPECT_EQ(Text(s.title), UiText(c.title));
+        EXPECT_FALSE(UiText(c.title).empty());
+    }
+    ResultsScreen& s = Show(PlacedResult());
+    EXPECT_EQ(Text(s.pointsValue), u"120");
+    EXPECT_EQ(Text(s.bonusValue), u"35");
+    EXPECT_EQ(Text(s.livesValue), u"30");
+    EXPECT_EQ(Text(s.wavesValue), u"30");
+    EXPECT_EQ(Text(s.totalValue), u"185");
+    EXPECT_EQ(Text(s.kindValue), UiText(kGameKindFirstText + 2));
+    EXPECT_FALSE(Text(s.kindValue).empty());
+    EXPECT_EQ(Text(s.pointsCaption), ResourceManager::Instance().GetItemText(item::kGroup, item::kPointsCaption));
+    EXPECT_EQ(s.result.fileIndex, 4) << "the view keeps the result";
+
+    GameResult negative = PlacedResult();
+    negative.points = -5;
+    negative.mode = 3;
+    EXPECT_EQ(Text(Show(negative).pointsValue), u"-5");
+    EXPECT_EQ(Text(Screen().kindValue), UiText(kGameKindFirstText + 3));
+}
+
+TEST_F(ResultsTest, TheSubmitButtonShowsOnlyForAPlacedResultAndTheNoticeOnlyOnceSent)
+{
+    GameResult unplaced = PlacedResult();
+    unplaced.place = GameResult::kNotPlaced;
+    ResultsScreen& s = Show(unplaced);
+    EXPECT_FALSE(IsVisible(*s.submit));
+    EXPECT_TRUE(IsVisible(*s.highScores));
+    EXPECT_FALSE(IsVisible(*s.sentNotice));
+
+    ResultsScreen& placed = Show(PlacedResult());
+    EXPECT_TRUE(IsVisible(*placed.submit));
+    EXPECT_FALSE(IsVisible(*placed.sentNotice));
+}
+
+TEST_F(ResultsTest, TheHighScoreButtonOpensTheListAtTheEntryOrTheMainMenu)
+{
+    GameWorld& world = ResetSimulation({{0, 26, 240, 294}, {}, SkinMetrics{}, 1});
+    world.SetGameMode(2);
+    struct Case {
+        int place;
+        bool toMainMenu;
+    };
+    for (const Case c : {Case{GameResult::kNotPlaced, true}, Case{0, false}, Case{7, false}}) {
+        SCOPED_TRACE(c.place);
+        GameResult result = PlacedResult();
+        result.place = c.place;
+        result.mode = 0; // the list follows the world's mode
+        Show(result);
+        ThenTapScreen({item::kGroup, item::kHighScores});
+        RunScript();
+        ASSERT_TRUE(m_posted);
+        if (c.toMainMenu) {
+            EXPECT_TRUE(dynamic_cast<ShowMainMenuCommand*>(m_posted.get()));
+            continue;
+        }
+        auto* list = dynamic_cast<ShowHighScoresCommand*>(m_posted.get());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->GetPayload().entry, c.place);
+        EXPECT_EQ(list->GetPayload().kind, 2);
+        m_posted.reset();
+    }
+}
+
+TEST_F(ResultsTest, CancellingTheFormChangesNothing)
+{
+    Live().SetGroupName(u"Owls");
+    ResultsScreen& s = Show(PlacedResult());
+    ThenTapScreen(kSubmitItem);
+    ThenType(u" and more");
+    ThenTap(kFormCancelItem);
+    RunScript();
+    EXPECT_EQ(Live().GetGroupName(), u"Owls");
+    EXPECT_TRUE(IsVisible(*s.submit));
+    EXPECT_FALSE(IsVisible(*s.sentNotice));
+    EXPECT_EQ(m_host.Fields().Count(), 0u) << "the form's field went with it";
+    EXPECT_FALSE(m_posted);
+}
+
+TEST_F(ResultsTest, AFailedUploadShowsItsNoticeAndKeepsTheGroupEntered)
+{
+    // No score server is configured, so the upload fails at once.
+    ResultsScreen& s = Show(PlacedResult());
+    ThenTapScreen(kSubmitItem);
+    ThenType(u"Night owls\u00E9");
+    ThenTap(kFormOkItem);
+    int span = -1;
+    ThenReadNotice(span);
+    RunScript();
+    ExpectNoticeText(span, item::kUploadFailedTextId, item::kNoActivePlayerTextId);
+    EXPECT_EQ(Live().GetGroupName(), u"Night owls\u00E9");
+    EXPECT_TRUE(IsVisible(*s.submit)) << "it may be tried again";
+    EXPECT_FALSE(IsVisible(*s.sentNotice));
+}
+
+TEST_F(ResultsTest, ARefusedUploadMayBeTriedAgainAndASentOneHidesTheButton)
+{
+    test_support::FakeScoreServer server;
+    server.WriteSettings();
+    server.SetUploadReply("no\n");
+    ResultsScreen& s = Show(PlacedResult());
+    ThenTapScreen(kSubmitItem);
+    ThenType(u"Owls");
+    ThenTap(kFormOkItem);
+    int span = -1;
+    ThenReadNotice(span);
+    RunScript();
+    EXPECT_GT(span, 0) << "the failure's notice came up";
+    EXPECT_TRUE(IsVisible(*s.submit));
+
+    server.SetUploadReply("ok\n");
+    ThenTapScreen(kSubmitItem);
+    // The field opens with the group entered before.
+    Then([this] {
+        EXPECT_EQ(m_host.Fields().Text(FieldHandle()), u"Owls");
+        m_host.Fields().SetText(FieldHandle(), u"");
+    });
+    ThenType(u"Larks");
+    ThenTap(kFormOkItem);
+    RunScript();
+    EXPECT_FALSE(IsVisible(*s.submit));
+    EXPECT_TRUE(IsVisible(*s.sentNotice));
+    EXPECT_EQ(Live().GetGroupName(), u"Larks");
+    const auto uploads = server.Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_NE(uploads[1].gameInfo.find("\r\nAda\r\nLarks\r\n"), std::string::npos) << uploads[1].gameInfo;
+    OpenFrame();
+    WriteShot("results-sent");
+}
+
+TEST_F(ResultsTest, TheLabelsShowWithTheFrameAndAlignTheirText)
+{
+    Show(PlacedResult());
+    // One frame: the frame's opening is a narrow band in the middle, and the rows lie outside it.
+    Then([] {});
+    RunScript();
+    for (int index : {item::kPointsCaption, item::kPointsValue, item::kTotalValue}) {
+        EXPECT_EQ(TextSpan({item::kGroup, index}), 0) << index;
+    }
+    OpenFrame();
+    const ItemConfig& caption = ResourceManager::Instance().GetItemConfig(item::kGroup, item::kPointsCaption);
+    const ItemConfig& value = ResourceManager::Instance().GetItemConfig(item::kGroup, item::kPointsValue);
+    const int captionWidth = TextWidth(ResourceManager::Instance().GetItemText(item::kGroup, item::kPointsCaption));
+    const int valueWidth = TextWidth(u"120");
+    // Anti-aliased edges and side bearings against the advance widths.
+    constexpr int kTolerance = 3;
+    EXPECT_NEAR(TextLeft({item::kGroup, item::kPointsCaption}), caption.x0, kTolerance);
+    EXPECT_NEAR(TextSpan({item::kGroup, item::kPointsCaption}), captionWidth, kTolerance);
+    // The value ends 3 pixels inside its right edge.
+    EXPECT_NEAR(TextLeft({item::kGroup, item::kPointsValue}) + TextSpan({item::kGroup, item::kPointsValue}),
+                value.x1 - 3, kTolerance);
+    EXPECT_NEAR(TextSpan({item::kGroup, item::kPointsValue}), valueWidth, kTolerance);
+}
+
+TEST_F(ResultsTest, WithoutAnActivePlayerTheSubmitButtonShowsANoticeInsteadOfEndingTheProgram)
+{
+    ResultsScreen& s = Show(PlacedResult());
+    m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada", false));
+    ThenTapScreen(kSubmitItem);
+    int span = -1;
+    ThenReadNotice(span);
+    RunScript();
+    ExpectNoticeText(span, item::kNoActivePlayerTextId, item::kUploadFailedTextId);
+    EXPECT_TRUE(IsVisible(*s.submit));
+}
+
+TEST_F(ResultsTest, TheFormShowsThePlayerAndTheLiveGroup)
+{
+    Live().SetGroupName(u"Owls");
+    Show(PlacedResult());
+    SubmitFormLauncher launcher(MainWindowObject());
+    launcher.nameText = u"Ada";
+    launcher.groupText = u"Owls";
+    launcher.Show();
+    const SubmitForm& form = *launcher.Form();
+    EXPECT_EQ(form.nameCaption->ModelAs<LabelModel>().Text(), u"Ada");
+    EXPECT_EQ(form.playerName, u"Ada");
+    std::u16string field;
+    plexa::window::text(form.edit->Handle(), field);
+    EXPECT_EQ(field, u"Owls");
+    EXPECT_TRUE(form.edit->Handle().get()->m_focused);
+    EXPECT_EQ(form.title->ModelAs<LabelModel>().Text(),
+              ResourceManager::Instance().GetItemText(submit_form_item::kGroup, submit_form_item::kTitle));
+}
+
+TEST_F(ResultsTest, TheGroupEnteredIsOneLineOfAtMostThirtyUnits)
+{
+    const std::u16string boundary = u"913114112";
+    struct Case {
+        std::u16string typed;
+        std::u16string entered;
+    };
+    for (const Case& c : {Case{u"Owls\r\n--" + boundary + u"\r\nx", u"Owls--x"},
+                          Case{std::u16string(40, u'g'), std::u16string(30, u'g')}}) {
+        SubmitFormLauncher launcher(MainWindowObject());
+        launcher.Show();
+        Then([this] { m_host.Fields().SetText(FieldHandle(), u""); });
+        ThenType(c.typed);
+        ThenTap(kFormOkItem);
+        plexa::run();
+        EXPECT_TRUE(launcher.Form()->confirmed);
+        EXPECT_EQ(launcher.Form()->entered, c.entered);
+        EXPECT_FALSE(launcher.Form()->edit) << "the field is released when the form ends";
+    }
+}
+
+using ResultsTest320 = ResultsTestAt<320, 240>;
+using ResultsTest480 = ResultsTestAt<480, 640>;
+using ResultsTest640 = ResultsTestAt<640, 480>;
+
+TEST_F(ResultsTest, LooksFinishedAt240x320) { LookAtTheScreens(); }
+TEST_F(ResultsTest320, LooksFinishedAt320x240) { LookAtTheScreens(); }
+TEST_F(ResultsTest480, LooksFinishedAt480x640) { LookAtTheScreens(); }
+TEST_F(ResultsTest640, LooksFinishedAt640x480) { LookAtTheScreens(); }
+
+} // namespace
