@@ -64,6 +64,9 @@ protected:
 class ComboBox {
 public:
     static constexpr int kRowHeight = 28;
+    // The caption strip at the top of a combo box's layout item, in pixels at every screen size; the
+    // list opens over the rest of the item.
+    static constexpr int kCaptionHeight = 25;
     using SelectionCallback = std::function<void(int)>;
 
     ComboBox(const std::shared_ptr<Window>& parent, const plexa::rect& captionRect, const plexa::rect& listRect);

@@ -7,7 +7,9 @@
 #include "screens/menus/main_menu_screen.h"
 #include "screens/menus/new_game_menu_screen.h"
 #include "screens/menus/players_screen.h"
+#include "screens/replay/replay_screen.h"
 #include "screens/results/results_screen.h"
+#include "screens/scores/high_score_list_screen.h"
 
 void BindScreens()
 {
@@ -17,6 +19,8 @@ void BindScreens()
     BindScreen<ShowHelpMenuCommand, HelpMenuScreen>();
     BindScreen<ShowAboutCommand, AboutScreen>();
     BindScreen<ShowPlayersCommand, PlayersScreen>();
+    BindShowFunction<ShowHighScoresCommand>([](const HighScoreListRequest& r) { ShowHighScoreListScreen(r); });
+    BindShowFunction<PlayReplayCommand>([](const ReplayRequest& request) { WatchReplay(request); });
     BindScreen<ShowResultsCommand, ResultsScreen>();
 }
 
@@ -28,5 +32,7 @@ void UnbindScreens()
     UnbindScreen<ShowHelpMenuCommand>();
     UnbindScreen<ShowAboutCommand>();
     UnbindScreen<ShowPlayersCommand>();
+    UnbindScreen<ShowHighScoresCommand>();
+    UnbindScreen<PlayReplayCommand>();
     UnbindScreen<ShowResultsCommand>();
 }

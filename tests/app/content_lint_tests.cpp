@@ -383,6 +383,46 @@ TEST_F(ShippedContent, TheGameScreensNamesFitTheirPlaces)
     }
 }
 
+// The dialogs' and the loading screen's words fit where they are drawn, in every language: titles in the
+// small font 2 pixels in from either side, buttons in the UI font, one-line captions in the system font 3
+// pixels in.
+TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
+{
+    constexpr int kTitleInset = 2;
+    constexpr int kCaptionInset = 3;
+    host::SystemFont system;
+    ASSERT_TRUE(system.Loaded());
+    for (const Language& language : m_languages) {
+        for (const SizeSet& set : m_sets) {
+            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            LoadExactly(language, set);
+            GameFonts fonts(m_resources);
+            auto width = [&](LayoutItemId id) {
+                const ItemConfig& item = m_resources.GetItemConfig(id.group, id.index);
+                return item.x1 - item.x0;
+            };
+            auto caption = [&](LayoutItemId id) { return m_resources.GetItemText(id.group, id.index); };
+            auto title = [&](LayoutItemId id, const std::u16string& text) {
+                EXPECT_LE(fonts.Width(FontSet::kSmallFontSlot, text) + 2 * kTitleInset, width(id)) << wide_to_utf8(text);
+            };
+            for (LayoutItemId id : {kMessageBoxTitleItem, kTextInputTitleItem, kLanguageTitleItem, kWaitTitleItem,
+                                    kNoticeTitleItem, kLoadingTitleItem})
+                title(id, caption(id));
+            for (int prompt : {kRenamePlayerPromptText, kNewPlayerPromptText}) title(kTextInputTitleItem, m_resources.GetText(prompt));
+            for (int page = kFirstHintPage; page <= kLastHintPage; page += kHintPageStep)
+                title(kLoadingTitleItem, m_resources.GetText(page));
+            for (LayoutItemId id : {kMessageBoxYesItem, kMessageBoxNoItem, kTextInputOkItem, kTextInputCancelItem,
+                                    kLanguageOkItem, kLanguageCancelItem, kNoticeOkItem})
+                EXPECT_LT(fonts.Width(FontSet::kUiFontSlot, caption(id)), width(id)) << wide_to_utf8(caption(id));
+            auto line = [&](LayoutItemId id, const std::u16string& text) {
+                EXPECT_LE(system.Measure(text).cx + 2 * kCaptionInset, width(id)) << wide_to_utf8(text);
+            };
+            for (LayoutItemId id : {kMessageBoxTextItem, kWaitTextItem, kNoticeTextItem}) line(id, caption(id));
+            line(kNoticeTextItem, m_resources.GetText(kLanguageNotLoadedText));
+        }
+    }
+}
+
 // The results screen's and the score submission's texts fit their places in every language: the
 // titles, buttons, total and notice in the label font; captions, values and the upload's notices in the
 // system font, which has one size on every screen.
@@ -428,46 +468,6 @@ TEST_F(ShippedContent, TheResultsTextsFitTheirPlaces)
                 fitsSystemFont({results::kGroup, index}, kLargestNumber, kValueInset);
             for (int id : {results::kUploadFailedTextId, results::kNoActivePlayerTextId})
                 fitsSystemFont(kNoticeTextItem, m_resources.GetText(id), kValueInset);
-        }
-    }
-}
-
-// The dialogs' and the loading screen's words fit where they are drawn, in every language: titles in the
-// small font 2 pixels in from either side, buttons in the UI font, one-line captions in the system font 3
-// pixels in.
-TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
-{
-    constexpr int kTitleInset = 2;
-    constexpr int kCaptionInset = 3;
-    for (const Language& language : m_languages) {
-        for (const SizeSet& set : m_sets) {
-            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
-            LoadExactly(language, set);
-            GameFonts fonts(m_resources);
-            host::SystemFont system({(kRuntime / wide_to_utf8(m_resources.FontFiles().at("system"))).string()});
-            ASSERT_TRUE(system.Loaded());
-            auto width = [&](LayoutItemId id) {
-                const ItemConfig& item = m_resources.GetItemConfig(id.group, id.index);
-                return item.x1 - item.x0;
-            };
-            auto caption = [&](LayoutItemId id) { return m_resources.GetItemText(id.group, id.index); };
-            auto title = [&](LayoutItemId id, const std::u16string& text) {
-                EXPECT_LE(fonts.Width(FontSet::kSmallFontSlot, text) + 2 * kTitleInset, width(id)) << wide_to_utf8(text);
-            };
-            for (LayoutItemId id : {kMessageBoxTitleItem, kTextInputTitleItem, kLanguageTitleItem, kWaitTitleItem,
-                                    kNoticeTitleItem, kLoadingTitleItem})
-                title(id, caption(id));
-            for (int prompt : {kRenamePlayerPromptText, kNewPlayerPromptText}) title(kTextInputTitleItem, m_resources.GetText(prompt));
-            for (int page = kFirstHintPage; page <= kLastHintPage; page += kHintPageStep)
-                title(kLoadingTitleItem, m_resources.GetText(page));
-            for (LayoutItemId id : {kMessageBoxYesItem, kMessageBoxNoItem, kTextInputOkItem, kTextInputCancelItem,
-                                    kLanguageOkItem, kLanguageCancelItem, kNoticeOkItem})
-                EXPECT_LT(fonts.Width(FontSet::kUiFontSlot, caption(id)), width(id)) << wide_to_utf8(caption(id));
-            auto line = [&](LayoutItemId id, const std::u16string& text) {
-                EXPECT_LE(system.Measure(text).cx + 2 * kCaptionInset, width(id)) << wide_to_utf8(text);
-            };
-            for (LayoutItemId id : {kMessageBoxTextItem, kWaitTextItem, kNoticeTextItem}) line(id, caption(id));
-            line(kNoticeTextItem, m_resources.GetText(kLanguageNotLoadedText));
         }
     }
 }

@@ -131,8 +131,8 @@ protected:
         LoadFonts();
     }
 
-    // A second language, "xx", whose file is the English one with the given texts in place of 401 and
-    // of caption 2406 (OK); fileName lets a test name a file that is missing or broken instead.
+    // A further language, "xx", whose file is the English one with the given texts in place of 401, of
+    // caption 2406 (OK) and of its name "Test"; fileName lets a test name a file that is missing or broken instead.
     void AddTestLanguage(const std::string& fileName = "test.xml")
     {
         std::string description = test_support::TempFolder::ReadFile(kRuntime / "resources.dat");
@@ -143,6 +143,7 @@ protected:
         std::string language = test_support::TempFolder::ReadFile(kRuntime / "english.xml");
         Replace(language, "Name of the new player:", "Wie heisst der neue Spieler?");
         Replace(language, ">OK<", ">Gut<");
+        Replace(language, ">English<", ">Test<");
         m_folder.WriteResource("test.xml", language);
         std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
         FreeLanguageList();
@@ -236,6 +237,9 @@ protected:
         }
         return 0;
     }
+
+    // The screen as a PNG in the folder named by KORVANE_SHOTS, when it is set.
+    static void WriteShot(const std::string& name) { test_support::WriteScreenShot(name); }
 
     host::headless::HeadlessHost m_host{Width, Height};
     test_support::TempFolder m_folder;

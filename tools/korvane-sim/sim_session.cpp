@@ -101,25 +101,9 @@ bool SimSession::StartReplay(const std::string& text)
     const int border = world->Layout().Border();
     world->Reset();
     std::istringstream stream(text);
-    const int mode = CommandLog::ReadText(stream, border);
-    if (CommandLog::List().Empty()) return false;
-    ReplayQueue::List().CopyFrom(CommandLog::List());
-
-    // The recorded board is in force before playback starts; cells are read against its border.
-    for (const Command& command : ReplayQueue::List()) {
-        if (const BoardRectCommand* rect = command.get_if<BoardRectCommand>()) {
-            CommandLog::AppendBoardRect(rect->x0, rect->y0, rect->x1, rect->y1);
-            ApplyBoardRect(*rect);
-        }
-    }
-    CommandLog::List().Clear();
+    const int mode = LoadReplayQueue(stream, border);
+    if (ReplayQueue::List().Empty()) return false;
     world = GameWorld::Current();
-    if (world->Layout().Border() != border) {
-        CommandLog::ReadText(stream, world->Layout().Border());
-        ReplayQueue::List().CopyFrom(CommandLog::List());
-        CommandLog::List().Clear();
-    }
-
     world->SetGameMode(mode);
     world->SetPlayback(true);
     world->SetFast(false);

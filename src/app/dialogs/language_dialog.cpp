@@ -7,11 +7,6 @@
 #include "gui/item_layout.h"
 #include "plexa/runtime.h"
 
-namespace {
-// The combo box's caption strip at the top of its item, in pixels at every screen size.
-constexpr int kCaptionHeight = 25;
-} // namespace
-
 LanguageForm::LanguageForm(const std::shared_ptr<Window>& parent, const std::vector<std::u16string>& languages,
                            const std::u16string& current)
 {
@@ -25,11 +20,12 @@ LanguageForm::LanguageForm(const std::shared_ptr<Window>& parent, const std::vec
     ApplyItemConfigToButton(*third, kLanguageCancelItem.group, kLanguageCancelItem.index);
 
     const ItemConfig& item = LookupItemConfig(kLanguageListItem.group, kLanguageListItem.index);
-    extra = std::make_shared<ComboBox>(parent, plexa::rect{item.x0, item.y1 - kCaptionHeight, item.x1, item.y1},
-                                       plexa::rect{item.x0, item.y0, item.x1, item.y1 - kCaptionHeight});
+    extra = std::make_shared<ComboBox>(parent, plexa::rect{item.x0, item.y1 - ComboBox::kCaptionHeight, item.x1, item.y1},
+                                       plexa::rect{item.x0, item.y0, item.x1, item.y1 - ComboBox::kCaptionHeight});
     int match = 0;
     for (std::size_t i = 0; i < languages.size(); ++i) {
-        extra->ListModel().Entries().push_back(std::make_shared<TextEntry>(languages[i]));
+        // The rows name each language in its own words; the index still selects the code.
+        extra->ListModel().Entries().push_back(std::make_shared<TextEntry>(ResourceManager::LanguageName(languages[i])));
         if (languages[i] == current) match = static_cast<int>(i); // a later match replaces an earlier one
     }
     extra->Select(match);

@@ -2,6 +2,8 @@
 #include "app/dialogs/notice_box.h"
 
 #include "app/dialogs/dialog_form.h"
+#include "app/resources/required_content.h"
+#include "app/resources/resource_manager.h"
 #include "gui/item_layout.h"
 #include "plexa/runtime.h"
 
@@ -36,4 +38,11 @@ void ShowNotice(const std::u16string& title, const std::u16string& text)
     launcher.text = text;
     static_cast<ModalScope&>(launcher).Show();
     plexa::run();
+}
+
+void ShowNotLoadedNotice()
+{
+    ResourceManager& resources = ResourceManager::Instance();
+    ShowNotice(resources.GetItemText(kWaitTitleItem.group, kWaitTitleItem.index),
+               resources.GetText(kNotLoadedTextId));
 }

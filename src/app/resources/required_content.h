@@ -134,6 +134,8 @@ inline constexpr int kRenamePlayerPromptText = 400;
 inline constexpr int kNewPlayerPromptText = 401;
 // Ours: the notice when the chosen language's file is missing or broken.
 inline constexpr int kLanguageNotLoadedText = 2400;
+// Ours: a language's own name ("Deutsch"), as the language list shows it.
+inline constexpr int kLanguageNameText = 2000;
 
 // The loading screen: the hint form's title and hint box; the plain form uses the wait overlay's
 // title and text box.
@@ -143,6 +145,28 @@ inline constexpr LayoutItemId kLoadingHintItem{27, 4};
 inline constexpr int kFirstHintPage = 1100;
 inline constexpr int kLastHintPage = 1112;
 inline constexpr int kHintPageStep = 2;
+
+// The high-score list's layout group: the widget ids are the item numbers.
+namespace high_score_list_item {
+inline constexpr int kGroup = 18;
+inline constexpr int kTitle = 1;  // its caption names the local table, the toggle's the on-line one
+inline constexpr int kBack = 3;
+inline constexpr int kToggle = 4;
+inline constexpr int kFrame = 5;
+inline constexpr int kKindSelector = 6;
+inline constexpr int kColumnLabel = 7;
+inline constexpr int kList = 8;   // its bottom edge is moved to just above the toggle button
+} // namespace high_score_list_item
+
+// The replay viewer's buttons (widget ids are the item numbers); its board and badge stand where the
+// game screen's board and next-wave button do.
+namespace replay_viewer_item {
+inline constexpr int kGroup = 10;
+inline constexpr int kClose = 1;
+inline constexpr int kPause = 2;
+inline constexpr int kPlay = 3;
+inline constexpr int kFast = 4;
+} // namespace replay_viewer_item
 
 // The game screen's toolbar, panels and banner (its board, caption and numbers are above).
 inline constexpr LayoutItemId kGameMenuItem{game_screen_item::kGroup, game_screen_item::kMenu};
@@ -221,6 +245,18 @@ inline constexpr std::array kRequiredLayoutItems = {
     kNoticeOkItem,        kNoticeTextItem,
     // loading screen
     kLoadingTitleItem,    kLoadingHintItem,
+    // high-score list and replay viewer
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kTitle},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kBack},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kToggle},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kFrame},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kKindSelector},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kColumnLabel},
+    LayoutItemId{high_score_list_item::kGroup, high_score_list_item::kList},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kClose},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPause},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kPlay},
+    LayoutItemId{replay_viewer_item::kGroup, replay_viewer_item::kFast},
     // game screen and hint balloon
     kGameMenuItem,        kNextWaveItem,        kUpgradeItem,        kSellItem,            kPanelItem,
     kTowerBarItem,        kBannerItem,          kHintPanelLayoutItem, kHintButtonLayoutItem, kHintTextLayoutItem,
@@ -281,15 +317,24 @@ inline constexpr std::array kRequiredLayoutItems = {
 inline constexpr int kContinueGameTextId = 200;
 inline constexpr int kQuickGameTextId = 201;
 
+// The game kinds the high-score tables keep, 0..3, named by kGameKindFirstText + kind.
+inline constexpr int kGameKindCount = 4;
+// A table or a replay could not be had: the server failed, or the replay cannot be played.
+inline constexpr int kNotLoadedTextId = 252;
+// The question before a replay abandons the running game, and its title.
+inline constexpr int kAbandonGameTextId = 406;
+inline constexpr int kAbandonGameTitleId = 407;
 // The game kinds' names, first + mode 0..3; the hidden creature's name follows the eight creature kinds'.
 inline constexpr int kGameKindFirstText = 204;
 inline constexpr int kHiddenCreatureText = game_screen_item::kFirstCreatureTextId + 8;
 
 inline constexpr std::array kRequiredTextIds = {
     kContinueGameTextId, kQuickGameTextId,
-    kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText,
+    kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText, kLanguageNameText,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
+    // high-score list and replay viewer
+    kNotLoadedTextId, kAbandonGameTextId, kAbandonGameTitleId,
     // game screen
     kGameKindFirstText, 205, 206, 207,
     game_screen_item::kFirstTowerKindTextId, 261, 262, 263, 264, 265, 266,
@@ -312,11 +357,24 @@ namespace glyph_id {
 inline constexpr int kMenuButton = 100;
 inline constexpr int kMenuButtonPressed = 101;
 inline constexpr std::array kTowerKinds = {150, 170, 180, 190, 200, 210, 220};
+// The replay viewer's buttons (at rest, pressed); the play glyph is also the play box of the
+// high-score list's rows.
+inline constexpr int kClose = 240;
+inline constexpr int kClosePressed = 241;
+inline constexpr int kPause = 250;
+inline constexpr int kPausePressed = 251;
+inline constexpr int kPlay = 252;
+inline constexpr int kPlayPressed = 253;
+inline constexpr int kFast = 254;
+inline constexpr int kFastPressed = 255;
 } // namespace glyph_id
 inline constexpr std::array kRequiredGlyphIds = {
     glyph_id::kMenuButton,    glyph_id::kMenuButtonPressed, glyph_id::kTowerKinds[0], glyph_id::kTowerKinds[1],
     glyph_id::kTowerKinds[2], glyph_id::kTowerKinds[3],     glyph_id::kTowerKinds[4], glyph_id::kTowerKinds[5],
-    glyph_id::kTowerKinds[6]};
+    glyph_id::kTowerKinds[6],
+    // high-score list and replay viewer
+    glyph_id::kClose, glyph_id::kClosePressed, glyph_id::kPause, glyph_id::kPausePressed, glyph_id::kPlay,
+    glyph_id::kPlayPressed, glyph_id::kFast, glyph_id::kFastPressed};
 
 // The tutorial's script: a recorded game whose hints name their own layout groups and texts.
 inline constexpr char16_t kTutorialFile[] = u"tutorial.txt";

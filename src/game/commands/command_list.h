@@ -59,6 +59,9 @@ public:
     static int ReadText(std::istream& stream, int border);
 };
 
+// CommandLog::ReadText's reading into a list of the caller's (a replay checked before it is played).
+int ReadCommandText(std::istream& stream, int border, CommandList& into);
+
 class ReplayQueue {
 public:
     static CommandList& List();

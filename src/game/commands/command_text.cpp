@@ -139,11 +139,12 @@ void CommandLog::WriteText(std::ostream& stream, int border, int mode)
     stream.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-int CommandLog::ReadText(std::istream& stream, int border)
+int CommandLog::ReadText(std::istream& stream, int border) { return ReadCommandText(stream, border, List()); }
+
+int ReadCommandText(std::istream& stream, int border, CommandList& log)
 {
     stream.clear();
     stream.seekg(0);
-    CommandList& log = List();
     log.Clear();
 
     std::string line;

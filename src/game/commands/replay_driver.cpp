@@ -137,3 +137,24 @@ bool RunGameFrame()
     }
     return true;
 }
+
+int LoadReplayQueue(std::istream& text, int border)
+{
+    const int mode = CommandLog::ReadText(text, border);
+    CommandList& queue = ReplayQueue::List();
+    queue.CopyFrom(CommandLog::List());
+    for (const Command& command : queue) {
+        if (const BoardRectCommand* rect = command.get_if<BoardRectCommand>()) {
+            CommandLog::AppendBoardRect(rect->x0, rect->y0, rect->x1, rect->y1);
+            ApplyBoardRect(*rect);
+        }
+    }
+    CommandLog::List().Clear();
+    const GameWorld* world = GameWorld::Current();
+    if (world && world->Layout().Border() != border) {
+        CommandLog::ReadText(text, world->Layout().Border());
+        queue.CopyFrom(CommandLog::List());
+        CommandLog::List().Clear();
+    }
+    return mode;
+}

@@ -4,6 +4,8 @@
 
 #include "game/commands/command.h"
 
+#include <iosfwd>
+
 class GameWorld;
 
 // Told just before every world tick the driver runs, after the commands that precede it; live and
@@ -28,3 +30,9 @@ void ReplayStep();
 // Appends the command (kinds 1 to 8) to the live log and applies it to the current world. False
 // for an idle run, which is the driver's to count.
 bool ExecuteCommand(const Command& command);
+
+// Loads a recorded game for playback: reads the text into the replay queue with cells against the
+// border, applies its board rectangles at once (recorded in the live log, which is then cleared), and,
+// when they gave the field another border, reads the text again against the new one so that the cells
+// land on the recorded board. Returns the text's mode line (-1 when it has none).
+int LoadReplayQueue(std::istream& text, int border);

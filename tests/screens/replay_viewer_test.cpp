@@ -1,0 +1,392 @@
+// The replay viewer on the shipped content over a headless world: a replay opened from the high-score
+// list ends exactly as the live game that recorded it; the live start and the viewer set up the same
+// game whatever mode the world was left in; the buttons; the question before a running game is given
+// up; and replays that cannot be played, which show the notice and change nothing.
+#include "score_screens_fixture.h"
+
+#include "app/net/score_client.h"
+#include "app/resources/resource_manager.h"
+#include "game/world/world_hash.h"
+#include "screens/replay/replay_check.h"
+#include "support/fake_score_server.h"
+#include "support/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace score_screens_test;
+namespace item = replay_viewer_item;
+
+class ReplayViewerTest : public ScoreScreensTestAt<240, 320> {
+protected:
+    ReplayScreen* Viewer() { return dynamic_cast<ReplayScreen*>(Current<ReplayScreen>()); }
+    static std::string LogText(const CommandList& list)
+    {
+        CommandList saved;
+        saved.CopyFrom(CommandLog::List());
+        CommandLog::List().CopyFrom(list);
+        std::ostringstream text;
+        CommandLog::WriteText(text, 0, 0);
+        CommandLog::List().CopyFrom(saved);
+        return text.str();
+    }
+    // The live game recorded into the local table: its result as posted, the file written.
+    GameResult RecordLocalGame(int kind)
+    {
+        PlayLive(kind);
+        auto results = TakePosted<ShowResultsCommand>();
+        if (!results) {
+            ADD_FAILURE() << "no results posted";
+            return {};
+        }
+        return results->GetPayload();
+    }
+};
+
+TEST_F(ReplayViewerTest, AReplayOpenedFromTheListEndsExactlyAsTheLiveGame)
+{
+    constexpr int kKind = 1;
+    const GameResult live = RecordLocalGame(kKind);
+    ASSERT_GE(live.place, 0) << "the game placed and wrote its replay";
+    ASSERT_EQ(m_gameOver.ends.size(), 1u);
+
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, kKind});
+    auto& list = *Current<HighScoreListScreen>();
+    list.list->List().SetSelected(live.place);
+    list.OnRowActivate(live.place);
+    RunPendingSceneCommand();
+    ASSERT_NE(Viewer(), nullptr);
+    EXPECT_TRUE(World().Playback());
+    EXPECT_TRUE(World().Fast()) << "playback starts fast";
+    EXPECT_FALSE(World().Paused());
+    EXPECT_TRUE(World().InProgress());
+    EXPECT_TRUE(CommandLog::List().Empty());
+
+    m_ticks.ticks = 0;
+    PlayToTheEnd();
+    ASSERT_EQ(m_gameOver.ends.size(), 2u);
+    EXPECT_EQ(m_gameOver.ends[1], m_gameOver.ends[0]) << FormatResult(m_gameOver.ends[1]) << "live:\n"
+                                                       << FormatResult(m_gameOver.ends[0]);
+    auto results = TakePosted<ShowResultsCommand>();
+    ASSERT_TRUE(results);
+    EXPECT_TRUE(results->GetPayload().playback);
+    EXPECT_EQ(results->GetPayload().place, GameResult::kNotPlaced) << "a replay enters nothing";
+}
+
+TEST_F(ReplayViewerTest, AnOnLineReplayEndsExactlyAsTheLiveGameThatRecordedIt)
+{
+    constexpr int kKind = 3;
+    constexpr int kRecordId = 4711;
+    const GameResult live = RecordLocalGame(kKind);
+    ASSERT_GE(live.place, 0);
+    test_support::FakeScoreServer server;
+    server.WriteSettings();
+    server.SetReplay(kRecordId, m_folder.ReadSetting(ToUtf8(ReplayFileName(live.fileIndex, kKind))));
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, kKind});
+
+    ASSERT_EQ(WatchReplay({kRecordId, 4, true, kKind}), 1);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const test_support::ReceivedRequest request = server.Requests()[0];
+    EXPECT_EQ(request.path, kHighScoresPath);
+    EXPECT_EQ(request.parts, (std::vector<std::pair<std::string, std::string>>{{kReplayIdPart, "4711"}}));
+    ASSERT_NE(Viewer(), nullptr);
+    EXPECT_EQ(Viewer()->Row(), 4);
+
+    m_ticks.ticks = 0;
+    PlayToTheEnd();
+    ASSERT_EQ(m_gameOver.ends.size(), 2u);
+    EXPECT_EQ(m_gameOver.ends[1], m_gameOver.ends[0]) << FormatResult(m_gameOver.ends[1]) << "live:\n"
+                                                       << FormatResult(m_gameOver.ends[0]);
+}
+
+// The world as the player may leave it before a new game or a replay: after a finished game of the
+// mode, or with a game of it running (creatures on the field, money spent).
+struct LeftWorld {
+    int mode;
+    bool running;
+};
+
+TEST_F(ReplayViewerTest, TheLiveStartAndTheViewerSetUpTheSameGameWhateverStateTheWorldWasLeftIn)
+{
+    constexpr long long kTicks = 160;
+    std::vector<LeftWorld> states;
+    for (int mode : {0, 1, 2, 3, 5}) {
+        states.push_back({mode, false});
+        states.push_back({mode, true});
+    }
+    const auto leave = [this](const LeftWorld& state) {
+        World().SetGameMode(state.mode);
+        World().Reset();
+        if (!state.running) return;
+        World().SetGameInProgress();
+        World().SetPaused(false);
+        World().LaunchNextWave();
+        for (int i = 0; i < 40; ++i) RunGameFrame();
+    };
+    for (int kind = 0; kind <= 3; ++kind) {
+        for (const LeftWorld& before : states) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", live after mode " + std::to_string(before.mode) +
+                         (before.running ? " running" : " finished"));
+            leave(before);
+            PlayLive(kind, kTicks, 11 + kind);
+            const uint64_t liveHash = HashWorldState(World());
+            WriteReplay(kind, 9);
+            for (const LeftWorld& viewerBefore : states) {
+                leave(viewerBefore);
+                if (viewerBefore.running) ThenTap(kMessageBoxYesItem);
+                ASSERT_EQ(WatchReplay({9, 0, false, kind}), 1);
+                World().SetFast(false);
+                m_ticks.ticks = 0;
+                for (int frame = 0; frame < kMaxFrames && m_ticks.ticks < kTicks; ++frame) RunGameFrame();
+                EXPECT_EQ(HashWorldState(World()), liveHash)
+                    << "viewer after mode " << viewerBefore.mode << (viewerBefore.running ? " running" : " finished");
+            }
+        }
+    }
+}
+
+TEST_F(ReplayViewerTest, TheButtonsSetTheFlagsAndCloseReturnsToTheListAtTheRow)
+{
+    PlayLive(2, 100);
+    WriteReplay(2, 3);
+    World().Reset();
+    ASSERT_EQ(WatchReplay({3, 1, false, 2}), 1);
+    ReplayScreen& viewer = *Viewer();
+    EXPECT_TRUE(viewer.closeButton->Handle().get()->m_focused);
+
+    struct Case {
+        std::shared_ptr<GameMenuButton> ReplayView::*button;
+        bool paused;
+        bool fast;
+    };
+    const Case cases[] = {
+        {&ReplayView::pauseButton, true, true},
+        {&ReplayView::playButton, false, false},
+        {&ReplayView::pauseButton, true, false},
+        {&ReplayView::fastButton, false, true},
+    };
+    for (const Case& c : cases) {
+        TapWidget(*(viewer.*c.button));
+        EXPECT_EQ(World().Paused(), c.paused);
+        EXPECT_EQ(World().Fast(), c.fast);
+    }
+    TapWidget(*viewer.pauseButton);
+    const long long paused = m_ticks.ticks;
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(m_ticks.ticks, paused) << "a paused replay stands still";
+
+    TapWidget(*viewer.closeButton);
+    EXPECT_FALSE(World().InProgress()) << "the world is reset";
+    EXPECT_FALSE(World().Playback());
+    auto back = TakePosted<ShowHighScoresCommand>();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetPayload().entry, 1);
+    EXPECT_EQ(back->GetPayload().kind, 2);
+
+    World().SetPaused(false);
+    Application::Instance()->m_currentScreen.reset();
+    EXPECT_TRUE(World().Paused()) << "the viewer pauses the world as it goes";
+}
+
+TEST_F(ReplayViewerTest, TheQuestionGuardsARunningGame)
+{
+    PlayLive(0, 120);
+    WriteReplay(0, 2);
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
+    void* list = CurrentScreen();
+    const uint64_t running = HashWorldState(World());
+    const std::string log = LogText(CommandLog::List());
+
+    ThenTap(kMessageBoxNoItem);
+    EXPECT_EQ(WatchReplay({2, 0, false, 0}), 0);
+    EXPECT_EQ(CurrentScreen(), list);
+    EXPECT_EQ(HashWorldState(World()), running);
+    EXPECT_TRUE(World().InProgress());
+    EXPECT_EQ(LogText(CommandLog::List()), log);
+
+    ThenTap(kMessageBoxYesItem);
+    EXPECT_EQ(WatchReplay({2, 0, false, 0}), 1);
+    EXPECT_NE(Viewer(), nullptr);
+    EXPECT_TRUE(World().Playback());
+}
+
+TEST_F(ReplayViewerTest, AReplayOfABoardOfAnotherSizeClassPlaysOnThatBoard)
+{
+    // 480 x 640's board: a border of 3 cells where this one has none. The stored tower at (10, 10)
+    // stands at cell (13, 13) of the recorded board.
+    ASSERT_EQ(World().Layout().Border(), 0);
+    m_folder.WriteSetting("replay_0_1.txt", "0\n9,2,96,478,640\n7,5\n3,10,10,0\n1,5\n");
+    ASSERT_EQ(WatchReplay({1, 0, false, 0}), 1);
+    EXPECT_EQ(World().Layout().Border(), 3);
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(World().Towers().Towers().size(), 1u);
+    EXPECT_EQ(World().Towers().Towers()[0]->cell, (Cell{13, 13}));
+}
+
+TEST_F(ReplayViewerTest, AMissingLocalReplayOpensTheViewerOnAStandingBoard)
+{
+    ASSERT_EQ(WatchReplay({6, 0, false, 1}), 1);
+    EXPECT_NE(Viewer(), nullptr);
+    EXPECT_TRUE(ReplayQueue::List().Empty());
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(World().Waves().waveIndex, 0) << "no wave comes";
+}
+
+// A replay that cannot be played is refused before anything changes: the notice, the list stays, and
+// the running game (the player already agreed to give it up) goes on untouched.
+TEST_F(ReplayViewerTest, AReplayThatCannotBePlayedShowsTheNoticeAndChangesNothing)
+{
+    const std::string texts[] = {
+        "1\n9,2,96,478,640\n7,5\nnot a command\n",  // malformed
+        "1\n9,0,0,1,1\n7,5\n1,20\n",                 // a board the game refuses
+        "1\n7,5\n3,500,4,0\n1,20\n",                 // a tower far off the grid
+        "1\n9,2,96,478,640\n9,0,0,240,320\n1,20\n", // two boards of different grids
+    };
+    PlayLive(0, 120);
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
+    void* list = CurrentScreen();
+    const uint64_t running = HashWorldState(World());
+    const std::string log = LogText(CommandLog::List());
+    const std::string queue = LogText(ReplayQueue::List());
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        m_folder.WriteSetting("replay_0_5.txt", text);
+        bool notice = false;
+        ThenTap(kMessageBoxYesItem);
+        ThenDismissNotice(false, notice);
+        EXPECT_EQ(WatchReplay({5, 0, false, 0}), 0);
+        EXPECT_TRUE(notice);
+        EXPECT_EQ(CurrentScreen(), list);
+        EXPECT_EQ(HashWorldState(World()), running);
+        EXPECT_TRUE(World().InProgress());
+        EXPECT_FALSE(World().Playback());
+        EXPECT_EQ(LogText(CommandLog::List()), log);
+        EXPECT_EQ(LogText(ReplayQueue::List()), queue);
+    }
+}
+
+// No server, no replay of that id, an error status, a page that is no replay: the notice over the
+// wait overlay, and the list stays.
+TEST_F(ReplayViewerTest, AFailedOrUnusableDownloadShowsTheNoticeOverTheWaitOverlay)
+{
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
+    void* list = CurrentScreen();
+    const auto refused = [&](const char* what) {
+        SCOPED_TRACE(what);
+        bool notice = false;
+        ThenDismissNotice(true, notice);
+        EXPECT_EQ(WatchReplay({17, 0, true, 0}), 0);
+        EXPECT_TRUE(notice);
+        EXPECT_EQ(CurrentScreen(), list);
+        EXPECT_FALSE(World().Playback());
+        EXPECT_TRUE(ReplayQueue::List().Empty());
+    };
+    refused("no server configured");
+    test_support::FakeScoreServer server;
+    server.WriteSettings();
+    refused("no replay of that id");
+    server.SetReplay(17, "<html><body>Not here</body></html>\n<p>\n");
+    refused("not a replay");
+    server.SetReplay(17, "0\n7,5\n3,900,900,1\n1,10\n");
+    refused("a tower far off the board");
+    server.AnswerWithStatus(500, "0\n7,5\n1,10\n");
+    refused("an error status");
+}
+
+TEST_F(ReplayViewerTest, TheBadgeGoesAfterTheLastWave)
+{
+    PlayLive(0, 10);
+    WriteReplay(0, 1);
+    World().Reset();
+    ASSERT_EQ(WatchReplay({1, 0, false, 0}), 1);
+    WaveBadge& badge = *Viewer()->badge;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(plexa::window::is_visible(badge.Handle()));
+
+    const int waves = int(World().ActiveWaves().size());
+    while (World().Waves().waveIndex < waves) World().LaunchNextWave();
+    badge.Invalidate();
+    Frame();
+    EXPECT_FALSE(plexa::window::is_visible(badge.Handle()));
+}
+
+// ---- layout at every size set ----
+
+template <class Size>
+class ReplayViewerLayoutTest : public ScoreScreensTestAt<Size::kWidth, Size::kHeight> {};
+
+TYPED_TEST_SUITE(ReplayViewerLayoutTest, SizeSets);
+
+// The four buttons lie on the screen, apart from each other, the board and the badge. KORVANE_SHOTS
+// names a folder to write the viewer to, a game under way.
+TYPED_TEST(ReplayViewerLayoutTest, TheButtonsLieBesideTheBoardAndTheBadge)
+{
+    this->PlayLive(2, 500);
+    this->WriteReplay(2, 1);
+    // The question's one line holds text 406; the game under way is given up.
+    Canvas device;
+    const ItemConfig& line = LookupItemConfig(kMessageBoxTextItem.group, kMessageBoxTextItem.index);
+    const std::u16string& question = ResourceManager::Instance().GetText(kAbandonGameTextId);
+    EXPECT_LT(plexa::measure_text(device.Device(), question).width, line.x1 - line.x0 - 2 * kCaptionInset);
+    dialog_test::Script().push_back(this->WhenShown(kMessageBoxYesItem, std::make_shared<int>(0), [this] {
+        test_support::WriteScreenShot("replay_viewer_question");
+        this->Tap(kMessageBoxYesItem);
+    }));
+    ASSERT_EQ(WatchReplay({1, 0, false, 2}), 1);
+    ReplayScreen& viewer = *dynamic_cast<ReplayScreen*>(this->template Current<ReplayScreen>());
+    // Fewer ticks than were recorded: the game is still under way.
+    for (int i = 0; i < 60; ++i) this->Frame();
+
+    const plexa::rect screen{0, 0, TypeParam::kWidth, TypeParam::kHeight};
+    const plexa::rect parts[] = {
+        plexa::window::rect(viewer.closeButton->Handle()), plexa::window::rect(viewer.pauseButton->Handle()),
+        plexa::window::rect(viewer.playButton->Handle()),  plexa::window::rect(viewer.fastButton->Handle()),
+        plexa::window::rect(viewer.board->Handle()),       plexa::window::rect(viewer.badge->Handle()),
+    };
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        EXPECT_TRUE(Inside(parts[i], screen)) << i;
+        for (std::size_t j = 0; j < i; ++j) EXPECT_TRUE(Apart(parts[i], parts[j])) << i << " overlaps " << j;
+    }
+    test_support::WriteScreenShot("replay_viewer");
+}
+
+// ---- the check itself ----
+
+TEST(ReplayCheckTest, JudgesTextsAgainstTheGridTheyWillBePlayedOn)
+{
+    // A grid of 22 rows and 26 columns without a border; 480 x 640's board has 32 rows, 28 columns and
+    // a border of 3.
+    const ReplayGrid small{0, 22, 26};
+    struct Case {
+        const char* text;
+        ReplayCheck expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", ReplayCheck::Empty, "no text"},
+        {"2\n", ReplayCheck::Empty, "only the mode line"},
+        {"2\n7,5", ReplayCheck::Empty, "a last line without its line feed is not read"},
+        {"2\n7,5\n2\n1,40\n", ReplayCheck::Playable, "seed, wave, idle"},
+        {"2\n7,5\n3,-1,25,0\n", ReplayCheck::Playable, "a corner one cell before the grid still reaches it"},
+        {"2\n7,5\n3,22,0,0\n", ReplayCheck::Refused, "one row past the grid"},
+        {"2\n7,5\n4,5,-2\n", ReplayCheck::Refused, "a sale two columns before the grid"},
+        {"2\n7,5\n5,3,26\n", ReplayCheck::Refused, "an upgrade past the last column"},
+        {"2\n6,99,99\n", ReplayCheck::Refused, "a key tap far off the grid"},
+        {"2\n7,5\nx\n", ReplayCheck::Refused, "a line the reader refuses"},
+        {"2\n7,5\n1,99999999999\n", ReplayCheck::Refused, "a number past the int range"},
+        {"2\n9,0,0,3,3\n", ReplayCheck::Refused, "a board whose cells are under 2 pixels"},
+        // The large board's border moves the stored cells by 3: row 31 is the grid's last.
+        {"2\n9,2,96,478,640\n3,28,24,0\n", ReplayCheck::Playable, "cells read against the recorded border"},
+        {"2\n9,2,96,478,640\n3,29,0,0\n", ReplayCheck::Refused, "past the recorded board's rows"},
+        {"2\n9,2,96,478,640\n3,0,25,0\n", ReplayCheck::Refused, "past the recorded board's columns"},
+        {"2\n9,2,96,478,640\n9,2,96,478,640\n", ReplayCheck::Playable, "the same board twice"},
+        {"2\n9,2,96,478,640\n9,0,0,240,320\n", ReplayCheck::Refused, "two boards of different grids"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckReplayText(c.text, small), c.expected) << c.why;
+}
+
+} // namespace
