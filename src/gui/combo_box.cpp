@@ -120,13 +120,15 @@ void SelectableItem::OnEvent(plexa::event& e)
     }
 }
 
-void PaintSelectableItem(const plexa::paint_event& paint, const ListItemModel& item)
+void PaintSelectableItem(const plexa::paint_event& paint, const ListItemModel& item, int reservedRight)
 {
     plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);
     const plexa::rect& r = paint.bounds;
     const plexa::rect q{r.x0 + 1, r.y0 + 1, r.x1 - 3, r.y1 - 1};
     if (item.highlighted) plexa::fill_rect(d, q, kHighlightColour, kHighlightAlpha);
-    if (item.text) plexa::draw_text(d, *item.text, Inset(q, kTextInset), kTextRowFormat);
+    plexa::rect text = Inset(q, kTextInset);
+    text.x1 -= reservedRight;
+    if (item.text) plexa::draw_text(d, *item.text, text, kTextRowFormat);
     plexa::handle_release(d);
 }
 

@@ -32,8 +32,9 @@ protected:
     void OnEvent(plexa::event& e) override;
 };
 
-// Paints a list row: shaded while highlighted, its text inset.
-void PaintSelectableItem(const plexa::paint_event& paint, const ListItemModel& item);
+// Paints a list row: shaded while highlighted, its text inset and kept clear of the row's last
+// reservedRight pixels, where a row kind may draw a mark of its own.
+void PaintSelectableItem(const plexa::paint_event& paint, const ListItemModel& item, int reservedRight = 0);
 
 // Shows the chosen entry; opens the list on a tap or on Return or Space; steps through the entries
 // on Up and Down.

@@ -26,6 +26,22 @@ void ListBoxModel::SetTop(int index)
     m_top = index;
 }
 
+void ListBoxModel::RemoveEntry(int index)
+{
+    if (static_cast<unsigned>(index) >= m_entries.size()) throw std::range_error(list_errors::kIndexOutOfRange);
+    m_entries.erase(m_entries.begin() + index);
+    // The selection stays on its entry: left unshifted it would name the next entry, or none past the end.
+    if (m_selected == index) {
+        m_selected = kNone;
+    } else if (m_selected > index) {
+        --m_selected;
+    }
+    if (m_entries.empty()) {
+        m_top = 0;
+        m_selected = kNone;
+    }
+}
+
 void HighlightListRow(ListBoxModel& list, std::span<ListItemModel* const> rows, int r,
                       const std::function<void(std::size_t)>& repaint)
 {

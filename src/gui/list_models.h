@@ -60,6 +60,14 @@ public:
     // std::range_error unless 0 <= index < the number of entries.
     void SetTop(int index);
 
+    // Erases entry index (later entries move up). Removing the selected entry leaves none selected;
+    // a later selection moves up with its entry; an emptied list goes back to top 0. Throws
+    // std::range_error "Index out of range." unless 0 <= index < the number of entries.
+    void RemoveEntry(int index);
+
+    bool HasSelection() const { return m_selected >= 0 && m_selected < Count(); }
+    // Only after HasSelection.
+    const std::shared_ptr<ListEntry>& SelectedEntry() const { return m_entries[static_cast<std::size_t>(m_selected)]; }
     int Selected() const { return m_selected; }
     int Top() const { return m_top; }
     int Count() const { return static_cast<int>(m_entries.size()); }

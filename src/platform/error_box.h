@@ -1,6 +1,8 @@
 // The entry point's error box: which exceptions show their own text and which the general one.
 #pragma once
 
+#include "base/product.h"
+
 #include <exception>
 #include <string>
 
@@ -8,7 +10,8 @@ namespace host {
 class Host;
 }
 
-inline constexpr char16_t kErrorCaption[] = u"Varnholt";
+// The box is captioned with the maker's name.
+inline constexpr const auto& kErrorCaption = kMakerName;
 inline constexpr char16_t kUnknownErrorText[] = u"Not enough memory or unknown error!";
 
 // Logic errors (and everything derived from std::logic_error) and thrown C strings give their own

@@ -2,7 +2,11 @@
 
 #include "gui/scene_commands.h"
 #include "screens/game/game_flow.h"
+#include "screens/menus/about_screen.h"
+#include "screens/menus/help_menu_screen.h"
 #include "screens/menus/main_menu_screen.h"
+#include "screens/menus/new_game_menu_screen.h"
+#include "screens/menus/players_screen.h"
 #include "screens/replay/replay_screen.h"
 #include "screens/results/results_screen.h"
 #include "screens/scores/high_score_list_screen.h"
@@ -11,6 +15,10 @@ void BindScreens()
 {
     BindScreen<ShowMainMenuCommand, MainMenuScreen>();
     BindShowFunction<StartGameCommand>([](const StartGameParams& params) { StartGame(params); });
+    BindScreen<ShowNewGameMenuCommand, NewGameMenuScreen>();
+    BindScreen<ShowHelpMenuCommand, HelpMenuScreen>();
+    BindScreen<ShowAboutCommand, AboutScreen>();
+    BindScreen<ShowPlayersCommand, PlayersScreen>();
     BindShowFunction<ShowHighScoresCommand>([](const HighScoreListRequest& r) { ShowHighScoreListScreen(r); });
     BindShowFunction<PlayReplayCommand>([](const ReplayRequest& request) { WatchReplay(request); });
     BindScreen<ShowResultsCommand, ResultsScreen>();
@@ -20,6 +28,10 @@ void UnbindScreens()
 {
     UnbindScreen<ShowMainMenuCommand>();
     UnbindScreen<StartGameCommand>();
+    UnbindScreen<ShowNewGameMenuCommand>();
+    UnbindScreen<ShowHelpMenuCommand>();
+    UnbindScreen<ShowAboutCommand>();
+    UnbindScreen<ShowPlayersCommand>();
     UnbindScreen<ShowHighScoresCommand>();
     UnbindScreen<PlayReplayCommand>();
     UnbindScreen<ShowResultsCommand>();

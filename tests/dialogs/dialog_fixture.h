@@ -5,8 +5,10 @@
 #include "app/core/application.h"
 #include "app/core/main_window.h"
 #include "app/core/start_up_state.h"
+#include "app/profile/user_list.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
+#include "base/utf.h"
 #include "graphics/font.h"
 #include "graphics/png_file.h"
 #include "graphics/surface.h"
@@ -30,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dialog_test {
 
@@ -52,6 +55,22 @@ inline void ScriptedPresent(plexa::dib_surface& surface, const plexa::rect& r, h
     action();
 }
 
+// What "users.txt" holds: the players' names in list order, and the active player's name.
+inline std::vector<std::u16string> StoredPlayerNames()
+{
+    UserList list;
+    list.Load();
+    std::vector<std::u16string> names;
+    for (const UserPtr& user : list.Users()) names.push_back(user->name);
+    return names;
+}
+inline std::u16string StoredActivePlayer()
+{
+    UserList list;
+    list.Load();
+    return list.GetActiveUserName();
+}
+
 template <int Width, int Height>
 class DialogTestAt : public ::testing::Test {
 protected:
@@ -63,7 +82,7 @@ protected:
         plexa::set_present_function(&ScriptedPresent);
         m_host.Time().SetIdleStepsPass(true);
         Script().clear();
-        test_support::CopyShippedUi(m_folder, kRuntime);
+        test_support::CopyUiContent(m_folder, kRuntime);
         ResourceManager::Create();
         CreateLanguageList();
         ASSERT_EQ(ResourceManager::Instance().Load(u"en", Width, Height), LoadResult::Loaded);
@@ -92,8 +111,28 @@ protected:
         FontSet::Instance().Load(resources.FontFiles(), ReadFontSetLayout(resources, kDisplayCellSize));
     }
 
-    // A second language, "xx", whose file is the English one with the given texts in place of 401 and
-    // of caption 2406 (OK); fileName lets a test name a file that is missing or broken instead.
+    // Loads each shipped language's tables and fonts, as a language change does, and calls body with its
+    // code; English is loaded again afterwards.
+    template <class Body>
+    void ForEveryLanguage(Body body)
+    {
+        for (const test_support::ShippedLanguage& language : test_support::ShippedLanguages(kRuntime)) {
+            SCOPED_TRACE(language.code);
+            LoadLanguage(language.code);
+            body(language.code);
+        }
+        LoadLanguage("en");
+    }
+    void LoadLanguage(const std::string& code)
+    {
+        std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
+        ASSERT_EQ(ResourceManager::Instance().Load(utf8_to_wide(code), Width, Height), LoadResult::Loaded);
+        FontSet::Instance().Unload();
+        LoadFonts();
+    }
+
+    // A further language, "xx", whose file is the English one with the given texts in place of 401, of
+    // caption 2406 (OK) and of its name "Test"; fileName lets a test name a file that is missing or broken instead.
     void AddTestLanguage(const std::string& fileName = "test.xml")
     {
         std::string description = test_support::TempFolder::ReadFile(kRuntime / "resources.dat");
@@ -104,6 +143,7 @@ protected:
         std::string language = test_support::TempFolder::ReadFile(kRuntime / "english.xml");
         Replace(language, "Name of the new player:", "Wie heisst der neue Spieler?");
         Replace(language, ">OK<", ">Gut<");
+        Replace(language, ">English<", ">Test<");
         m_folder.WriteResource("test.xml", language);
         std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
         FreeLanguageList();
@@ -171,6 +211,16 @@ protected:
         return false;
     }
     static constexpr int kMaxWaitFrames = 100;
+
+    // Once the text input is up, replaces its field's text by typing, then ends it with the button.
+    void ThenEnter(const std::u16string& text, LayoutItemId button)
+    {
+        Script().push_back(WhenShown(kTextInputOkItem, std::make_shared<int>(0), [this, text] {
+            m_host.Fields().SetText(FieldHandle(), u"");
+            m_host.Type(FieldHandle(), text);
+        }));
+        ThenTap(button);
+    }
 
     // Types into the one text field on the screen.
     void ThenType(std::u16string text)

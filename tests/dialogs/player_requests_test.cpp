@@ -38,31 +38,6 @@ protected:
     static std::string DataFile(int id) { return "UserData" + std::to_string(id) + ".txt"; }
     bool HasFiles(int id) const { return m_folder.HasSetting(SettingsFile(id)) && m_folder.HasSetting(DataFile(id)); }
     bool HasNoFiles(int id) const { return !m_folder.HasSetting(SettingsFile(id)) && !m_folder.HasSetting(DataFile(id)); }
-
-    static std::vector<std::u16string> Names()
-    {
-        UserList list;
-        list.Load();
-        std::vector<std::u16string> names;
-        for (const UserPtr& user : list.Users()) names.push_back(user->name);
-        return names;
-    }
-    static std::u16string Active()
-    {
-        UserList list;
-        list.Load();
-        return list.GetActiveUserName();
-    }
-
-    // Replaces the field's text by typing, then ends the dialog with the button.
-    void Enter(const std::u16string& text, LayoutItemId button)
-    {
-        Script().push_back(WhenShown(kTextInputOkItem, std::make_shared<int>(0), [this, text] {
-            m_host.Fields().SetText(FieldHandle(), u"");
-            m_host.Type(FieldHandle(), text);
-        }));
-        ThenTap(button);
-    }
 };
 
 TEST_F(PlayerRequestTest, ANewPlayerIsAddedInactiveAndANameInUseIsRefused)
@@ -78,13 +53,13 @@ TEST_F(PlayerRequestTest, ANewPlayerIsAddedInactiveAndANameInUseIsRefused)
     };
     for (const NameCase& c : cases) {
         NewUserRequest request;
-        Enter(c.typed, c.button);
+        ThenEnter(c.typed, c.button);
         request.Run();
         EXPECT_EQ(request.name, c.typed);
         EXPECT_EQ(request.done, c.done) << std::string(c.typed.begin(), c.typed.end());
         EXPECT_EQ(request.failed, c.failed);
-        EXPECT_EQ(Names(), c.names);
-        EXPECT_EQ(Active(), u"Anna");
+        EXPECT_EQ(StoredPlayerNames(), c.names);
+        EXPECT_EQ(StoredActivePlayer(), u"Anna");
     }
 }
 
@@ -99,12 +74,12 @@ TEST_F(PlayerRequestTest, RenamingToAnotherPlayersNameIsRefused)
         {u"Ann", kTextInputOkItem, true, false, {u"Ann", u"Bo"}},
     };
     for (const NameCase& c : cases) {
-        RenameUserRequest request(Names().front());
-        Enter(c.typed, c.button);
+        RenameUserRequest request(StoredPlayerNames().front());
+        ThenEnter(c.typed, c.button);
         request.Run();
         EXPECT_EQ(request.done, c.done) << std::string(c.typed.begin(), c.typed.end());
         EXPECT_EQ(request.failed, c.failed);
-        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(StoredPlayerNames(), c.names);
     }
 }
 
@@ -116,14 +91,14 @@ TEST_F(PlayerRequestTest, DeletingAsksFirstAndRemovesOnlyThatPlayersFiles)
         ThenTap(kMessageBoxNoItem);
         refused.Run();
         EXPECT_FALSE(refused.done);
-        EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Anna", u"Bo", u"Cy"}));
+        EXPECT_EQ(StoredPlayerNames(), (std::vector<std::u16string>{u"Anna", u"Bo", u"Cy"}));
     }
     DeleteUserRequest request(u"Bo", true);
     ThenTap(kMessageBoxYesItem);
     request.Run();
     EXPECT_TRUE(request.done);
     EXPECT_FALSE(request.failed);
-    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Anna", u"Cy"}));
+    EXPECT_EQ(StoredPlayerNames(), (std::vector<std::u16string>{u"Anna", u"Cy"}));
     EXPECT_TRUE(HasNoFiles(1));
     EXPECT_TRUE(HasFiles(0));
     EXPECT_TRUE(HasFiles(2));
@@ -137,7 +112,7 @@ TEST_F(PlayerRequestTest, TheLastPlayerIsNotDeleted)
     request.Run();
     EXPECT_TRUE(request.done);
     EXPECT_TRUE(request.failed);
-    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Anna"});
+    EXPECT_EQ(StoredPlayerNames(), std::vector<std::u16string>{u"Anna"});
     EXPECT_TRUE(HasFiles(0));
 }
 
@@ -147,19 +122,19 @@ TEST_F(PlayerRequestTest, AtTheFirstStartPlayerOneIsReplacedByTheNameEntered)
         m_folder.ClearSettings();
         MakePlayers({u"Player 1"});
         NewUserRequest request;
-        Enter(typed, kTextInputOkItem);
+        ThenEnter(typed, kTextInputOkItem);
         request.Run();
         DeleteUserRequest remove(u"Player 1", false);
         remove.Run(); // no dialog
         if (typed == u"Player 1") {
             EXPECT_TRUE(request.failed);
             EXPECT_TRUE(remove.failed) << "the last player stays";
-            EXPECT_EQ(Names(), std::vector<std::u16string>{u"Player 1"});
+            EXPECT_EQ(StoredPlayerNames(), std::vector<std::u16string>{u"Player 1"});
         } else {
             EXPECT_FALSE(request.failed);
             EXPECT_FALSE(remove.failed);
-            EXPECT_EQ(Names(), std::vector<std::u16string>{u"Dana"});
-            EXPECT_EQ(Active(), u"Dana");
+            EXPECT_EQ(StoredPlayerNames(), std::vector<std::u16string>{u"Dana"});
+            EXPECT_EQ(StoredActivePlayer(), u"Dana");
         }
         EXPECT_TRUE(Script().empty());
     }

@@ -141,6 +141,52 @@ TEST(ListBoxModelTest, SelectionAndTopStayInsideTheEntries)
     EXPECT_THROW(empty.SetTop(1), std::range_error);
 }
 
+std::u16string Names(const ListBoxModel& list)
+{
+    std::u16string names;
+    for (const auto& entry : list.Entries()) names += static_cast<const TextEntry&>(*entry).Text();
+    return names;
+}
+
+TEST(ListBoxModelTest, RemovingAnEntryKeepsTheSelectionOnItsEntry)
+{
+    struct Case {
+        int selected;
+        int removed;
+        int selectedAfter;
+        const char16_t* names;
+    };
+    // Entries a..e.
+    const Case cases[] = {
+        {2, 2, ListBoxModel::kNone, u"abde"}, // the selected one
+        {3, 1, 2, u"acde"},                   // an earlier one: the selection moves up with "d"
+        {1, 3, 1, u"abce"},                   // a later one
+        {ListBoxModel::kNone, 4, ListBoxModel::kNone, u"abcd"},
+    };
+    for (const Case& c : cases) {
+        ListBoxModel list;
+        Fill(list, 5);
+        list.SetSelected(c.selected);
+        list.RemoveEntry(c.removed);
+        EXPECT_EQ(Names(list), c.names);
+        EXPECT_EQ(list.Selected(), c.selectedAfter) << c.removed;
+        EXPECT_EQ(list.HasSelection(), c.selectedAfter != ListBoxModel::kNone);
+    }
+
+    ListBoxModel list;
+    Fill(list, 2);
+    list.SetTop(1);
+    list.SetSelected(1);
+    EXPECT_EQ(static_cast<const TextEntry&>(*list.SelectedEntry()).Text(), u"b");
+    EXPECT_THROW(list.RemoveEntry(2), std::range_error);
+    EXPECT_THROW(list.RemoveEntry(-1), std::range_error);
+    list.RemoveEntry(0);
+    list.RemoveEntry(0);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Top(), 0) << "an emptied list goes back to its top";
+    EXPECT_FALSE(list.HasSelection());
+}
+
 struct Rows {
     explicit Rows(std::vector<int> ids)
     {

@@ -3,7 +3,9 @@
 #include "app/core/scene_change.h"
 #include "app/core/start_up_state.h"
 #include "app/profile/user_list.h"
+#include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
+#include "base/utf.h"
 #include "game/world/game_world.h"
 #include "game/world/simulation_reset.h"
 #include "graphics/font.h"
@@ -24,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -38,15 +42,16 @@ using test_support::SizeSet;
 class MainMenuTest : public gui_test::GuiTest {
 protected:
     virtual SizeSet Size() const { return {240, 320}; }
+    virtual std::string Language() const { return "en"; }
 
     void SetUp() override
     {
         const SizeSet size = Size();
         m_host.ResizeMainWindow(size.width, size.height);
         GuiTest::SetUp();
-        test_support::CopyShippedUi(m_folder, kRuntime);
+        test_support::CopyUiContent(m_folder, kRuntime);
         ResourceManager::Create();
-        ASSERT_EQ(ResourceManager::Instance().Load(u"en", size.width, size.height), LoadResult::Loaded);
+        ASSERT_EQ(ResourceManager::Instance().Load(utf8_to_wide(Language()), size.width, size.height), LoadResult::Loaded);
         FontSet::Instance().Load(ResourceManager::Instance().FontFiles(),
                                  ReadFontSetLayout(ResourceManager::Instance(), 0));
         PremultiplyThemeColours();
@@ -225,9 +230,10 @@ TEST_F(MainMenuTest, QuitEndsTheMainLoop)
     EXPECT_FALSE(PendingSceneCommand());
 }
 
-class MainMenuLayoutTest : public MainMenuTest, public testing::WithParamInterface<SizeSet> {
+class MainMenuLayoutTest : public MainMenuTest, public testing::WithParamInterface<std::tuple<SizeSet, std::string>> {
 protected:
-    SizeSet Size() const override { return GetParam(); }
+    SizeSet Size() const override { return std::get<0>(GetParam()); }
+    std::string Language() const override { return std::get<1>(GetParam()); }
 };
 
 // Every widget lies inside the frame and apart from the others, and its text fits: what a player
@@ -256,11 +262,18 @@ TEST_P(MainMenuLayoutTest, LaysOutInsideTheFrameWithoutOverlapAtEverySizeSet)
         const plexa::rect r = plexa::window::rect(b->Handle());
         EXPECT_LT(font->TextWidth(ButtonText(b)), r.x1 - r.x0) << "text fits";
     }
+    // The start button's other text, while a game is in progress.
+    const plexa::rect start = plexa::window::rect(menu.start->Handle());
+    EXPECT_LT(font->TextWidth(ResourceManager::Instance().GetText(kContinueGameTextId)), start.x1 - start.x0);
 
-    test_support::WriteScreenShot("main_menu");
+    test_support::WriteScreenShot("main_menu-" + Language());
 }
 
-INSTANTIATE_TEST_SUITE_P(SizeSets, MainMenuLayoutTest, testing::ValuesIn(test_support::kSizeSets),
-                         [](const testing::TestParamInfo<SizeSet>& info) { return test_support::SizeSetName(info.param); });
+INSTANTIATE_TEST_SUITE_P(SizeSetsAndLanguages, MainMenuLayoutTest,
+                         testing::Combine(testing::ValuesIn(test_support::kSizeSets),
+                                          testing::ValuesIn(test_support::ShippedLanguageCodes(kRuntime))),
+                         [](const testing::TestParamInfo<std::tuple<SizeSet, std::string>>& info) {
+                             return test_support::SizeSetName(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         });
 
 } // namespace

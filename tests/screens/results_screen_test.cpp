@@ -125,7 +125,7 @@ protected:
     {
         Script().push_back(this->WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this, &span] {
             span = TextSpan(kNoticeTextItem);
-            this->WriteShot("results-notice");
+            test_support::WriteScreenShot("results-notice");
             this->Tap(kNoticeOkItem);
         }));
     }
@@ -136,19 +136,19 @@ protected:
         Live().SetGroupName(u"Night owls");
         Show(PlacedResult());
         OpenFrame();
-        this->WriteShot("results");
+        test_support::WriteScreenShot("results");
         GameResult lost = PlacedResult();
         lost.won = false;
         lost.place = GameResult::kNotPlaced;
         lost.playback = true;
         Show(lost);
         OpenFrame();
-        this->WriteShot("results-playback");
+        test_support::WriteScreenShot("results-playback");
         Show(PlacedResult());
         OpenFrame();
         ThenTapScreen(kSubmitItem);
         Script().push_back(this->WhenShown(kFormOkItem, std::make_shared<int>(0), [this] {
-            this->WriteShot("results-submit");
+            test_support::WriteScreenShot("results-submit");
             this->Tap(kFormCancelItem);
         }));
         RunScript();
@@ -301,7 +301,7 @@ TEST_F(ResultsTest, ARefusedUploadMayBeTriedAgainAndASentOneHidesTheButton)
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_NE(uploads[1].gameInfo.find("\r\nAda\r\nLarks\r\n"), std::string::npos) << uploads[1].gameInfo;
     OpenFrame();
-    WriteShot("results-sent");
+    test_support::WriteScreenShot("results-sent");
 }
 
 TEST_F(ResultsTest, TheLabelsShowWithTheFrameAndAlignTheirText)

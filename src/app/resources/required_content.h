@@ -27,6 +27,60 @@ inline constexpr int kQuit = 10;
 inline constexpr int kFrame = 11;
 } // namespace main_menu_item
 
+// --- new game, help menu, about and players screens ---
+// The layout groups of the menu screens the main menu opens; the widget ids are the item numbers.
+namespace new_game_item {
+inline constexpr int kGroup = 3;
+// The four game kinds' buttons: items kFirstKind + kind, kinds 0..3.
+inline constexpr int kFirstKind = 1;
+inline constexpr int kKindCount = 4;
+inline constexpr int kBack = 5;
+inline constexpr int kFrame = 6;
+inline constexpr int kTutorial = 7;
+inline constexpr int kTitle = 8;
+} // namespace new_game_item
+
+namespace help_menu_item {
+inline constexpr int kGroup = 13;
+inline constexpr int kTitle = 1;
+// The three topics' buttons: items kFirstTopic + n open the help document named by text
+// kFirstTopicTextId + n.
+inline constexpr int kFirstTopic = 2;
+inline constexpr int kTopicCount = 3;
+inline constexpr int kBack = 6;
+inline constexpr int kFrame = 7;
+inline constexpr int kFirstTopicTextId = 403;
+} // namespace help_menu_item
+
+namespace about_item {
+inline constexpr int kGroup = 14;
+inline constexpr int kTitle = 1;
+// Its rectangle only: the scrolling text.
+inline constexpr int kText = 2;
+inline constexpr int kBack = 3;
+inline constexpr int kFrame = 4;
+// The about text's parts: 1002 the version's label, 1003 the maker's, 1001 and 1000 the copyright
+// line, 1004 the closing paragraph.
+inline constexpr int kCopyrightYearText = 1000;
+inline constexpr int kCopyrightText = 1001;
+inline constexpr int kVersionText = 1002;
+inline constexpr int kMakerText = 1003;
+inline constexpr int kClosingText = 1004;
+} // namespace about_item
+
+namespace players_item {
+inline constexpr int kGroup = 11;
+inline constexpr int kNew = 1;
+inline constexpr int kRename = 2;
+inline constexpr int kDelete = 3;
+inline constexpr int kSelect = 4;
+// Its rectangle only: the players list.
+inline constexpr int kList = 5;
+inline constexpr int kTitle = 6;
+inline constexpr int kFrame = 7;
+} // namespace players_item
+// --- end of new game, help menu, about and players screens ---
+
 // The game screen's layout group (the widget ids are the item numbers) and its texts.
 namespace game_screen_item {
 inline constexpr int kGroup = 2;
@@ -80,6 +134,8 @@ inline constexpr int kRenamePlayerPromptText = 400;
 inline constexpr int kNewPlayerPromptText = 401;
 // Ours: the notice when the chosen language's file is missing or broken.
 inline constexpr int kLanguageNotLoadedText = 2400;
+// Ours: a language's own name ("Deutsch"), as the language list shows it.
+inline constexpr int kLanguageNameText = 2000;
 
 // The loading screen: the hint form's title and hint box; the plain form uses the wait overlay's
 // title and text box.
@@ -204,6 +260,32 @@ inline constexpr std::array kRequiredLayoutItems = {
     // game screen and hint balloon
     kGameMenuItem,        kNextWaveItem,        kUpgradeItem,        kSellItem,            kPanelItem,
     kTowerBarItem,        kBannerItem,          kHintPanelLayoutItem, kHintButtonLayoutItem, kHintTextLayoutItem,
+    // new game, help menu, about and players screens
+    LayoutItemId{new_game_item::kGroup, new_game_item::kFirstKind},
+    LayoutItemId{new_game_item::kGroup, new_game_item::kFirstKind + 1},
+    LayoutItemId{new_game_item::kGroup, new_game_item::kFirstKind + 2},
+    LayoutItemId{new_game_item::kGroup, new_game_item::kFirstKind + 3},
+    LayoutItemId{new_game_item::kGroup, new_game_item::kBack},
+    LayoutItemId{new_game_item::kGroup, new_game_item::kFrame},
+    LayoutItemId{new_game_item::kGroup, new_game_item::kTutorial},
+    LayoutItemId{new_game_item::kGroup, new_game_item::kTitle},
+    LayoutItemId{help_menu_item::kGroup, help_menu_item::kTitle},
+    LayoutItemId{help_menu_item::kGroup, help_menu_item::kFirstTopic},
+    LayoutItemId{help_menu_item::kGroup, help_menu_item::kFirstTopic + 1},
+    LayoutItemId{help_menu_item::kGroup, help_menu_item::kFirstTopic + 2},
+    LayoutItemId{help_menu_item::kGroup, help_menu_item::kBack},
+    LayoutItemId{help_menu_item::kGroup, help_menu_item::kFrame},
+    LayoutItemId{about_item::kGroup, about_item::kTitle},
+    LayoutItemId{about_item::kGroup, about_item::kText},
+    LayoutItemId{about_item::kGroup, about_item::kBack},
+    LayoutItemId{about_item::kGroup, about_item::kFrame},
+    LayoutItemId{players_item::kGroup, players_item::kNew},
+    LayoutItemId{players_item::kGroup, players_item::kRename},
+    LayoutItemId{players_item::kGroup, players_item::kDelete},
+    LayoutItemId{players_item::kGroup, players_item::kSelect},
+    LayoutItemId{players_item::kGroup, players_item::kList},
+    LayoutItemId{players_item::kGroup, players_item::kTitle},
+    LayoutItemId{players_item::kGroup, players_item::kFrame},
     // results screen and score submission
     LayoutItemId{results_item::kGroup, results_item::kTitle},
     LayoutItemId{results_item::kGroup, results_item::kHighScores},
@@ -248,7 +330,7 @@ inline constexpr int kHiddenCreatureText = game_screen_item::kFirstCreatureTextI
 
 inline constexpr std::array kRequiredTextIds = {
     kContinueGameTextId, kQuickGameTextId,
-    kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText,
+    kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText, kLanguageNameText,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
     // high-score list and replay viewer
@@ -258,6 +340,9 @@ inline constexpr std::array kRequiredTextIds = {
     game_screen_item::kFirstTowerKindTextId, 261, 262, 263, 264, 265, 266,
     game_screen_item::kFirstCreatureTextId, 281, 282, 283, 284, 285, 286, 287, kHiddenCreatureText,
     game_screen_item::kRouteBlockedTextId, game_screen_item::kBonusTextId,
+    // about screen
+    about_item::kCopyrightYearText, about_item::kCopyrightText, about_item::kVersionText, about_item::kMakerText,
+    about_item::kClosingText,
     // results screen and score submission
     results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
     results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,

@@ -1,0 +1,165 @@
+// The players screen's layout, its list of players and the requests behind its buttons.
+#include "screens/menus/players_screen.h"
+
+#include "app/dialogs/player_requests.h"
+#include "app/profile/active_user.h"
+#include "app/profile/user_list.h"
+#include "gui/combo_box.h"
+#include "gui/painters.h"
+#include "gui/palette.h"
+#include "gui/scene_commands.h"
+
+#include <array>
+
+namespace {
+
+// The check mark's size and stroke, in pixels.
+constexpr double kMarkSide = 10.0;
+constexpr double kMarkStroke = 2.0;
+
+void PaintActiveMark(const plexa::paint_event& paint)
+{
+    plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);
+    const plexa::rect& r = paint.bounds;
+    const double x = r.x1 - PlayerListRow::kMarkSpace;
+    const double y = (r.y0 + r.y1 - kMarkSide) / 2.0;
+    // y grows upward: down to the corner, then up to the right.
+    const std::array<plexa::dpoint, 3> tick = {{{x, y + kMarkSide * 0.5},
+                                                 {x + kMarkSide * 0.35, y + kMarkSide * 0.1},
+                                                 {x + kMarkSide, y + kMarkSide * 0.9}}};
+    plexa::stroke_polyline(d, tick.data(), kMarkStroke, static_cast<int>(tick.size()), palette::kListOutline.colour,
+                           palette::kOpaque);
+    plexa::handle_release(d);
+}
+
+std::u16string ActiveUserName()
+{
+    UserList users;
+    users.Load();
+    return users.GetActiveUserName();
+}
+
+} // namespace
+
+void PlayerListRow::Paint(const plexa::paint_event& paint)
+{
+    ClipToFrame();
+    const auto* player = dynamic_cast<const PlayerEntry*>(Entry().get());
+    Item().text = player ? player->name : nullptr;
+    PaintSelectableItem(paint, Item(), kMarkSpace);
+    if (player && player->active) PaintActiveMark(paint);
+}
+
+PlayersScreen::PlayersScreen(const ParentWindow& parent) : Screen(parent) { Layout(parent); }
+
+void PlayersScreen::Layout(const ParentWindow&)
+{
+    using namespace players_item;
+    Attach(title);
+    ApplyItemConfig(*title, kGroup, kTitle);
+    const std::pair<std::shared_ptr<TextButton>*, int> buttons[] = {
+        {&newPlayer, kNew}, {&rename, kRename}, {&remove, kDelete}, {&select, kSelect}};
+    for (const auto& [button, item] : buttons) {
+        Attach(*button);
+        ApplyItemConfigToButton(**button, kGroup, item);
+    }
+    PlaceFrame(kGroup, kFrame);
+
+    const ItemConfig& box = LookupItemConfig(kGroup, kList);
+    list = std::make_shared<PlayerListBox>(plexa::rect{box.x0, box.y0, box.x1, box.y1},
+                                           [](std::shared_ptr<ClipPanel> panel) {
+                                               return std::make_shared<PlayerListRow>(std::move(panel));
+                                           });
+    UserList users;
+    users.Load();
+    const std::u16string active = users.GetActiveUserName();
+    ListBoxModel& players = list->List();
+    for (const UserPtr& user : users.Users()) {
+        const bool isActive = user->name == active;
+        players.Entries().push_back(std::make_shared<PlayerEntry>(user->name, isActive));
+        // Every equal name takes the selection, so of two equal names the later one is chosen.
+        if (isActive) players.SetSelected(players.Count() - 1);
+    }
+    list->Panel().NotifyModelChanged();
+}
+
+void PlayersScreen::OnClick(const GuiEvent& click)
+{
+    using namespace players_item;
+    const bool chosen = list->List().HasSelection();
+    switch (click.widget_id) {
+    case kNew: AddPlayer(); break;
+    case kRename:
+        if (chosen) RenameChosen();
+        break;
+    case kDelete:
+        if (chosen) DeleteChosen();
+        break;
+    case kSelect:
+        if (chosen) SelectChosen();
+        break;
+    default: break;
+    }
+}
+
+std::vector<std::u16string> PlayersScreen::Names() const
+{
+    std::vector<std::u16string> names;
+    for (const auto& entry : list->List().Entries()) names.push_back(*static_cast<const PlayerEntry&>(*entry).name);
+    return names;
+}
+
+const PlayerEntry& PlayersScreen::Chosen() const
+{
+    return static_cast<const PlayerEntry&>(*list->List().SelectedEntry());
+}
+
+void PlayersScreen::AddPlayer()
+{
+    // The pressed look shows before the dialog covers the screen.
+    plexa::window::update(newPlayer->Handle());
+    NewUserRequest request;
+    request.Run();
+    if (!request.done || request.failed) return;
+    list->List().Entries().push_back(std::make_shared<PlayerEntry>(request.name, false));
+    list->Panel().NotifyModelChanged();
+}
+
+void PlayersScreen::RenameChosen()
+{
+    plexa::window::update(rename->Handle());
+    RenameUserRequest request(*Chosen().name);
+    request.Run();
+    if (!request.done || request.failed) return;
+    ListBoxModel& players = list->List();
+    players.Entries()[static_cast<std::size_t>(players.Selected())] = std::make_shared<PlayerEntry>(request.newName, false);
+    MarkActiveAndRefresh();
+}
+
+void PlayersScreen::DeleteChosen()
+{
+    plexa::window::update(remove->Handle());
+    DeleteUserRequest request(*Chosen().name, true);
+    request.Run();
+    if (!request.done || request.failed) return;
+    list->List().RemoveEntry(list->List().Selected());
+    MarkActiveAndRefresh();
+}
+
+void PlayersScreen::SelectChosen()
+{
+    SwitchActiveUser(Application::Instance()->Live(), *Chosen().name);
+    PostShowMainMenu(ShowMainMenuCommand());
+}
+
+void PlayersScreen::MarkActiveAndRefresh()
+{
+    const std::u16string active = ActiveUserName();
+    for (const auto& entry : list->List().Entries()) {
+        auto& player = static_cast<PlayerEntry&>(*entry);
+        player.active = *player.name == active;
+    }
+    list->Panel().NotifyModelChanged();
+}
+
+void ShowPlayersScreen() { ShowScreen<PlayersScreen>(); }

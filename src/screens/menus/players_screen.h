@@ -1,0 +1,77 @@
+// The players screen: the players by name with the active one marked and preselected, and the
+// buttons that create, rename and delete a player or make the chosen one active. Select is the only
+// way back to the main menu.
+#pragma once
+
+#include "app/resources/required_content.h"
+#include "gui/list_box.h"
+#include "gui/text_button.h"
+#include "gui/text_label.h"
+#include "screens/screen.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One player of the list: the name the row shows, and whether that player is the active one.
+class PlayerEntry : public ListEntry {
+public:
+    PlayerEntry(std::u16string playerName, bool isActive)
+        : name(std::make_shared<std::u16string>(std::move(playerName))), active(isActive)
+    {
+    }
+
+    std::shared_ptr<std::u16string> name;
+    bool active;
+};
+
+// The players list's row: the name, shaded while selected, with a check mark on the active player.
+class PlayerListRow : public ListRow {
+public:
+    explicit PlayerListRow(std::shared_ptr<ClipPanel> panel) : ListRow(std::move(panel)) {}
+
+    // The width kept free for the mark at the row's right end.
+    static constexpr int kMarkSpace = 16;
+
+protected:
+    void Paint(const plexa::paint_event& paint) override;
+};
+
+struct PlayersView : PolymorphicBase {
+    std::shared_ptr<TextLabel> title;
+    std::shared_ptr<TextButton> newPlayer;
+    std::shared_ptr<TextButton> rename;
+    std::shared_ptr<TextButton> remove;
+    std::shared_ptr<TextButton> select;
+    std::shared_ptr<PlayerListBox> list;
+    FramePanel frame;
+};
+
+class PlayersScreen : public Screen<PlayersScreen, PlayersView> {
+public:
+    // Reads the player list; throws "There is no active user!" when its active id names no player.
+    explicit PlayersScreen(const ParentWindow& parent);
+
+    void Layout(const ParentWindow& parent);
+    // New, rename and delete run their request's dialog and, when it changed the list, show the
+    // change; select makes the chosen player active and goes back to the main menu. Rename, delete and
+    // select do nothing without a chosen row.
+    void OnClick(const GuiEvent& click);
+
+    // The names in list order.
+    std::vector<std::u16string> Names() const;
+
+private:
+    void AddPlayer();
+    void RenameChosen();
+    void DeleteChosen();
+    void SelectChosen();
+    // The chosen row's player; only with a row chosen.
+    const PlayerEntry& Chosen() const;
+    // Marks the active player again from the list file (a rename or a delete may have moved it), then
+    // lets the list repaint.
+    void MarkActiveAndRefresh();
+};
+
+// Builds the players screen and makes it the current screen (ShowPlayersCommand).
+void ShowPlayersScreen();

@@ -1,0 +1,193 @@
+// The players screen over "users.txt": the list it opens with, the rows it chooses and marks, and
+// the list after each request's dialog, driven as a player would.
+#include "menu_screens_fixture.h"
+#include "screens/menus/players_screen.h"
+#include "support/player_list.h"
+
+namespace menu_screens_test {
+namespace {
+
+using dialog_test::Script;
+using dialog_test::StoredActivePlayer;
+using dialog_test::StoredPlayerNames;
+using Names = std::vector<std::u16string>;
+
+class PlayersScreenTest : public MenuScreensTestAt<240, 320> {
+protected:
+    void Open(const Names& names, const std::u16string& active)
+    {
+        WritePlayers(names, active);
+        ShowPlayersScreen();
+    }
+    static PlayersScreen& Players() { return Current<PlayersScreen>(); }
+    static ListBoxModel& List() { return Players().list->List(); }
+    // Which entries carry the active player's mark.
+    static std::vector<bool> Marks()
+    {
+        std::vector<bool> marks;
+        for (const auto& entry : List().Entries()) marks.push_back(static_cast<const PlayerEntry&>(*entry).active);
+        return marks;
+    }
+    static std::vector<bool> Highlights()
+    {
+        std::vector<bool> highlights;
+        for (const auto& row : Players().list->Rows()) highlights.push_back(row->Item().highlighted);
+        return highlights;
+    }
+    // A tap on the visible row k (0 the top row).
+    void TapRow(int k)
+    {
+        const plexa::rect r = plexa::window::rect(Players().list->Panel().Handle());
+        const int rowHeight = PlayerListBox::kRowHeight;
+        TapAt((r.x0 + r.x1) / 2, r.y1 - rowHeight * k - rowHeight / 2);
+    }
+    // Taps the button; should any dialog come up, the test fails and the dialog is closed unconfirmed.
+    void TapExpectingNoDialog(const WidgetBase& button)
+    {
+        Script().push_back([] {
+            if (IsShown(kTextInputOkItem) || IsShown(kMessageBoxYesItem)) {
+                ADD_FAILURE() << "a dialog came up";
+                plexa::quit();
+            }
+        });
+        TapWidget(button);
+        Script().clear();
+    }
+    // The screen shows what the file holds.
+    static void ExpectListAsStored()
+    {
+        EXPECT_EQ(Players().Names(), StoredPlayerNames());
+        std::vector<bool> marks;
+        for (const std::u16string& name : StoredPlayerNames()) marks.push_back(name == StoredActivePlayer());
+        EXPECT_EQ(Marks(), marks);
+    }
+};
+
+TEST_F(PlayersScreenTest, OpensWithTheActivePlayerChosenAndMarked)
+{
+    Open({u"Anna", u"Bo", u"Cy"}, u"Bo");
+    EXPECT_EQ(Players().Names(), (Names{u"Anna", u"Bo", u"Cy"}));
+    EXPECT_EQ(List().Selected(), 1);
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, true, false}));
+    ASSERT_EQ(Players().list->Rows().size(), 5u) << "the small portrait list";
+    EXPECT_EQ(Highlights(), (std::vector<bool>{false, true, false, false, false}));
+}
+
+TEST_F(PlayersScreenTest, AnActiveIdThatNamesNoPlayerPropagatesAndKeepsTheCurrentScreen)
+{
+    m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada", false));
+    try {
+        ShowPlayersScreen();
+        FAIL() << "no exception";
+    } catch (const char* message) {
+        EXPECT_STREQ(message, kNoActiveUserError);
+    }
+    EXPECT_FALSE(Application::Instance()->m_currentScreen);
+}
+
+TEST_F(PlayersScreenTest, WithMorePlayersThanRowsTheListStartsAtTheTopAndTheChoiceMayBeBelowIt)
+{
+    const Names names{u"A", u"B", u"C", u"D", u"E", u"F", u"G"};
+    Open(names, u"G");
+    EXPECT_EQ(List().Top(), 0);
+    EXPECT_EQ(List().Selected(), 6);
+    EXPECT_EQ(Highlights(), std::vector<bool>(5, false));
+    EXPECT_TRUE(plexa::window::is_visible(Players().list->Bar().Handle()));
+}
+
+TEST_F(PlayersScreenTest, ANewPlayerComesLastUnchosenAndANameInUseChangesNothing)
+{
+    Open({u"Anna"}, u"Anna");
+    struct Case {
+        std::u16string typed;
+        LayoutItemId button;
+        Names names;
+    };
+    const Case cases[] = {
+        {u"Bo", kTextInputOkItem, {u"Anna", u"Bo"}},
+        {u"Anna", kTextInputOkItem, {u"Anna", u"Bo"}},
+        {u"Cy", kTextInputCancelItem, {u"Anna", u"Bo"}},
+        {u"", kTextInputOkItem, {u"Anna", u"Bo"}},
+    };
+    for (const Case& c : cases) {
+        ThenEnter(c.typed, c.button);
+        TapWidget(*Players().newPlayer);
+        EXPECT_TRUE(Script().empty()) << "the dialog came up and was answered";
+        EXPECT_EQ(Players().Names(), c.names);
+        EXPECT_EQ(List().Selected(), 0) << "the choice stays";
+        ExpectListAsStored();
+    }
+    EXPECT_EQ(Highlights(), (std::vector<bool>{true, false, false, false, false}));
+}
+
+TEST_F(PlayersScreenTest, RenamingKeepsTheRowAndItsMarkAndRefusesAnotherPlayersName)
+{
+    Open({u"Anna", u"Bo", u"Cy"}, u"Bo");
+    ThenEnter(u"Bob", kTextInputOkItem);
+    TapWidget(*Players().rename);
+    EXPECT_EQ(Players().Names(), (Names{u"Anna", u"Bob", u"Cy"}));
+    EXPECT_EQ(List().Selected(), 1);
+    EXPECT_EQ(StoredActivePlayer(), u"Bob");
+    ExpectListAsStored();
+
+    ThenEnter(u"Anna", kTextInputOkItem);
+    TapWidget(*Players().rename);
+    EXPECT_EQ(Players().Names(), (Names{u"Anna", u"Bob", u"Cy"}));
+
+    TapRow(2);
+    ThenEnter(u"Cyd", kTextInputOkItem);
+    TapWidget(*Players().rename);
+    EXPECT_EQ(Players().Names(), (Names{u"Anna", u"Bob", u"Cyd"}));
+    EXPECT_EQ(List().Selected(), 2);
+    ExpectListAsStored();
+}
+
+TEST_F(PlayersScreenTest, DeletingTheActivePlayerLeavesNoChoiceUntilARowIsTapped)
+{
+    Open({u"Anna", u"Bo", u"Cy"}, u"Anna");
+    ThenTap(kMessageBoxNoItem);
+    TapWidget(*Players().remove);
+    EXPECT_EQ(Players().Names(), (Names{u"Anna", u"Bo", u"Cy"}));
+    EXPECT_EQ(List().Selected(), 0);
+
+    ThenTap(kMessageBoxYesItem);
+    TapWidget(*Players().remove);
+    EXPECT_EQ(Players().Names(), (Names{u"Bo", u"Cy"}));
+    EXPECT_FALSE(List().HasSelection());
+    EXPECT_EQ(StoredActivePlayer(), u"Bo") << "the first remaining player";
+    ExpectListAsStored();
+
+    for (const auto& button : {Players().rename, Players().remove, Players().select}) TapExpectingNoDialog(*button);
+    EXPECT_FALSE(TakePosted()) << "select stays without a chosen row";
+    EXPECT_EQ(StoredPlayerNames(), (Names{u"Bo", u"Cy"}));
+
+    TapRow(1);
+    EXPECT_EQ(List().Selected(), 1);
+    TapWidget(*Players().select);
+    EXPECT_TRUE(PayloadOf<ShowMainMenuCommand>(TakePosted()));
+    EXPECT_EQ(StoredActivePlayer(), u"Cy");
+}
+
+TEST_F(PlayersScreenTest, TheLastPlayerIsAskedAboutButStays)
+{
+    Open({u"Anna"}, u"Anna");
+    ThenTap(kMessageBoxYesItem);
+    TapWidget(*Players().remove);
+    EXPECT_TRUE(Script().empty()) << "the question came up";
+    EXPECT_EQ(Players().Names(), Names{u"Anna"});
+    EXPECT_EQ(List().Selected(), 0);
+    ExpectListAsStored();
+}
+
+TEST_F(PlayersScreenTest, SelectMakesTheChosenPlayerActiveAndGoesBack)
+{
+    Open({u"Anna", u"Bo"}, u"Anna");
+    TapRow(1);
+    TapWidget(*Players().select);
+    EXPECT_TRUE(PayloadOf<ShowMainMenuCommand>(TakePosted()));
+    EXPECT_EQ(StoredActivePlayer(), u"Bo");
+    EXPECT_EQ(StoredPlayerNames(), (Names{u"Anna", u"Bo"}));
+}
+
+} // namespace
+} // namespace menu_screens_test
