@@ -37,7 +37,8 @@ private:
     }
 };
 
-// The horizontal arrows: q = W / 4 and cx the inset rectangle's middle; the tip half-way up.
+// The horizontal arrows: with q = W / 4 and cx the inset rectangle's middle, the left arrow's tip
+// lies q in from the left and its base q right of the middle, the tip half-way up.
 std::array<plexa::dpoint, 3> LeftTriangle(const plexa::rect& r, plexa::size size)
 {
     const int q = size.width / 4;
@@ -46,12 +47,12 @@ std::array<plexa::dpoint, 3> LeftTriangle(const plexa::rect& r, plexa::size size
     return {{{double(r.x0 + q), midY}, {double(cx + q), double(r.y0 + 2)}, {double(cx + q), double(r.y1 - 2)}}};
 }
 
+// The left arrow's mirror image, so that both ends look alike.
 std::array<plexa::dpoint, 3> RightTriangle(const plexa::rect& r, plexa::size size)
 {
-    const int q = size.width / 4;
-    const int cx = r.x0 + (r.x1 - r.x0) / 2;
-    const double midY = r.y1 - (r.y1 - r.y0) / 2;
-    return {{{double(r.x1 - 2), midY}, {double(cx - q), double(r.y0 + 2)}, {double(cx - q), double(r.y1 - 2)}}};
+    std::array<plexa::dpoint, 3> points = LeftTriangle(r, size);
+    for (plexa::dpoint& p : points) p.x = r.x0 + r.x1 - p.x;
+    return points;
 }
 
 constexpr ArrowLook kDecrementArrow{slider_picture::kDecrement, slider_picture::kDecrementPressed, &LeftTriangle};

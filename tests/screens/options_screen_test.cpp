@@ -222,12 +222,31 @@ TEST_F(OptionsScreenTest, SwitchingSoundOnPlaysTheMenuMusicAloneAtTheMusicVolume
     EXPECT_EQ(Sound().ModuleVolume(0), 25);
 }
 
+TEST_F(OptionsScreenTest, UpAndDownWalkTheColumnFromTheBackButton)
+{
+    ShowOptionsScreen();
+    OptionsScreen& screen = Current();
+    const WidgetBase* upward[] = {screen.language.get(), screen.effectsSlider.get(), screen.musicSlider.get(),
+                                  screen.sound.get()};
+    for (const WidgetBase* next : upward) {
+        KeyPress(host::VK_UP);
+        EXPECT_TRUE(plexa::window::has_focus(next->Handle()));
+    }
+    for (int i = 2; i >= 0; --i) {
+        KeyPress(host::VK_DOWN);
+        EXPECT_TRUE(plexa::window::has_focus(upward[i]->Handle()));
+    }
+    KeyPress(host::VK_DOWN);
+    EXPECT_TRUE(plexa::window::has_focus(screen.back->Handle()));
+}
+
 TEST_F(OptionsScreenTest, BackPostsTheMainMenuAndTheSameLanguageRebuildsNothing)
 {
     ShowOptionsScreen();
     Tap(*Current().back);
     EXPECT_TRUE(dynamic_cast<ShowMainMenuCommand*>(PendingSceneCommand().get()));
     DiscardPendingSceneCommand();
+    plexa::step(); // the wake-up message, now without a command
 
     ThenTap(kLanguageOkItem);
     Tap(*Current().language);
@@ -241,7 +260,7 @@ class OptionsLanguageTest : public OptionsScreenAt<480, 640> {};
 
 TEST_F(OptionsLanguageTest, ChoosingAnotherLanguageRebuildsTheScreenInIt)
 {
-    AddTestLanguage("test.xml", {{">Options<", ">Einstellungen<"}});
+    AddTestLanguage("test.xml", {{"id=\"2140\">Options<", "id=\"2140\">Einstellungen<"}});
     Live().sound_wav = 12;
     ShowOptionsScreen();
     void* first = Application::Instance()->m_currentScreen.get();
