@@ -7,6 +7,7 @@
 #include "app/core/start_up_state.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
+#include "base/utf.h"
 #include "graphics/font.h"
 #include "graphics/png_file.h"
 #include "graphics/surface.h"
@@ -17,6 +18,7 @@
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
 #include "support/screenshot.h"
+#include "support/shipped_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +66,7 @@ protected:
         plexa::set_present_function(&ScriptedPresent);
         m_host.Time().SetIdleStepsPass(true);
         Script().clear();
-        for (const char* file : {"resources.dat", "english.xml", "DejaVuSans.ttf", "DejaVuSansCondensed-Bold.ttf"}) {
-            m_folder.CopyResource(kRuntime / file, file);
-        }
+        test_support::CopyUiContent(m_folder, kRuntime);
         ResourceManager::Create();
         CreateLanguageList();
         ASSERT_EQ(ResourceManager::Instance().Load(u"en", Width, Height), LoadResult::Loaded);
@@ -95,9 +95,29 @@ protected:
         FontSet::Instance().Load(resources.FontFiles(), ReadFontSetLayout(resources, kDisplayCellSize));
     }
 
-    // A second language, "xx", whose file is the English one with the given texts in place of 401 and
-    // of caption 2406 (OK), and whatever else the test replaces; fileName lets a test name a file that
-    // is missing or broken instead.
+    // Loads each shipped language's tables and fonts, as a language change does, and calls body with its
+    // code; English is loaded again afterwards.
+    template <class Body>
+    void ForEveryLanguage(Body body)
+    {
+        for (const test_support::ShippedLanguage& language : test_support::ShippedLanguages(kRuntime)) {
+            SCOPED_TRACE(language.code);
+            LoadLanguage(language.code);
+            body(language.code);
+        }
+        LoadLanguage("en");
+    }
+    void LoadLanguage(const std::string& code)
+    {
+        std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
+        ASSERT_EQ(ResourceManager::Instance().Load(utf8_to_wide(code), Width, Height), LoadResult::Loaded);
+        FontSet::Instance().Unload();
+        LoadFonts();
+    }
+
+    // A further language, "xx", whose file is the English one with the given texts in place of 401, of
+    // caption 2406 (OK) and of its name "Test", and whatever else the test replaces; fileName lets a test
+    // name a file that is missing or broken instead.
     void AddTestLanguage(const std::string& fileName = "test.xml",
                          const std::vector<std::pair<std::string, std::string>>& replacements = {})
     {
@@ -109,6 +129,7 @@ protected:
         std::string language = test_support::TempFolder::ReadFile(kRuntime / "english.xml");
         Replace(language, "Name of the new player:", "Wie heisst der neue Spieler?");
         Replace(language, ">OK<", ">Gut<");
+        Replace(language, ">English<", ">Test<");
         for (const auto& [from, to] : replacements) Replace(language, from, to);
         m_folder.WriteResource("test.xml", language);
         std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
@@ -207,9 +228,6 @@ protected:
         }
         return 0;
     }
-
-    // The screen as a PNG in the folder named by KORVANE_SHOTS, when it is set.
-    static void WriteShot(const std::string& name) { test_support::WriteScreenShot(name); }
 
     host::headless::HeadlessHost m_host{Width, Height};
     test_support::TempFolder m_folder;
