@@ -39,7 +39,6 @@ protected:
     {
         Base::SetUp();
         auto copy = [this](const std::string& file) { this->m_folder.CopyResource(kRuntime / file, file); };
-        copy("german.xml");
         for (const char* name : Sounds::kEffectNames) copy(std::string(name) + ".wav");
         for (const char* name : {Sounds::kMenuMusicName, Sounds::kGameMusicName}) copy(std::string(name) + ".mod");
         ASSERT_TRUE(m_engine.Open());
@@ -291,15 +290,9 @@ struct ScreenSize {
 using SizeSets = testing::Types<ScreenSize<240, 320>, ScreenSize<480, 640>, ScreenSize<320, 240>, ScreenSize<640, 480>>;
 TYPED_TEST_SUITE(OptionsLayoutTest, SizeSets);
 
-TYPED_TEST(OptionsLayoutTest, LiesInsideTheFrameWithoutOverlapAndItsTextsFitInBothLanguages)
+TYPED_TEST(OptionsLayoutTest, LiesInsideTheFrameWithoutOverlapAndItsTextsFitInEveryLanguage)
 {
-    constexpr int kWidth = TypeParam::kWidth;
-    constexpr int kHeight = TypeParam::kHeight;
-    for (const char16_t* code : {u"en", u"de"}) {
-        const std::string name = code == std::u16string(u"en") ? "en" : "de";
-        SCOPED_TRACE(name);
-        ASSERT_EQ(ResourceManager::Instance().Load(code, kWidth, kHeight), LoadResult::Loaded);
-        this->LoadFonts();
+    this->ForEveryLanguage([this](const std::string& code) {
         ShowOptionsScreen();
         this->OpenFrame();
         OptionsScreen& screen = this->Current();
@@ -328,8 +321,8 @@ TYPED_TEST(OptionsLayoutTest, LiesInsideTheFrameWithoutOverlapAndItsTextsFitInBo
             EXPECT_LT(small->TextWidth(c->template ModelAs<ButtonModel>().Text()), width(*c) - 6);
             EXPECT_GE(height(*c) - 6, small->PixelHeight() - 1) << "the caption's line fits its panel";
         }
-        test_support::WriteScreenShot("options-" + name);
-    }
+        test_support::WriteScreenShot("options-" + code);
+    });
 }
 
 } // namespace
