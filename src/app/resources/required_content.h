@@ -29,7 +29,7 @@ inline constexpr int kFrame = 11;
 
 // The options screen's layout group: the widget ids are the item numbers.
 namespace options_item {
-inline constexpr int kGroup = 4;
+inline constexpr int kGroup = 16;
 inline constexpr int kTitle = 1;
 inline constexpr int kSound = 2;
 inline constexpr int kBack = 3;
