@@ -43,6 +43,17 @@ void PanelPenClick(W& part, const plexa::pointer_event& p)
     PanelPenClick(part, PointerArmedFlag(part), ClickId(part), p);
 }
 
+// A part on a clip panel (the range controls' arrows and thumbs): the pen click first, then the
+// press tracking.
+template <class Part>
+void PressPanelPart(Part& part, const plexa::pointer_event& p)
+{
+    // The click may reach an owner that releases the control and its parts.
+    const std::shared_ptr<const bool> alive = part.AliveFlag();
+    PanelPenClick(part, p);
+    if (*alive) TrackPanelPress(part, p);
+}
+
 // Key activation: Return or Space down takes the capture and shows the pressed look; the key up
 // clicks, and only then clears the look. Ignored while the button holds the capture already.
 void KeyActivation(FocusWidget& button, const plexa::key_event& k);

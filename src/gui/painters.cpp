@@ -2,6 +2,7 @@
 #include "gui/painters.h"
 
 #include "graphics/font.h"
+#include "graphics/render_cache.h"
 #include "gui/palette.h"
 
 namespace {
@@ -35,11 +36,28 @@ void PaintListFrame(const plexa::device& d, const plexa::rect& bounds)
 
 void PaintScrollTrack(const plexa::device& d, const plexa::rect& bounds)
 {
-    const plexa::rect track{bounds.x0 + kTrackInset, bounds.y0 + kTrackInset, bounds.x1 - kTrackInset,
-                            bounds.y1 - kTrackInset};
+    PaintGroove(d, bounds, kTrackInset);
+}
+
+void PaintGroove(const plexa::device& d, const plexa::rect& bounds, int inset)
+{
+    const plexa::rect track{bounds.x0 + inset, bounds.y0 + inset, bounds.x1 - inset, bounds.y1 - inset};
     // A bar too small for the inset has no track (an inverted rectangle would fill between its edges).
     if (track.x1 < track.x0 || track.y1 < track.y0) return;
     plexa::fill_rect(d, track, palette::kTrack.colour, palette::kTrack.alpha);
+}
+
+void DrawThroughCache(const plexa::device& d, int id, plexa::size size, plexa::point at,
+                      const std::function<void(plexa::point origin)>& draw)
+{
+    if (plexa::draw_cached(d, id, size, at)) return;
+    if (!plexa::begin_cached_render(size.width, size.height)) {
+        draw(at);
+        return;
+    }
+    draw({0, 0});
+    plexa::end_cached_render(id);
+    plexa::draw_cached(d, id, size, at);
 }
 
 void DrawScreenText(Font* font, std::u16string_view text, const plexa::rect& box, int flags)

@@ -4,6 +4,7 @@
 
 #include "plexa/device.h"
 
+#include <functional>
 #include <string_view>
 
 class Font;
@@ -20,6 +21,15 @@ void ClipToFrame();
 void PaintListFrame(const plexa::device& d, const plexa::rect& bounds);
 // A scroll bar's track: the window rectangle inset by 6 px, filled.
 void PaintScrollTrack(const plexa::device& d, const plexa::rect& bounds);
+// A range control's groove: the rectangle inset by the given pixels on every side, filled in the
+// track's colour; nothing when the inset leaves no room.
+void PaintGroove(const plexa::device& d, const plexa::rect& bounds, int inset);
+
+// Draws a picture at (x, y) of the device: the one cached under (id, size), drawn first through
+// draw (with the origin to draw at) into a new cache picture when there is none; straight through
+// draw at the place while caching is off.
+void DrawThroughCache(const plexa::device& d, int id, plexa::size size, plexa::point at,
+                      const std::function<void(plexa::point origin)>& draw);
 
 inline plexa::drect ToDouble(const plexa::rect& r)
 {

@@ -28,3 +28,11 @@ inline constexpr PaletteColour kButtonDisabledFill{0x969696, 150};
 inline constexpr PaletteColour kButtonDisabledBorder{0x3B3B3B, 150};
 
 } // namespace palette
+
+// The range controls' parts and the check box: bodies in the list fill, marks in the track's colour.
+namespace range_palette {
+inline constexpr PaletteColour kPressedFill{0xB8C1AF, 216};
+inline constexpr PaletteColour kOutline{0x20453B, 158};
+// The slider's thumb while it is held.
+inline constexpr PaletteColour kThumbPressedFill{0xAEB7A5, 216};
+} // namespace range_palette

@@ -1,10 +1,8 @@
 // Range controls: geometry, parts, pen handling, value events and painting of both scroll bars.
 #include "gui/scroll_bar.h"
 
-#include "graphics/render_cache.h"
-#include "gui/button_steps.h"
-#include "gui/painters.h"
 #include "gui/palette.h"
+#include "gui/range_parts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,172 +24,61 @@ void FrameClipIf(bool clip)
     if (clip) ClipToFrame();
 }
 
-void PaintGroove(const plexa::paint_event& paint, bool clipToFrame)
+void PaintScrollGroove(const plexa::paint_event& paint, bool clipToFrame)
 {
     FrameClipIf(clipToFrame);
     Canvas canvas(paint);
     PaintScrollTrack(canvas.Device(), paint.bounds);
 }
 
-// A part on a clip panel: the click first, then the press tracking.
-template <class Part>
-void PressOnPanel(Part& part, const plexa::pointer_event& p)
-{
-    // The click may reach an owner that releases the control and its parts.
-    const std::shared_ptr<const bool> alive = part.AliveFlag();
-    PanelPenClick(part, p);
-    if (*alive) TrackPanelPress(part, p);
-}
-
-// Painters draw in the part's rectangle less one pixel on every side.
-plexa::rect InsetByOne(const plexa::rect& r)
-{
-    return {r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1};
-}
-
-constexpr double kCornerRadius = 2.0;
 constexpr double kOutlineWidth = 1.0;
 constexpr double kGripWidth = 2.0;
 
-// The rounded body of a thumb or an arrow, darker while pressed.
-void FillBody(const plexa::device& d, const plexa::drect& r, bool pressed)
-{
-    const PaletteColour fill = pressed ? range_palette::kPressedFill : palette::kListFill;
-    plexa::fill_round_rect(d, r, kCornerRadius, fill.colour, fill.alpha);
-}
-
-void Outline(const plexa::device& d, const plexa::drect& r)
-{
-    const PaletteColour line = range_palette::kOutline;
-    plexa::stroke_round_rect(d, r, kCornerRadius, kOutlineWidth, line.colour, line.alpha);
-}
-
 // The thumb: a rounded body, darker while dragged, with a grip line across its middle.
-class ScrollThumb : public Widget {
+class ScrollThumb : public ThumbPart {
 public:
-    ScrollThumb(std::shared_ptr<ClipPanel> panel, bool clipToFrame)
-        : Widget(std::make_shared<ButtonModel>(), std::move(panel)), m_clipToFrame(clipToFrame)
+    ScrollThumb(std::shared_ptr<ClipPanel> panel, bool clipToFrame) : ThumbPart(std::move(panel)), m_clipToFrame(clipToFrame)
     {
-    }
-
-protected:
-    void OnEvent(plexa::event& e) override
-    {
-        if (e.is<plexa::pointer_event>()) {
-            PressOnPanel(*this, e.get<plexa::pointer_event>());
-        } else if (e.is<plexa::paint_event>()) {
-            Paint(e.get<plexa::paint_event>());
-        }
     }
 
 private:
-    void Paint(const plexa::paint_event& paint) const
+    void Paint(const plexa::paint_event& paint) const override
     {
         FrameClipIf(m_clipToFrame);
         Canvas canvas(paint);
         const plexa::device& d = canvas.Device();
         const plexa::rect ri = InsetByOne(Panel()->ClipRect());
         const plexa::drect r = ToDouble(ri);
-        FillBody(d, r, Panel()->HoldsCapture());
+        FillPartBody(d, r, Panel()->HoldsCapture() ? range_palette::kPressedFill : palette::kListFill);
         const int m = (ri.x1 - ri.x0) / 3;
         const double yc = ri.y0 + (ri.y1 - ri.y0) / 2;
         const plexa::dpoint grip[] = {{double(ri.x0 + m), yc}, {double(ri.x1 - m), yc}};
         plexa::stroke_polyline(d, grip, kGripWidth, 2, palette::kTrack.colour, palette::kTrack.alpha);
-        Outline(d, r);
+        OutlinePart(d, r, kOutlineWidth);
     }
 
     bool m_clipToFrame;
 };
 
-enum class ArrowDirection { Up, Down };
-
-// The arrow picture in its own coordinates, moved by the offset.
-void DrawArrowPicture(const plexa::device& d, int w, int h, bool pressed, ArrowDirection direction,
-                      plexa::point offset)
+// The vertical arrows: q = H / 4 and cx the inset rectangle's middle.
+std::array<plexa::dpoint, 3> DownTriangle(const plexa::rect& r, plexa::size size)
 {
-    const plexa::rect ri = InsetByOne({offset.x, offset.y, offset.x + w, offset.y + h});
-    const plexa::drect r = ToDouble(ri);
-    FillBody(d, r, pressed);
-    const int q = h / 4;
-    const int cx = ri.x0 + (ri.x1 - ri.x0) / 2;
-    const int halfHeight = (ri.y1 - ri.y0) / 2;
-    int baseY = 0;
-    int tipY = 0;
-    if (direction == ArrowDirection::Down) {
-        baseY = ri.y1 + q - halfHeight;
-        tipY = ri.y0 + q;
-    } else {
-        baseY = ri.y0 + halfHeight - q;
-        tipY = ri.y1 - q;
-    }
-    const plexa::dpoint triangle[] = {{double(ri.x0 + 2), double(baseY)},
-                                      {double(ri.x1 - 2), double(baseY)},
-                                      {double(cx), double(tipY)}};
-    plexa::fill_polygon(d, triangle, 3, palette::kTrack.colour, palette::kTrack.alpha);
-    Outline(d, r);
+    const int q = size.height / 4;
+    const int cx = r.x0 + (r.x1 - r.x0) / 2;
+    const double baseY = r.y1 + q - (r.y1 - r.y0) / 2;
+    return {{{double(r.x0 + 2), baseY}, {double(r.x1 - 2), baseY}, {double(cx), double(r.y0 + q)}}};
 }
 
-// An arrow part: acts on the control on pen-up inside it, once.
-template <class Base>
-class ArrowPart : public Base {
-public:
-    ArrowPart(std::shared_ptr<ClipPanel> panel, ArrowDirection direction, bool clipToFrame)
-        : Base(std::make_shared<ArrowButtonModel>(), std::move(panel)), m_direction(direction),
-          m_clipToFrame(clipToFrame)
-    {
-    }
-
-protected:
-    void OnEvent(plexa::event& e) override
-    {
-        auto& model = this->template ModelAs<ArrowButtonModel>();
-        if (e.is<plexa::pointer_event>()) {
-            PressOnPanel(*this, e.get<plexa::pointer_event>());
-        } else if (e.is<plexa::paint_event>()) {
-            Paint(e.get<plexa::paint_event>());
-        } else if (e.is<plexa::click_event>() && model.owner) {
-            if (m_direction == ArrowDirection::Down) {
-                model.owner->OnIncrementClick(e.get<plexa::click_event>());
-            } else {
-                model.owner->OnDecrementClick(e.get<plexa::click_event>());
-            }
-        }
-    }
-
-private:
-    void Paint(const plexa::paint_event& paint) const
-    {
-        FrameClipIf(m_clipToFrame);
-        Canvas canvas(paint);
-        const plexa::device& d = canvas.Device();
-        const plexa::rect place = this->Panel()->ClipRect();
-        const int w = place.x1 - place.x0;
-        const int h = place.y1 - place.y0;
-        const bool pressed = this->template ModelAs<ArrowButtonModel>().IsPressed();
-        const int id = m_direction == ArrowDirection::Down
-                           ? (pressed ? arrow_picture::kDownPressed : arrow_picture::kDown)
-                           : (pressed ? arrow_picture::kUpPressed : arrow_picture::kUp);
-        const plexa::point at{place.x0, place.y0};
-        if (plexa::draw_cached(d, id, {w, h}, at)) return;
-        if (!plexa::begin_cached_render(w, h)) {
-            // Caching is off: straight onto the screen at the part's place.
-            DrawArrowPicture(d, w, h, pressed, m_direction, at);
-            return;
-        }
-        DrawArrowPicture(d, w, h, pressed, m_direction, {0, 0});
-        plexa::end_cached_render(id);
-        plexa::draw_cached(d, id, {w, h}, at);
-    }
-
-    ArrowDirection m_direction;
-    bool m_clipToFrame;
-};
-
-template <class Base>
-std::shared_ptr<WidgetBase> MakeArrow(std::shared_ptr<ClipPanel> panel, ArrowDirection direction, bool clip)
+std::array<plexa::dpoint, 3> UpTriangle(const plexa::rect& r, plexa::size size)
 {
-    return std::make_shared<ArrowPart<Base>>(std::move(panel), direction, clip);
+    const int q = size.height / 4;
+    const int cx = r.x0 + (r.x1 - r.x0) / 2;
+    const double baseY = r.y0 + (r.y1 - r.y0) / 2 - q;
+    return {{{double(r.x0 + 2), baseY}, {double(r.x1 - 2), baseY}, {double(cx), double(r.y1 - q)}}};
 }
+
+constexpr ArrowLook kDownArrow{arrow_picture::kDown, arrow_picture::kDownPressed, &DownTriangle};
+constexpr ArrowLook kUpArrow{arrow_picture::kUp, arrow_picture::kUpPressed, &UpTriangle};
 
 } // namespace
 
@@ -226,16 +113,32 @@ void VerticalRangeBehaviour::TrackRect(const plexa::rect& c)
     links.track = {c.x0, incrementTop, c.x1, decrementBottom};
 }
 
+std::optional<RangeBehaviour::ThumbSpan> RangeBehaviour::ThumbAlongTrack(int trackLength, const Range& range)
+{
+    // Wide, so that large ranges cannot overflow the products.
+    const std::int64_t length = trackLength;
+    const std::int64_t span = std::int64_t(range.max) - range.min;
+    if (span == 0 || span <= range.page) return std::nullopt;
+    const std::int64_t thumb = length * range.page / span;
+    const std::int64_t offset = (length - thumb) * (std::int64_t(range.pos) - range.min) / (span - range.page);
+    return ThumbSpan{static_cast<int>(thumb), static_cast<int>(offset)};
+}
+
+int RangeBehaviour::PositionAlongTravel(double distance, double travel, const Range& range)
+{
+    const double v = travel != 0 ? distance * (double(range.max) - range.page - range.min) / travel : 0;
+    // Far outside int's range only for absurd ranges; clamp before converting.
+    const double inRange = std::clamp(v, double(range.min), double(range.Upper()));
+    return ClampToRange(range.min, range.Upper(), static_cast<int>(inRange));
+}
+
 plexa::rect VerticalRangeBehaviour::ThumbRect(const Range& range) const
 {
     const plexa::rect& t = links.track;
-    // Wide, so that large ranges cannot overflow the products.
-    const std::int64_t trackHeight = Height(t);
-    const std::int64_t span = std::int64_t(range.max) - range.min;
-    if (span == 0 || span <= range.page) return t;
-    const std::int64_t f = trackHeight * range.page / span;
-    const std::int64_t g = (trackHeight - f) * (std::int64_t(range.pos) - range.min) / (span - range.page);
-    return {t.x0, static_cast<int>(t.y1 - g - f), t.x1, static_cast<int>(t.y1 - g)};
+    const std::optional<ThumbSpan> thumb = ThumbAlongTrack(Height(t), range);
+    if (!thumb) return t;
+    // Position 0 at the top.
+    return {t.x0, t.y1 - thumb->offset - thumb->length, t.x1, t.y1 - thumb->offset};
 }
 
 int VerticalRangeBehaviour::PageStep(const Range& range, plexa::point p) const
@@ -258,25 +161,19 @@ plexa::point VerticalRangeBehaviour::DragThumb(plexa::point p) const
 int VerticalRangeBehaviour::DragPosition(const Range& range, plexa::point p) const
 {
     const double travel = Height(links.track) - Height(ThumbPanelRect());
-    double v = 0;
-    if (travel != 0) {
-        const double incrementHeight = links.track.y0;
-        v = (travel - (p.y - incrementHeight - links.grabOffset)) * (double(range.max) - range.page - range.min) /
-            travel;
-    }
-    // Far outside int's range only for absurd ranges; clamp before converting.
-    v = std::clamp(v, double(range.min), double(range.Upper()));
-    return ClampToRange(range.min, range.Upper(), static_cast<int>(v));
+    // The increment button's height is the track's bottom edge.
+    const double incrementHeight = links.track.y0;
+    return PositionAlongTravel(travel - (p.y - incrementHeight - links.grabOffset), travel, range);
 }
 
 std::shared_ptr<WidgetBase> ScrollBarBehaviour::MakeDecrementPart(std::shared_ptr<ClipPanel> panel) const
 {
-    return MakeArrow<FocusWidget>(std::move(panel), ArrowDirection::Up, true);
+    return MakeArrowPart<FocusWidget>(std::move(panel), ArrowStep::Decrement, kUpArrow, true);
 }
 
 std::shared_ptr<WidgetBase> ScrollBarBehaviour::MakeIncrementPart(std::shared_ptr<ClipPanel> panel) const
 {
-    return MakeArrow<FocusWidget>(std::move(panel), ArrowDirection::Down, true);
+    return MakeArrowPart<FocusWidget>(std::move(panel), ArrowStep::Increment, kDownArrow, true);
 }
 
 std::shared_ptr<WidgetBase> ScrollBarBehaviour::MakeThumb(std::shared_ptr<ClipPanel> panel) const
@@ -286,12 +183,12 @@ std::shared_ptr<WidgetBase> ScrollBarBehaviour::MakeThumb(std::shared_ptr<ClipPa
 
 std::shared_ptr<WidgetBase> ListScrollBarBehaviour::MakeDecrementPart(std::shared_ptr<ClipPanel> panel) const
 {
-    return MakeArrow<Widget>(std::move(panel), ArrowDirection::Up, false);
+    return MakeArrowPart<Widget>(std::move(panel), ArrowStep::Decrement, kUpArrow, false);
 }
 
 std::shared_ptr<WidgetBase> ListScrollBarBehaviour::MakeIncrementPart(std::shared_ptr<ClipPanel> panel) const
 {
-    return MakeArrow<Widget>(std::move(panel), ArrowDirection::Down, false);
+    return MakeArrowPart<Widget>(std::move(panel), ArrowStep::Increment, kDownArrow, false);
 }
 
 std::shared_ptr<WidgetBase> ListScrollBarBehaviour::MakeThumb(std::shared_ptr<ClipPanel> panel) const
@@ -414,7 +311,7 @@ void RangeControlCore::HandleEvent(plexa::event& e)
     } else if (e.is<plexa::size_event>()) {
         OnSize();
     } else if (e.is<plexa::paint_event>()) {
-        PaintGroove(e.get<plexa::paint_event>(), m_behaviour.ClipsToFrame());
+        PaintScrollGroove(e.get<plexa::paint_event>(), m_behaviour.ClipsToFrame());
     } else if (e.is<plexa::state_event>()) {
         BuildParts(e.get<plexa::state_event>().state);
     }

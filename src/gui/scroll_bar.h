@@ -6,6 +6,7 @@
 #include "gui/widget.h"
 
 #include <memory>
+#include <optional>
 
 class RangeControlCore;
 
@@ -61,6 +62,17 @@ public:
 protected:
     // The thumb's panel rectangle (empty before the parts are built).
     plexa::rect ThumbPanelRect() const;
+
+    // Along a track of the length: the thumb's length and its distance from the position-0 end.
+    struct ThumbSpan {
+        int length;
+        int offset;
+    };
+    // Null when the thumb covers the whole track (no span, or the page holds it all).
+    static std::optional<ThumbSpan> ThumbAlongTrack(int trackLength, const Range& range);
+    // The position for the thumb's distance from the position-0 end, over the thumb's travel, within
+    // the range's bounds.
+    static int PositionAlongTravel(double distance, double travel, const Range& range);
 };
 
 // The vertical geometry of both scroll bars: square arrows as wide as the control at the bottom
@@ -129,10 +141,11 @@ protected:
     void Start();
     // The control's own handlers, after its listeners have seen the event.
     void HandleEvent(plexa::event& e);
+    // Moves the position by delta, kept within the range; notifies only a change.
+    void StepBy(int delta);
 
 private:
     plexa::rect LocalRect() const;
-    void StepBy(int delta);
 
     WidgetBase& m_self;
     RangeBehaviour& m_behaviour;
@@ -165,13 +178,7 @@ public:
     explicit ListScrollBar(int unused = 0) : RangeControlKind(unused, plexa::flag_no_focus) {}
 };
 
-// The range-control parts' own colours; their bodies use the list fill and their marks the track's.
-namespace range_palette {
-inline constexpr PaletteColour kPressedFill{0xB8C1AF, 216};
-inline constexpr PaletteColour kOutline{0x20453B, 158};
-} // namespace range_palette
-
-// Render-cache ids of the arrow pictures, shared by both scroll-bar kinds.
+// Render-cache ids of the arrow pictures, shared by both scroll-bar kinds (the slider's have their own).
 namespace arrow_picture {
 inline constexpr int kDown = 13;
 inline constexpr int kDownPressed = 14;

@@ -10,6 +10,7 @@
 #include "screens/replay/replay_screen.h"
 #include "screens/results/results_screen.h"
 #include "screens/scores/high_score_list_screen.h"
+#include "screens/options/options_screen.h"
 
 void BindScreens()
 {
@@ -22,6 +23,7 @@ void BindScreens()
     BindShowFunction<ShowHighScoresCommand>([](const HighScoreListRequest& r) { ShowHighScoreListScreen(r); });
     BindShowFunction<PlayReplayCommand>([](const ReplayRequest& request) { WatchReplay(request); });
     BindScreen<ShowResultsCommand, ResultsScreen>();
+    BindScreen<ShowOptionsCommand, OptionsScreen>();
 }
 
 void UnbindScreens()
@@ -35,4 +37,5 @@ void UnbindScreens()
     UnbindScreen<ShowHighScoresCommand>();
     UnbindScreen<PlayReplayCommand>();
     UnbindScreen<ShowResultsCommand>();
+    UnbindScreen<ShowOptionsCommand>();
 }

@@ -75,6 +75,12 @@ MusicModule& GameMusic()
     return g_gameMusic;
 }
 
+int PlayMusicAlone(const MusicModule& music)
+{
+    for (int player = 0; player < SoundSystem::kModulePlayers; ++player) SoundSystem::StopModule(player);
+    return SoundSystem::PlayModule(music);
+}
+
 int PlayGameSound(int id)
 {
     if (id < 0 || id >= kGameSoundCount) return SoundSystem::kNone;

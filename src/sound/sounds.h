@@ -46,6 +46,10 @@ SoundSample& Effect(SoundEffect effect);
 MusicModule& MenuMusic();
 MusicModule& GameMusic();
 
+// Stops every module player, then starts the music on the first free one (player 0); the player,
+// or kNone. No module left over from another screen, or started while sound was off, plays beside it.
+int PlayMusicAlone(const MusicModule& music);
+
 // Plays the effect of a game sound id; kNone for an id outside 0..13 or when nothing plays.
 int PlayGameSound(int id);
 

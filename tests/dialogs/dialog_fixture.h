@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dialog_test {
@@ -132,8 +133,10 @@ protected:
     }
 
     // A further language, "xx", whose file is the English one with the given texts in place of 401, of
-    // caption 2406 (OK) and of its name "Test"; fileName lets a test name a file that is missing or broken instead.
-    void AddTestLanguage(const std::string& fileName = "test.xml")
+    // caption 2406 (OK) and of its name "Test", and whatever else the test replaces; fileName lets a test
+    // name a file that is missing or broken instead.
+    void AddTestLanguage(const std::string& fileName = "test.xml",
+                         const std::vector<std::pair<std::string, std::string>>& replacements = {})
     {
         std::string description = test_support::TempFolder::ReadFile(kRuntime / "resources.dat");
         const std::string entry = "<language value=\"en\" file_name=\"english.xml\"/>";
@@ -144,6 +147,7 @@ protected:
         Replace(language, "Name of the new player:", "Wie heisst der neue Spieler?");
         Replace(language, ">OK<", ">Gut<");
         Replace(language, ">English<", ">Test<");
+        for (const auto& [from, to] : replacements) Replace(language, from, to);
         m_folder.WriteResource("test.xml", language);
         std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
         FreeLanguageList();
@@ -155,6 +159,20 @@ protected:
         const auto at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
+    }
+
+    // In the language dialog: opens the list, takes its second row and confirms. At 480 x 640 the open
+    // list shows the rows.
+    void ChooseSecondLanguage()
+    {
+        constexpr int kCaptionStrip = 25;
+        constexpr int kCaptionHalf = 12;
+        constexpr int kRowHeight = 28;
+        const ItemConfig& list = ResourceManager::Instance().GetItemConfig(kLanguageListItem.group, kLanguageListItem.index);
+        const int x = (list.x0 + list.x1) / 2 - 30; // clear of the scroll bar and the drop button
+        ThenTapAt(kLanguageOkItem, x, list.y1 - kCaptionHalf);
+        ThenTapAt(kLanguageOkItem, x, list.y1 - kCaptionStrip - kRowHeight - kRowHeight / 2);
+        ThenTap(kLanguageOkItem);
     }
 
     // A tap at the centre of the item, as the touch screen reports it (y from the top).

@@ -18,22 +18,8 @@ protected:
         AddTestLanguage();
     }
 
-    // Opens the list, takes its second row and confirms.
-    void ChooseSecondLanguage()
-    {
-        const ItemConfig& list = ResourceManager::Instance().GetItemConfig(kLanguageListItem.group, kLanguageListItem.index);
-        const int x = (list.x0 + list.x1) / 2 - 30; // clear of the scroll bar and the drop button
-        ThenTapAt(kLanguageOkItem, x, list.y1 - kCaptionHalf);
-        ThenTapAt(kLanguageOkItem, x, list.y1 - kCaptionStrip - kRowHeight - kRowHeight / 2);
-        ThenTap(kLanguageOkItem);
-    }
-
     static std::u16string Prompt() { return ResourceManager::Instance().GetText(kNewPlayerPromptText); }
     static Options& Live() { return Application::Instance()->m_options; }
-
-    static constexpr int kCaptionStrip = 25;
-    static constexpr int kCaptionHalf = 12;
-    static constexpr int kRowHeight = 28;
 };
 
 TEST_F(LanguageChoiceTest, TheLanguageInUseReloadsNothing)

@@ -17,6 +17,7 @@
 #include "screens/menus/main_menu_screen.h"
 #include "screens/screens.h"
 #include "support/player_list.h"
+#include "support/screen_layout.h"
 #include "support/screenshot.h"
 #include "support/shipped_content.h"
 #include "support/temp_folder.h"
@@ -210,6 +211,7 @@ TEST_F(MainMenuTest, ACommandPostedFromTheMenuReopensItAndAnUnbuiltScreenFailsLo
     plexa::step();
     EXPECT_NE(Application::Instance()->m_currentScreen.get(), first);
 
+    UnbindScreen<ShowOptionsCommand>();
     Tap(*Menu().options);
     EXPECT_THROW(RunPendingSceneCommand(), std::logic_error);
 }
@@ -243,18 +245,9 @@ TEST_P(MainMenuLayoutTest, LaysOutInsideTheFrameWithoutOverlapAtEverySizeSet)
     ShowMainMenuScreen();
     OpenFrame();
     MainMenuScreen& menu = Menu();
-    const plexa::rect frame = plexa::window::rect(menu.frame.Handle());
-    const WidgetBase* widgets[] = {menu.caption.get(), menu.players.get(), menu.start.get(),
-                                   menu.newGame.get(), menu.highScores.get(), menu.options.get(),
-                                   menu.help.get(),    menu.about.get(),    menu.quit.get()};
-    for (std::size_t i = 0; i < std::size(widgets); ++i) {
-        const plexa::rect r = plexa::window::rect(widgets[i]->Handle());
-        EXPECT_TRUE(frame.x0 < r.x0 && r.x1 < frame.x1 && frame.y0 < r.y0 && r.y1 < frame.y1) << "widget " << i;
-        for (std::size_t j = 0; j < i; ++j) {
-            const plexa::rect o = plexa::window::rect(widgets[j]->Handle());
-            EXPECT_TRUE(r.x1 <= o.x0 || o.x1 <= r.x0 || r.y1 <= o.y0 || o.y1 <= r.y0) << i << " overlaps " << j;
-        }
-    }
+    test_support::ExpectInsideFrameAndApart(menu.frame, {menu.caption.get(), menu.players.get(), menu.start.get(),
+                                                         menu.newGame.get(), menu.highScores.get(), menu.options.get(),
+                                                         menu.help.get(), menu.about.get(), menu.quit.get()});
     Font* font = FontSet::Instance().UiFont();
     ASSERT_NE(font, nullptr);
     for (const auto& b : {menu.players, menu.start, menu.newGame, menu.highScores, menu.options, menu.help,

@@ -80,6 +80,19 @@ inline constexpr int kTitle = 6;
 inline constexpr int kFrame = 7;
 } // namespace players_item
 // --- end of new game, help menu, about and players screens ---
+// The options screen's layout group: the widget ids are the item numbers.
+namespace options_item {
+inline constexpr int kGroup = 16;
+inline constexpr int kTitle = 1;
+inline constexpr int kSound = 2;
+inline constexpr int kBack = 3;
+inline constexpr int kFrame = 4;
+inline constexpr int kMusicCaption = 5;
+inline constexpr int kMusicSlider = 6;
+inline constexpr int kEffectsCaption = 7;
+inline constexpr int kEffectsSlider = 8;
+inline constexpr int kLanguage = 9;
+} // namespace options_item
 
 // The game screen's layout group (the widget ids are the item numbers) and its texts.
 namespace game_screen_item {
@@ -311,6 +324,16 @@ inline constexpr std::array kRequiredLayoutItems = {
     LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupField},
     LayoutItemId{submit_form_item::kGroup, submit_form_item::kNameLabel},
     LayoutItemId{submit_form_item::kGroup, submit_form_item::kGroupLabel},
+    // the options screen
+    LayoutItemId{options_item::kGroup, options_item::kTitle},
+    LayoutItemId{options_item::kGroup, options_item::kSound},
+    LayoutItemId{options_item::kGroup, options_item::kBack},
+    LayoutItemId{options_item::kGroup, options_item::kFrame},
+    LayoutItemId{options_item::kGroup, options_item::kMusicCaption},
+    LayoutItemId{options_item::kGroup, options_item::kMusicSlider},
+    LayoutItemId{options_item::kGroup, options_item::kEffectsCaption},
+    LayoutItemId{options_item::kGroup, options_item::kEffectsSlider},
+    LayoutItemId{options_item::kGroup, options_item::kLanguage},
 };
 
 // The main menu's start button while a game is in progress, and otherwise.

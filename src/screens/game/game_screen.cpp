@@ -9,8 +9,7 @@
 #include "gui/item_layout.h"
 #include "gui/z_order.h"
 #include "plexa/runtime.h"
-#include "sound/music_module.h"
-#include "sound/sound_system.h"
+#include "screens/screen_music.h"
 #include "sound/sounds.h"
 
 namespace {
@@ -36,13 +35,6 @@ constexpr int kBanner = -25;
 // The screen whose layout set the application's event window; the current screen is compared with it.
 GameScreen* g_liveScreen = nullptr;
 
-void PlayMusic(MusicModule& music)
-{
-    SoundSystem::StopModule(kMusicPlayer);
-    SoundSystem::PlayModule(music);
-    if (const Application* app = Application::Instance()) SoundSystem::SetMusicVolume(app->m_options.sound_wav);
-}
-
 void ApplyToPanel(Widget& panel, int z)
 {
     ApplyItemConfig(panel, item::kGroup, item::kPanels);
@@ -54,7 +46,7 @@ void ApplyToPanel(Widget& panel, int z)
 GameView::GameView()
 {
     // No sound-switch test: the mixer ignores the module while sound is paused.
-    PlayMusic(Sounds::GameMusic());
+    PlayScreenMusic(Sounds::GameMusic());
     plexa::set_frame_period(kGameFramePeriod);
 }
 
@@ -62,7 +54,7 @@ GameView::~GameView()
 {
     if (GameWorld* world = GameWorld::Current()) world->SetPaused(true);
     const Application* app = Application::Instance();
-    if (app && app->m_options.GetSound()) PlayMusic(Sounds::MenuMusic());
+    if (app && app->m_options.GetSound()) PlayScreenMusic(Sounds::MenuMusic());
     plexa::set_frame_period(kMenuFramePeriod);
 }
 
