@@ -72,8 +72,10 @@ void RichTextPanel::OnContentChanged()
 {
     const Canvas screen;
     const plexa::device& d = screen.Device();
-    CountRows(d);
     const int h = plexa::measure_text(d, kLineHeightSample).height;
+    // The page is the lines the box shows: the document's lines are one text height apart, without
+    // the gap of the text box's rows, so that the last page ends at the document's end.
+    CountRows(h);
     RichTextDocument& document = Document();
     // Laid out once: later notifications only repaint.
     if (document.Items().empty()) {

@@ -25,10 +25,10 @@ void ScrollPanel::Place()
     m_scrollBar->NotifyRangeChanged();
 }
 
-void ScrollPanel::CountRows(const plexa::device& d)
+void ScrollPanel::CountRows(int rowHeight)
 {
     const plexa::rect box = m_box->GetWindow()->LocalRect();
-    m_rows = (box.y1 - box.y0) / TextRowHeight(d, kLineHeightSample);
+    m_rows = rowHeight > 0 ? (box.y1 - box.y0) / rowHeight : 0;
 }
 
 void ScrollPanel::SetLines(int count, int position)

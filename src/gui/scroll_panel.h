@@ -34,8 +34,8 @@ protected:
     }
 
     WidgetBase& Box() const { return *m_box; }
-    // The rows of the box for the system font on the device.
-    void CountRows(const plexa::device& d);
+    // The whole rows of the height that fit in the box.
+    void CountRows(int rowHeight);
     // The scroll range over count lines, a page of the rows, at the position (clamped).
     void SetLines(int count, int position);
 

@@ -9,7 +9,7 @@ ScrollTextBox::ScrollTextBox(const std::shared_ptr<Window>&, const plexa::rect& 
 void ScrollTextBox::OnContentChanged()
 {
     plexa::device d = plexa::create_screen_device();
-    CountRows(d);
+    CountRows(TextRowHeight(d, kLineHeightSample));
     const plexa::rect box = m_textBox->GetWindow()->LocalRect();
     TextList& list = TextModel().List();
     WrapForWidth(list, box.x1 - box.x0, d);

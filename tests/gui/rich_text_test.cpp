@@ -173,7 +173,6 @@ protected:
         RichTextTest::SetUp();
         Canvas screen;
         m_lineHeight = plexa::measure_text(screen.Device(), kLineHeightSample).height;
-        m_rowHeight = m_lineHeight + kTextRowGap;
     }
     void TearDown() override
     {
@@ -192,12 +191,12 @@ protected:
         ASSERT_TRUE(m_panel->Document().TryLoad(u"doc.xml"));
         m_panel->GetBox()->NotifyModelChanged();
     }
-    // n one-word paragraphs in a panel of the rows.
+    // n one-word paragraphs in a panel of the rows: the lines one text height apart.
     void ShowLines(int rows, int n)
     {
         std::string elements;
         for (int i = 0; i < n; ++i) elements += "<p>line" + std::to_string(i) + "</p>";
-        Show(rows * m_rowHeight, elements);
+        Show(rows * m_lineHeight, elements);
     }
 
     unsigned First() const { return m_panel->Document().FirstLine(); }
@@ -213,13 +212,13 @@ protected:
 
     std::unique_ptr<RichTextPanel> m_panel;
     int m_lineHeight = 0;
-    int m_rowHeight = 0;
     int m_height = 0;
 };
 
 TEST_F(RichTextPanelTest, FortyLinesInTenRowsScrollByKeysUntilTheLastPage)
 {
     ShowLines(10, 40);
+    // The page counts the lines the box shows, so the last page ends at the document's end.
     EXPECT_EQ(m_panel->Rows(), 10);
     EXPECT_EQ((std::tuple{ScrollRange().min, ScrollRange().max, ScrollRange().page, ScrollRange().pos}),
               (std::tuple{0, 41, 10, 0}));
@@ -235,7 +234,7 @@ TEST_F(RichTextPanelTest, FortyLinesInTenRowsScrollByKeysUntilTheLastPage)
 
 TEST_F(RichTextPanelTest, DraggingUpByWholeLineHeightsShowsTheDocumentThatManyLinesOn)
 {
-    ShowLines(4, 6); // first lines 0 to 3
+    ShowLines(5, 7); // first lines 0 to 3
     const int x = kX0 + 10;
     const int y = kY0 + 2;
     PenDown(x, y);
@@ -278,7 +277,7 @@ TEST_F(RichTextPanelTest, LeftAndRightMoveTheFocusOnUpAndDownScroll)
 // past the end: "Index out of range.".
 TEST_F(RichTextPanelTest, ABoxLowerThanOneRowHasNoPageAndIgnoresDownAndDrags)
 {
-    Show(m_rowHeight - 1, "<p>a</p><p>b</p><p>c</p><p>d</p><p>e</p>");
+    Show(m_lineHeight - 1, "<p>a</p><p>b</p><p>c</p><p>d</p><p>e</p>");
     EXPECT_EQ(m_panel->Rows(), 0);
     FocusBox();
     for (int i = 0; i < 8; ++i) EXPECT_NO_THROW(Press(host::VK_DOWN));
@@ -295,7 +294,7 @@ TEST_F(RichTextPanelTest, PicturesAndTextArePaintedAtTheirPlacesAndCutByTheBoxWh
     // A picture two lines high after an empty line, its alt text beside it, then a text line.
     const int side = 2 * m_lineHeight;
     WritePicture("pic.bmp", side, side);
-    Show(4 * m_lineHeight, "<br/><img src=\"pic.bmp\" alt=\"Alt\"/><p>after</p>");
+    Show(4 * m_lineHeight, "<br/><img src=\"pic.bmp\" alt=\"Alt\"/><p>after</p><p>more</p>");
     const std::uint32_t fill = Over(kUntouched, 0xC2CBB9, 216);
     const int left = kX0 + kTextInset;
     auto isPicture = [](std::uint32_t p) { return (p >> 16 & 0xFF) > 150 && (p & 0xFF) < 80; };
