@@ -20,11 +20,17 @@ bool RichTextDocument::TryLoad(std::u16string_view fileName)
 {
     m_items.clear();
     StreamHandle stream = OpenResource(fileName);
-    TiXmlBase::SetCondenseWhiteSpace(false);
     if (stream->fail()) return false;
     std::ostringstream text;
     text << stream->rdbuf();
-    return ParseXmlText(*this, text.str());
+    return TryParse(text.str());
+}
+
+bool RichTextDocument::TryParse(const std::string& text)
+{
+    m_items.clear();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    return ParseXmlText(*this, text);
 }
 
 void RichTextDocument::Build(int wrapWidth, const TextList::MeasureFunction& measure)

@@ -39,6 +39,8 @@ public:
     // file does not parse (the items are built from whatever the reader holds); a missing file
     // throws "Missing resourrce!".
     bool TryLoad(std::u16string_view fileName);
+    // The same for the document's text itself.
+    bool TryParse(const std::string& text);
 
     // Replaces the items with those of the root's element children, paragraphs wrapped to the width by
     // the measuring function. Throws rich_text_errors::kUnknownTag for an unknown element,
