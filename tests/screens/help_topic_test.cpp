@@ -128,6 +128,19 @@ TEST_F(HelpTopicTest, ADocumentThatCannotBeShownLeavesANoticeAndTheCurrentScreen
     Open(item::kFirstTopicTextId + 1);
     const HelpTopicScreen* before = Current();
     ASSERT_NE(before, nullptr);
+    // Opens the topic, dismissing the notice that should come up.
+    const auto openForNotice = [this, before](int textId) {
+        bool shown = false;
+        dialog_test::Script().push_back(WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this, &shown] {
+            shown = true;
+            Tap(kNoticeOkItem);
+        }));
+        Open(textId);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(Current(), before);
+        EXPECT_FALSE(PendingSceneCommand());
+        dialog_test::Script().clear();
+    };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
         if (content) {
@@ -135,17 +148,12 @@ TEST_F(HelpTopicTest, ADocumentThatCannotBeShownLeavesANoticeAndTheCurrentScreen
         } else {
             std::filesystem::remove(m_folder.Resources() / file);
         }
-        bool shown = false;
-        dialog_test::Script().push_back(WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this, &shown] {
-            shown = true;
-            Tap(kNoticeOkItem);
-        }));
-        Open(item::kFirstTopicTextId);
-        EXPECT_TRUE(shown);
-        EXPECT_EQ(Current(), before);
-        EXPECT_FALSE(PendingSceneCommand());
-        dialog_test::Script().clear();
+        openForNotice(item::kFirstTopicTextId);
     }
+    SCOPED_TRACE("a text id that names no file");
+    constexpr int kTextIdWithoutText = 3999;
+    ASSERT_TRUE(ResourceManager::Instance().GetText(kTextIdWithoutText).empty());
+    openForNotice(kTextIdWithoutText);
 }
 
 template <int Width, int Height>
