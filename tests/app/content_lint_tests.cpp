@@ -16,6 +16,7 @@
 #include "graphics/svg_image.h"
 #include "graphics/xml_text.h"
 #include "gui/rich_text_document.h"
+#include "host/system_font.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,41 @@ TEST_F(ShippedContent, EveryLanguageFileParses)
         TiXmlDocument document;
         EXPECT_TRUE(ParseXmlText(document, test_support::TempFolder::ReadFile(kRuntime / language.file)))
             << language.file;
+    }
+}
+
+// A language file's texts or captions ("Strings" or "widget_strings") by id, as the XML holds them.
+std::map<int, std::string> TableOf(const TiXmlDocument& file, const char* table)
+{
+    std::map<int, std::string> entries;
+    const TiXmlElement* element = file.RootElement() ? file.RootElement()->FirstChildElement(table) : nullptr;
+    for (const TiXmlElement* e = element ? element->FirstChildElement() : nullptr; e; e = e->NextSiblingElement())
+        entries[std::atoi(e->Attribute("id"))] = e->GetText() ? e->GetText() : "";
+    return entries;
+}
+
+// A text or caption that one language has and another lacks, or leaves empty, would show as a blank.
+TEST_F(ShippedContent, EveryLanguageHasTheFirstLanguagesIdsAndNoBlankWhereItHasText)
+{
+    ASSERT_GE(m_languages.size(), 2u) << "English and German";
+    std::vector<TiXmlDocument> files(m_languages.size());
+    for (std::size_t i = 0; i < m_languages.size(); ++i)
+        ASSERT_TRUE(ParseXmlText(files[i], test_support::TempFolder::ReadFile(kRuntime / m_languages[i].file)));
+    for (const char* table : {"Strings", "widget_strings"}) {
+        const std::map<int, std::string> first = TableOf(files.front(), table);
+        for (std::size_t i = 1; i < m_languages.size(); ++i) {
+            SCOPED_TRACE(m_languages[i].code + " " + table);
+            const std::map<int, std::string> other = TableOf(files[i], table);
+            for (const auto& [id, text] : first) {
+                const auto found = other.find(id);
+                if (found == other.end()) {
+                    ADD_FAILURE() << "missing " << id;
+                } else {
+                    EXPECT_EQ(text.empty(), found->second.empty()) << "blank " << id;
+                }
+            }
+            for (const auto& entry : other) EXPECT_TRUE(first.count(entry.first)) << "only here: " << entry.first;
+        }
     }
 }
 
@@ -302,6 +338,7 @@ public:
         Font& font = Slot(upright ? turnedSlot : flatSlot);
         return upright ? std::pair(font.TextAdvanceY(text), r.y1 - r.y0) : std::pair(font.TextWidth(text), r.x1 - r.x0);
     }
+    int Width(int slot, const std::u16string& text) { return Slot(slot).TextWidth(text); }
 
 private:
     Font& Slot(int slot)
@@ -344,6 +381,46 @@ TEST_F(ShippedContent, TheGameScreensNamesFitTheirPlaces)
                      m_resources.GetText(kGameKindFirstText + mode));
             fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(game_screen_item::kRouteBlockedTextId));
             fits(kBannerItem, FontSet::kUiFontSlot, FontSet::kUiFontSlot, m_resources.GetText(game_screen_item::kBonusTextId) + u" 999");
+        }
+    }
+}
+
+// The dialogs' and the loading screen's words fit where they are drawn, in every language: titles in the
+// small font 2 pixels in from either side, buttons in the UI font, one-line captions in the system font 3
+// pixels in.
+TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
+{
+    constexpr int kTitleInset = 2;
+    constexpr int kCaptionInset = 3;
+    for (const Language& language : m_languages) {
+        for (const SizeSet& set : m_sets) {
+            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            LoadExactly(language, set);
+            GameFonts fonts(m_resources);
+            host::SystemFont system({(kRuntime / wide_to_utf8(m_resources.FontFiles().at("system"))).string()});
+            ASSERT_TRUE(system.Loaded());
+            auto width = [&](LayoutItemId id) {
+                const ItemConfig& item = m_resources.GetItemConfig(id.group, id.index);
+                return item.x1 - item.x0;
+            };
+            auto caption = [&](LayoutItemId id) { return m_resources.GetItemText(id.group, id.index); };
+            auto title = [&](LayoutItemId id, const std::u16string& text) {
+                EXPECT_LE(fonts.Width(FontSet::kSmallFontSlot, text) + 2 * kTitleInset, width(id)) << wide_to_utf8(text);
+            };
+            for (LayoutItemId id : {kMessageBoxTitleItem, kTextInputTitleItem, kLanguageTitleItem, kWaitTitleItem,
+                                    kNoticeTitleItem, kLoadingTitleItem})
+                title(id, caption(id));
+            for (int prompt : {kRenamePlayerPromptText, kNewPlayerPromptText}) title(kTextInputTitleItem, m_resources.GetText(prompt));
+            for (int page = kFirstHintPage; page <= kLastHintPage; page += kHintPageStep)
+                title(kLoadingTitleItem, m_resources.GetText(page));
+            for (LayoutItemId id : {kMessageBoxYesItem, kMessageBoxNoItem, kTextInputOkItem, kTextInputCancelItem,
+                                    kLanguageOkItem, kLanguageCancelItem, kNoticeOkItem})
+                EXPECT_LT(fonts.Width(FontSet::kUiFontSlot, caption(id)), width(id)) << wide_to_utf8(caption(id));
+            auto line = [&](LayoutItemId id, const std::u16string& text) {
+                EXPECT_LE(system.Measure(text).cx + 2 * kCaptionInset, width(id)) << wide_to_utf8(text);
+            };
+            for (LayoutItemId id : {kMessageBoxTextItem, kWaitTextItem, kNoticeTextItem}) line(id, caption(id));
+            line(kNoticeTextItem, m_resources.GetText(kLanguageNotLoadedText));
         }
     }
 }

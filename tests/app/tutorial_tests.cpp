@@ -19,6 +19,8 @@
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
 #include "support/screenshot.h"
+#include "support/shipped_content.h"
+#include "support/shipped_screen.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +87,7 @@ class ShippedTutorial : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"resources.dat", "english.xml", "DejaVuSans.ttf", "DejaVuSansCondensed-Bold.ttf"})
-            m_folder.CopyResource(kRuntime / name, name);
+        test_support::CopyUiContent(m_folder, kRuntime);
         ResourceManager::Create();
     }
 
@@ -165,25 +166,17 @@ TEST_F(ShippedTutorial, PlaysThroughItsHintsAndWavesToAWonGameOnEveryBoard)
     }
 }
 
-// Each hint shown through the launcher as ShowHint fills it: its wrapped text fits the balloon's frame.
+// Each hint shown through the launcher as ShowHint fills it, in every language: its wrapped text fits the
+// balloon's frame and its title the panel's strip.
 TEST_F(ShippedTutorial, EveryHintFitsItsBalloon)
 {
     const std::vector<HintCommand> hints = HintsOf(TutorialText());
-    for (SizeSet set : kSizeSets) {
-        SCOPED_TRACE(std::to_string(set.width) + "x" + std::to_string(set.height));
-        host::headless::HeadlessHost host(set.width, set.height);
-        host::Install(&host);
-        plexa::open_main_window();
-        const PixelRect board = LoadBoardRect(set);
-        ResourceManager& resources = ResourceManager::Instance();
-        FontSet::Instance().Load(resources.FontFiles(), ReadFontSetLayout(resources, ComputeBoardGeometry(board).cellSize));
-        PremultiplyThemeColours();
-        CreateBackBuffer(set.width, set.height);
-        BackBuffer()->Restore();
-        {
-            plexa::virtual_window_controller bottom;
-            BackBufferView picture;
-            plexa::window::resize(picture.Handle(), {set.width, set.height}, true);
+    for (const test_support::ShippedLanguage& language : test_support::ShippedLanguages(kRuntime)) {
+        for (SizeSet set : kSizeSets) {
+            SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
+            test_support::ShippedScreen screen(m_folder, set.width, set.height, language.code);
+            ASSERT_TRUE(screen.Loaded());
+            ResourceManager& resources = ResourceManager::Instance();
             for (const HintCommand& hint : hints) {
                 SCOPED_TRACE("hint " + std::to_string(hint.group));
                 const ItemConfig& panel = resources.GetItemConfig(hint.group, kHintOwnPanelItem);
@@ -201,21 +194,19 @@ TEST_F(ShippedTutorial, EveryHintFitsItsBalloon)
                 const int rows = plexa::window::size(frame.Handle()).height / TextRowHeight(d, launcher.text);
                 plexa::handle_release(d);
                 EXPECT_LE(frame.TextModel().List().LineCount(), static_cast<std::size_t>(rows));
+                // The title panel draws its title in the small font, 2 pixels in from either side.
+                EXPECT_LE(FontSet::Instance().SmallFont()->TextWidth(launcher.title) + 4, panel.x1 - panel.x0)
+                    << wide_to_utf8(launcher.title);
 
                 if (std::getenv("KORVANE_SHOTS")) {
                     // The text frame draws inside the opening the screen's frame painter leaves.
                     SetFrameClipRect({0, 0, set.width, set.height});
-                    host.Time().Advance(plexa::frame_period() + 1);
+                    screen.Host().Time().Advance(plexa::frame_period() + 1);
                     plexa::step();
-                    test_support::WriteScreenShot("hint-" + std::to_string(hint.group));
+                    test_support::WriteScreenShot("hint-" + std::to_string(hint.group) + "-" + language.code);
                 }
             }
         }
-        DestroyBackBuffer();
-        FontSet::Instance().Unload();
-        plexa::close_main_window();
-        plexa::set_dirty_region({0, 0, -1, -1});
-        host::Install(nullptr);
     }
 }
 

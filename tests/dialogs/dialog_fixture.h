@@ -7,6 +7,7 @@
 #include "app/core/start_up_state.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
+#include "base/utf.h"
 #include "graphics/font.h"
 #include "graphics/png_file.h"
 #include "graphics/surface.h"
@@ -17,6 +18,7 @@
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
 #include "support/screenshot.h"
+#include "support/shipped_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +64,7 @@ protected:
         plexa::set_present_function(&ScriptedPresent);
         m_host.Time().SetIdleStepsPass(true);
         Script().clear();
-        for (const char* file : {"resources.dat", "english.xml", "DejaVuSans.ttf", "DejaVuSansCondensed-Bold.ttf"}) {
-            m_folder.CopyResource(kRuntime / file, file);
-        }
+        test_support::CopyUiContent(m_folder, kRuntime);
         ResourceManager::Create();
         CreateLanguageList();
         ASSERT_EQ(ResourceManager::Instance().Load(u"en", Width, Height), LoadResult::Loaded);
@@ -91,6 +91,26 @@ protected:
     {
         const ResourceManager& resources = ResourceManager::Instance();
         FontSet::Instance().Load(resources.FontFiles(), ReadFontSetLayout(resources, kDisplayCellSize));
+    }
+
+    // Loads each shipped language's tables and fonts, as a language change does, and calls body with its
+    // code; English is loaded again afterwards.
+    template <class Body>
+    void ForEveryLanguage(Body body)
+    {
+        for (const test_support::ShippedLanguage& language : test_support::ShippedLanguages(kRuntime)) {
+            SCOPED_TRACE(language.code);
+            LoadLanguage(language.code);
+            body(language.code);
+        }
+        LoadLanguage("en");
+    }
+    void LoadLanguage(const std::string& code)
+    {
+        std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
+        ASSERT_EQ(ResourceManager::Instance().Load(utf8_to_wide(code), Width, Height), LoadResult::Loaded);
+        FontSet::Instance().Unload();
+        LoadFonts();
     }
 
     // A second language, "xx", whose file is the English one with the given texts in place of 401 and
@@ -188,9 +208,6 @@ protected:
         }
         return 0;
     }
-
-    // The screen as a PNG in the folder named by KORVANE_SHOTS, when it is set.
-    static void WriteShot(const std::string& name) { test_support::WriteScreenShot(name); }
 
     host::headless::HeadlessHost m_host{Width, Height};
     test_support::TempFolder m_folder;

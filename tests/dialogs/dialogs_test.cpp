@@ -131,7 +131,7 @@ TEST_F(DialogTest, TheListPreselectsTheLanguageTheTablesHold)
         LanguageLauncher launcher(LanguageLauncher::kFromOptions);
         launcher.Show();
         EXPECT_EQ(launcher.SelectedIndex(), 0);
-        EXPECT_EQ(launcher.Form()->List().ListModel().Count(), 2);
+        EXPECT_EQ(launcher.Form()->List().ListModel().Count(), int(test_support::ShippedLanguages(kRuntime).size()) + 1);
     }
     ASSERT_EQ(ResourceManager::Instance().Load(u"xx", 240, 320), LoadResult::Loaded);
     {
@@ -205,8 +205,10 @@ TEST_F(DialogTest, AMissingItemLeavesNoHalfBuiltFormAndTheLevelGoes)
     EXPECT_EQ(plexa::virtual_window_controller::top(), below);
 }
 
-void ShootEveryDialog(void (*shot)(const std::string&))
+// Every dialog in the language loaded; pictures are named NAME-LANGUAGE.
+void ShootEveryDialog(const std::string& language)
 {
+    auto shot = [&](const std::string& name) { test_support::WriteScreenShot(name + "-" + language); };
     {
         MessageBoxLauncher box;
         box.title = ResourceManager::Instance().GetItemText(kMessageBoxTitleItem.group, kMessageBoxTitleItem.index);
@@ -243,14 +245,15 @@ void ShootEveryDialog(void (*shot)(const std::string&))
     RunBehindWaitOverlay([&] { shot("wait"); });
 }
 
-// Writes the pictures only with KORVANE_SHOTS set; otherwise it checks that every dialog builds.
-TEST_F(DialogTest, EveryDialogBuildsAtTheSmallPortraitSize) { ShootEveryDialog(&WriteShot); }
+// Writes the pictures only with KORVANE_SHOTS set; otherwise it checks that every dialog builds, in every
+// language.
+TEST_F(DialogTest, EveryDialogBuildsAtTheSmallPortraitSize) { ForEveryLanguage(&ShootEveryDialog); }
 
 using LargeDialogTest = DialogTestAt<480, 640>;
-TEST_F(LargeDialogTest, EveryDialogBuildsAtTheLargePortraitSize) { ShootEveryDialog(&WriteShot); }
+TEST_F(LargeDialogTest, EveryDialogBuildsAtTheLargePortraitSize) { ForEveryLanguage(&ShootEveryDialog); }
 
 using LandscapeDialogTest = DialogTestAt<320, 240>;
-TEST_F(LandscapeDialogTest, EveryDialogBuildsAtTheSmallLandscapeSize) { ShootEveryDialog(&WriteShot); }
+TEST_F(LandscapeDialogTest, EveryDialogBuildsAtTheSmallLandscapeSize) { ForEveryLanguage(&ShootEveryDialog); }
 
 } // namespace
 } // namespace dialog_test

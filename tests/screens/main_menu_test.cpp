@@ -3,7 +3,9 @@
 #include "app/core/scene_change.h"
 #include "app/core/start_up_state.h"
 #include "app/profile/user_list.h"
+#include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
+#include "base/utf.h"
 #include "game/world/game_world.h"
 #include "game/world/simulation_reset.h"
 #include "graphics/font.h"
@@ -15,6 +17,7 @@
 #include "screens/menus/main_menu_screen.h"
 #include "screens/screens.h"
 #include "support/screenshot.h"
+#include "support/shipped_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -39,17 +44,16 @@ struct ScreenSize {
 class MainMenuTest : public gui_test::GuiTest {
 protected:
     virtual ScreenSize Size() const { return {240, 320}; }
+    virtual std::string Language() const { return "en"; }
 
     void SetUp() override
     {
         const ScreenSize size = Size();
         m_host.ResizeMainWindow(size.width, size.height);
         GuiTest::SetUp();
-        for (const char* file : {"resources.dat", "english.xml", "DejaVuSansCondensed-Bold.ttf", "DejaVuSans.ttf"}) {
-            m_folder.CopyResource(kRuntime / file, file);
-        }
+        test_support::CopyUiContent(m_folder, kRuntime);
         ResourceManager::Create();
-        ASSERT_EQ(ResourceManager::Instance().Load(u"en", size.width, size.height), LoadResult::Loaded);
+        ASSERT_EQ(ResourceManager::Instance().Load(utf8_to_wide(Language()), size.width, size.height), LoadResult::Loaded);
         FontSet::Instance().Load(ResourceManager::Instance().FontFiles(),
                                  ReadFontSetLayout(ResourceManager::Instance(), 0));
         PremultiplyThemeColours();
@@ -238,9 +242,10 @@ TEST_F(MainMenuTest, QuitEndsTheMainLoop)
     EXPECT_FALSE(PendingSceneCommand());
 }
 
-class MainMenuLayoutTest : public MainMenuTest, public testing::WithParamInterface<ScreenSize> {
+class MainMenuLayoutTest : public MainMenuTest, public testing::WithParamInterface<std::tuple<ScreenSize, std::string>> {
 protected:
-    ScreenSize Size() const override { return GetParam(); }
+    ScreenSize Size() const override { return std::get<0>(GetParam()); }
+    std::string Language() const override { return std::get<1>(GetParam()); }
 };
 
 // Every widget lies inside the frame and apart from the others, and its text fits: what a player
@@ -269,15 +274,21 @@ TEST_P(MainMenuLayoutTest, LaysOutInsideTheFrameWithoutOverlapAtEverySizeSet)
         const plexa::rect r = plexa::window::rect(b->Handle());
         EXPECT_LT(font->TextWidth(ButtonText(b)), r.x1 - r.x0) << "text fits";
     }
+    // The start button's other text, while a game is in progress.
+    const plexa::rect start = plexa::window::rect(menu.start->Handle());
+    EXPECT_LT(font->TextWidth(ResourceManager::Instance().GetText(kContinueGameTextId)), start.x1 - start.x0);
 
-    test_support::WriteScreenShot("main_menu");
+    test_support::WriteScreenShot("main_menu-" + Language());
 }
 
-INSTANTIATE_TEST_SUITE_P(SizeSets, MainMenuLayoutTest,
-                         testing::Values(ScreenSize{240, 320}, ScreenSize{480, 640}, ScreenSize{320, 240},
-                                         ScreenSize{640, 480}),
-                         [](const testing::TestParamInfo<ScreenSize>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+INSTANTIATE_TEST_SUITE_P(SizeSetsAndLanguages, MainMenuLayoutTest,
+                         testing::Combine(testing::Values(ScreenSize{240, 320}, ScreenSize{480, 640},
+                                                          ScreenSize{320, 240}, ScreenSize{640, 480}),
+                                          testing::ValuesIn(test_support::ShippedLanguageCodes(kRuntime))),
+                         [](const testing::TestParamInfo<std::tuple<ScreenSize, std::string>>& info) {
+                             const ScreenSize size = std::get<0>(info.param);
+                             return std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
+                                    std::get<1>(info.param);
                          });
 
 } // namespace
