@@ -20,12 +20,6 @@ namespace {
 namespace item = help_topic_item;
 using dialog_test::kRuntime;
 
-struct Language {
-    const char16_t* code;
-    const char* name;
-};
-constexpr Language kLanguages[] = {{u"en", "en"}, {u"de", "de"}};
-
 template <int Width, int Height>
 class HelpTopicTestAt : public dialog_test::DialogTestAt<Width, Height> {
 protected:
@@ -40,7 +34,6 @@ protected:
             const std::string name = entry.path().filename().string();
             if (name.rfind("help_", 0) == 0) this->m_folder.CopyResource(entry.path(), name);
         }
-        this->m_folder.CopyResource(kRuntime / "german.xml", "german.xml");
     }
     void TearDown() override
     {
@@ -51,11 +44,6 @@ protected:
         Base::TearDown();
     }
 
-    void UseLanguage(const Language& language)
-    {
-        std::filesystem::remove(this->m_folder.Settings() / "cached_resources.dat");
-        ASSERT_EQ(ResourceManager::Instance().Load(language.code, Width, Height), LoadResult::Loaded);
-    }
     // As the help menu opens a topic: posted, then run at the wake-up.
     static void Open(int textId)
     {
@@ -174,11 +162,10 @@ TYPED_TEST_SUITE(HelpTopicLayoutTest, SizeSets);
 TYPED_TEST(HelpTopicLayoutTest, EveryTopicOfBothLanguagesLaysOutInsideTheFrame)
 {
     constexpr int kFramesToOpen = 12;
-    for (const Language& language : kLanguages) {
-        this->UseLanguage(language);
+    this->ForEveryLanguage([this](const std::string& language) {
         for (int topic = 0; topic < item::kTopicCount; ++topic) {
             const int textId = item::kFirstTopicTextId + topic;
-            SCOPED_TRACE(std::string(language.name) + " " + std::to_string(textId));
+            SCOPED_TRACE(std::to_string(textId));
             this->Open(textId);
             HelpTopicScreen* screen = this->Current();
             ASSERT_NE(screen, nullptr);
@@ -216,14 +203,14 @@ TYPED_TEST(HelpTopicLayoutTest, EveryTopicOfBothLanguagesLaysOutInsideTheFrame)
             }
 
             for (int i = 0; i < kFramesToOpen; ++i) this->Frame();
-            const std::string shot = "help_" + std::string(language.name) + "_" + std::to_string(textId);
+            const std::string shot = "help_" + language + "_" + std::to_string(textId);
             test_support::WriteScreenShot(shot);
             plexa::window::set_focus(screen->document->GetBox()->Handle());
             for (int line = document.LineCount(); line > 0; --line) this->Press(host::VK_DOWN);
             this->Frame();
             test_support::WriteScreenShot(shot + "_end");
         }
-    }
+    });
 }
 
 } // namespace
