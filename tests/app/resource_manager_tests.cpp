@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 using namespace ui_test;
@@ -245,6 +246,35 @@ TEST_F(ResourceTablesTest, TheLanguageListComesFromTheCopyOnce)
     ResourceManager::ListLanguages(languages);
     EXPECT_EQ(languages, (std::vector<std::u16string>{u"en", u"de"}));
     FreeLanguageList();
+}
+
+// The list names a language by its own name, text 2000 of its file, and by its code when that cannot be
+// read, never failing.
+TEST_F(ResourceTablesTest, LanguagesAreNamedInTheirOwnWordsOrByTheirCode)
+{
+    StandardContent content;
+    content.english = LanguageFile(Text("2000", "English"), Text("7", "Start"));
+    content.german = LanguageFile(Text("2000", "Deutsch"), Text("7", "Los"));
+    content.WriteTo(m_folder);
+    EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"de") << "no copy yet";
+    ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+    EXPECT_EQ(ResourceManager::LanguageName(u"en"), u"English");
+    EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"Deutsch") << "the copy keeps the other entries' file names";
+    EXPECT_EQ(ResourceManager::LanguageName(u"fr"), u"fr");
+
+    struct Case {
+        const char* name;
+        std::string file; // german.xml's bytes
+    };
+    for (const Case& c : {Case{"empty name", LanguageFile(Text("2000", ""), "")},
+                          Case{"no name", LanguageFile(Text("5", "F\xc3\xbcnf"), "")},
+                          Case{"damaged file", "<language><Strings>"},
+                          Case{"not UTF-8", LanguageFile(Text("2000", "Deutsch\xff"), "")}}) {
+        m_folder.WriteResource("german.xml", c.file);
+        EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"de") << c.name;
+    }
+    std::filesystem::remove(m_folder.Resources() / "german.xml");
+    EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"de") << "missing file";
 }
 
 TEST(ResourceManagerInstance, CreateInstallsTheTablesAsTheLayoutItemSource)

@@ -113,8 +113,8 @@ protected:
         LoadFonts();
     }
 
-    // A second language, "xx", whose file is the English one with the given texts in place of 401 and
-    // of caption 2406 (OK); fileName lets a test name a file that is missing or broken instead.
+    // A further language, "xx", whose file is the English one with the given texts in place of 401, of
+    // caption 2406 (OK) and of its name "Test"; fileName lets a test name a file that is missing or broken instead.
     void AddTestLanguage(const std::string& fileName = "test.xml")
     {
         std::string description = test_support::TempFolder::ReadFile(kRuntime / "resources.dat");
@@ -125,6 +125,7 @@ protected:
         std::string language = test_support::TempFolder::ReadFile(kRuntime / "english.xml");
         Replace(language, "Name of the new player:", "Wie heisst der neue Spieler?");
         Replace(language, ">OK<", ">Gut<");
+        Replace(language, ">English<", ">Test<");
         m_folder.WriteResource("test.xml", language);
         std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
         FreeLanguageList();

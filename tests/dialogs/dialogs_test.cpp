@@ -138,13 +138,23 @@ TEST_F(DialogTest, TheListPreselectsTheLanguageTheTablesHold)
         LanguageLauncher launcher(LanguageLauncher::kFromOptions);
         launcher.Show();
         EXPECT_EQ(launcher.SelectedIndex(), 1);
-        EXPECT_EQ(launcher.Form()->List().GetCaption()->Label().Text(), u"xx");
+        EXPECT_EQ(launcher.Form()->List().GetCaption()->Label().Text(), u"Test");
     }
     // A code in no entry: the tables hold the first entry, which is preselected.
     ASSERT_EQ(ResourceManager::Instance().Load(u"zz", 240, 320), LoadResult::Loaded);
     LanguageLauncher launcher(LanguageLauncher::kFromOptions);
     launcher.Show();
     EXPECT_EQ(launcher.SelectedIndex(), 0);
+}
+
+TEST_F(DialogTest, TheListNamesEachShippedLanguageInItsOwnWords)
+{
+    LanguageLauncher launcher(LanguageLauncher::kFromOptions);
+    launcher.Show();
+    std::vector<std::u16string> rows;
+    for (const auto& entry : launcher.Form()->List().ListModel().Entries())
+        rows.push_back(static_cast<const TextEntry&>(*entry).Text());
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"English", u"Deutsch"}));
 }
 
 TEST_F(DialogTest, TheLevelBelowIsPaintedButGetsNoInputAndNoKeyCancels)

@@ -29,7 +29,8 @@ LanguageForm::LanguageForm(const std::shared_ptr<Window>& parent, const std::vec
                                        plexa::rect{item.x0, item.y0, item.x1, item.y1 - kCaptionHeight});
     int match = 0;
     for (std::size_t i = 0; i < languages.size(); ++i) {
-        extra->ListModel().Entries().push_back(std::make_shared<TextEntry>(languages[i]));
+        // The rows name each language in its own words; the index still selects the code.
+        extra->ListModel().Entries().push_back(std::make_shared<TextEntry>(ResourceManager::LanguageName(languages[i])));
         if (languages[i] == current) match = static_cast<int>(i); // a later match replaces an earlier one
     }
     extra->Select(match);

@@ -94,6 +94,8 @@ inline constexpr int kRenamePlayerPromptText = 400;
 inline constexpr int kNewPlayerPromptText = 401;
 // Ours: the notice when the chosen language's file is missing or broken.
 inline constexpr int kLanguageNotLoadedText = 2400;
+// Ours: a language's own name ("Deutsch"), as the language list shows it.
+inline constexpr int kLanguageNameText = 2000;
 
 // The loading screen: the hint form's title and hint box; the plain form uses the wait overlay's
 // title and text box.
@@ -158,7 +160,7 @@ inline constexpr int kHiddenCreatureText = game_screen_item::kFirstCreatureTextI
 
 inline constexpr std::array kRequiredTextIds = {
     kContinueGameTextId, kQuickGameTextId,
-    kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText,
+    kRenamePlayerPromptText, kNewPlayerPromptText, kLanguageNotLoadedText, kLanguageNameText,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
     // game screen

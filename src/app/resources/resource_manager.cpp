@@ -67,6 +67,11 @@ void ResourceManager::ListLanguages(std::vector<std::u16string>& languages, cons
     languages = list;
 }
 
+std::u16string ResourceManager::LanguageName(std::u16string_view code, const UiDescriptionFiles& files)
+{
+    return ReadLanguageName(files.copy, code);
+}
+
 void CreateLanguageList() { LanguageList().clear(); }
 
 void FreeLanguageList() { LanguageList().clear(); }

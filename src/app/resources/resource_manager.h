@@ -37,6 +37,8 @@ public:
     // The language codes of the UI description, read from the copy on the first call that finds the
     // list empty.
     static void ListLanguages(std::vector<std::u16string>& languages, const UiDescriptionFiles& files = {});
+    // The language's own name for the language list; its code when the name cannot be read.
+    static std::u16string LanguageName(std::u16string_view code, const UiDescriptionFiles& files = {});
 
 private:
     ResourceTables m_tables;

@@ -1,6 +1,7 @@
 // The UI description, the language files and the copy of the description in the settings folder.
 #include "app/resources/ui_description.h"
 
+#include "app/resources/required_content.h"
 #include "base/files.h"
 #include "base/utf.h"
 #include "graphics/xml_text.h"
@@ -349,22 +350,53 @@ LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_vie
     return LoadResult::Loaded;
 }
 
-std::vector<std::u16string> ReadLanguageList(std::u16string_view copy)
+namespace {
+
+// Calls visit with each language entry of the copy, in order, up to the first without "value"; nothing
+// when the copy is missing or damaged.
+template <class Visit>
+void ForEachCopiedLanguage(std::u16string_view copy, Visit visit)
 {
     StreamHandle copyStream = OpenSettingsFileReadOnly(copy);
-    std::vector<std::u16string> list;
     TiXmlDocument document;
-    if (!ParseXmlText(document, ReadAll(copyStream)) || !document.RootElement()) return list;
+    if (!ParseXmlText(document, ReadAll(copyStream)) || !document.RootElement()) return;
     const TiXmlElement* languages = nullptr;
     for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         if (IsNamed(child, "Languages")) languages = child;
     }
-    if (!languages) return list;
-    for (const TiXmlElement* entry = languages->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
-        const char* value = entry->Attribute("value");
-        if (!value) break;
-        list.push_back(utf8_to_wide(value));
+    for (const TiXmlElement* entry = languages ? languages->FirstChildElement() : nullptr; entry && entry->Attribute("value");
+         entry = entry->NextSiblingElement()) {
+        visit(*entry);
     }
+}
+
+} // namespace
+
+std::vector<std::u16string> ReadLanguageList(std::u16string_view copy)
+{
+    std::vector<std::u16string> list;
+    ForEachCopiedLanguage(copy, [&](const TiXmlElement& entry) { list.push_back(utf8_to_wide(entry.Attribute("value"))); });
     return list;
+}
+
+std::u16string ReadLanguageName(std::u16string_view copy, std::u16string_view code)
+{
+    const std::u16string fallback(code);
+    // As the load chooses: the last entry with the code.
+    std::string fileName;
+    ForEachCopiedLanguage(copy, [&](const TiXmlElement& entry) {
+        if (utf8_to_wide(entry.Attribute("value")) == fallback && entry.Attribute("file_name"))
+            fileName = entry.Attribute("file_name");
+    });
+    std::string bytes;
+    if (fileName.empty() || !ReadWholeFile(ResourcePath(utf8_to_wide(fileName)), bytes)) return fallback;
+    TiXmlDocument file;
+    if (!ParseXmlText(file, bytes) || !file.RootElement()) return fallback;
+    std::map<int, std::u16string> texts;
+    for (const TiXmlElement* child = file.RootElement()->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (IsNamed(child, "Strings")) ReadStringTable(*child, texts);
+    }
+    const auto name = texts.find(kLanguageNameText);
+    return name == texts.end() || name->second.empty() ? fallback : name->second;
 }

@@ -55,3 +55,7 @@ FormsAndLanguage FindFormsAndLanguage(TiXmlDocument& document, const std::string
 
 // The language codes in the copy, in order (none when the copy is missing or damaged).
 std::vector<std::u16string> ReadLanguageList(std::u16string_view copy);
+
+// The own name of the copy's language with that code: the text kLanguageNameText of the file its entry
+// names. The code itself when the copy, the entry, the file or the text is missing, empty or damaged.
+std::u16string ReadLanguageName(std::u16string_view copy, std::u16string_view code);
