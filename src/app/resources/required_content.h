@@ -49,7 +49,7 @@ inline constexpr int kFirstCreatureTextId = 280;
 // The help topic's layout group (the widget ids are the item numbers) and its texts: the help menu's
 // three topics name their documents' files by the texts kFirstTopicTextId and the two after it.
 namespace help_topic_item {
-inline constexpr int kGroup = 16;
+inline constexpr int kGroup = 4;
 inline constexpr int kTitle = 1;
 inline constexpr int kDocument = 2;
 inline constexpr int kBack = 3;
