@@ -22,8 +22,7 @@ int TextRowHeight(const plexa::device& d, const std::u16string& sample)
 
 void WrapForWidth(TextList& list, int windowWidth, const plexa::device& d)
 {
-    constexpr int kFrameWidth = 2;
-    list.SetWrapWidth(windowWidth - kFrameWidth);
+    list.SetWrapWidth(windowWidth - kTextFrameWidth);
     if (list.LineCount() == 0) {
         list.Wrap([&d](const std::u16string& text) { return plexa::measure_text(d, text); });
     }

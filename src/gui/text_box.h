@@ -27,6 +27,11 @@ inline constexpr int kTextInset = 2;
 // Pixels between one text row and the next beyond the text's own height.
 inline constexpr int kTextRowGap = 4;
 
+// The sample whose system-font height is one line: the step of drags, and of rows with the gap.
+inline constexpr char16_t kLineHeightSample[] = u"height";
+// The box's frame: the width the wrapped lines leave free.
+inline constexpr int kTextFrameWidth = 2;
+
 // The height of one text row: the system font's height of the sample plus the gap.
 int TextRowHeight(const plexa::device& d, const std::u16string& sample);
 

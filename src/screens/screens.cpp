@@ -4,6 +4,7 @@
 #include "screens/game/game_flow.h"
 #include "screens/menus/about_screen.h"
 #include "screens/menus/help_menu_screen.h"
+#include "screens/help/help_topic_screen.h"
 #include "screens/menus/main_menu_screen.h"
 #include "screens/menus/new_game_menu_screen.h"
 #include "screens/menus/players_screen.h"
@@ -24,6 +25,7 @@ void BindScreens()
     BindShowFunction<PlayReplayCommand>([](const ReplayRequest& request) { WatchReplay(request); });
     BindScreen<ShowResultsCommand, ResultsScreen>();
     BindScreen<ShowOptionsCommand, OptionsScreen>();
+    BindShowFunction<ShowHelpTopicCommand>([](const int& textId) { ShowHelpTopicScreen(textId); });
 }
 
 void UnbindScreens()
@@ -38,4 +40,5 @@ void UnbindScreens()
     UnbindScreen<PlayReplayCommand>();
     UnbindScreen<ShowResultsCommand>();
     UnbindScreen<ShowOptionsCommand>();
+    UnbindScreen<ShowHelpTopicCommand>();
 }

@@ -15,6 +15,7 @@
 #include "graphics/render_cache.h"
 #include "graphics/svg_image.h"
 #include "graphics/xml_text.h"
+#include "gui/rich_text_document.h"
 #include "host/system_font.h"
 #include "support/shipped_content.h"
 #include "support/temp_folder.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -532,17 +534,59 @@ TEST_F(ShippedContent, EveryFontResolvesToAFile)
     }
 }
 
+// Text boxes break lines on CR and ignore LF: every break must be the pair.
+bool BreaksAreCrLf(const std::u16string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) return false;
+        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')) return false;
+    }
+    return true;
+}
+
 TEST_F(ShippedContent, TextLineBreaksAreCrLf)
 {
     for (const Language& language : m_languages) {
         LoadExactly(language, m_sets.front());
         for (const auto& [id, text] : m_resources.Texts()) {
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                const bool lf = text[i] == u'\n';
-                const bool cr = text[i] == u'\r';
-                EXPECT_TRUE(!lf || (i > 0 && text[i - 1] == u'\r')) << language.code << " text " << id;
-                EXPECT_TRUE(!cr || (i + 1 < text.size() && text[i + 1] == u'\n')) << language.code << " text " << id;
+            EXPECT_TRUE(BreaksAreCrLf(text)) << language.code << " text " << id;
+        }
+    }
+}
+
+// Every language names its own three help documents; each parses, holds only paragraphs, pictures and
+// breaks, and every picture it names loads as the game's BMP.
+TEST_F(ShippedContent, EveryHelpDocumentParsesAndEveryPictureLoads)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(kRuntime)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("help_", 0) == 0) m_folder.CopyResource(entry.path(), name);
+    }
+    std::set<std::u16string> files;
+    for (const Language& language : m_languages) {
+        LoadExactly(language, m_sets.front());
+        for (int topic = 0; topic < help_topic_item::kTopicCount; ++topic) {
+            const std::u16string file = m_resources.GetText(help_topic_item::kFirstTopicTextId + topic);
+            SCOPED_TRACE(language.code + " " + wide_to_utf8(file));
+            EXPECT_TRUE(files.insert(file).second) << "a document of its own";
+            ASSERT_TRUE(IsResourceRelativePath(wide_to_utf8(file)));
+            RichTextDocument document;
+            ASSERT_TRUE(document.TryLoad(file));
+            ASSERT_NO_THROW(document.Build(200, [](const std::u16string& text) {
+                return plexa::size{static_cast<int>(text.size()) * 6, 10};
+            }));
+            int pictures = 0;
+            for (const TiXmlElement* e = document.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                if (std::string_view(e->Value()) == "img") {
+                    ++pictures;
+                } else if (const char* text = e->GetText()) {
+                    EXPECT_TRUE(BreaksAreCrLf(utf8_to_wide(text))) << text;
+                }
             }
+            EXPECT_EQ(std::count_if(document.Items().begin(), document.Items().end(),
+                                    [](const RichTextItem& item) { return item.kind == RichTextItemKind::Picture; }),
+                      pictures)
+                << "every picture loads";
         }
     }
 }

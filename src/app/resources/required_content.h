@@ -113,6 +113,20 @@ inline constexpr int kFirstTowerKindTextId = 260;
 inline constexpr int kFirstCreatureTextId = 280;
 } // namespace game_screen_item
 
+// The help topic's layout group (the widget ids are the item numbers) and its texts: the help menu's
+// three topics name their documents' files by the texts kFirstTopicTextId and the two after it.
+namespace help_topic_item {
+inline constexpr int kGroup = 4;
+inline constexpr int kTitle = 1;
+inline constexpr int kDocument = 2;
+inline constexpr int kBack = 3;
+inline constexpr int kFrame = 4;
+inline constexpr int kFirstTopicTextId = 403;
+inline constexpr int kTopicCount = 3;
+// Ours: the notice when a topic's document or one of its pictures cannot be shown.
+inline constexpr int kNotShownTextId = 2165;
+} // namespace help_topic_item
+
 inline constexpr LayoutItemId kScreenItem{0, 1};       // the whole screen: intro band, game backdrop
 // The main menu's new-game button: the UI font's size.
 inline constexpr LayoutItemId kUiFontItem{main_menu_item::kGroup, main_menu_item::kNewGame};
@@ -334,6 +348,11 @@ inline constexpr std::array kRequiredLayoutItems = {
     LayoutItemId{options_item::kGroup, options_item::kEffectsCaption},
     LayoutItemId{options_item::kGroup, options_item::kEffectsSlider},
     LayoutItemId{options_item::kGroup, options_item::kLanguage},
+    // help topic
+    LayoutItemId{help_topic_item::kGroup, help_topic_item::kTitle},
+    LayoutItemId{help_topic_item::kGroup, help_topic_item::kDocument},
+    LayoutItemId{help_topic_item::kGroup, help_topic_item::kBack},
+    LayoutItemId{help_topic_item::kGroup, help_topic_item::kFrame},
 };
 
 // The main menu's start button while a game is in progress, and otherwise.
@@ -369,6 +388,8 @@ inline constexpr std::array kRequiredTextIds = {
     // results screen and score submission
     results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
     results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,
+    // help topic: the documents' file names and the notice
+    help_topic_item::kFirstTopicTextId, 404, 405, help_topic_item::kNotShownTextId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};
