@@ -1,6 +1,7 @@
 // The start-up splash: its text, the memory reading it depends on and its drawing.
 #include "platform/splash.h"
 
+#include "base/product.h"
 #include "host/window_messages.h"
 #include "plexa/device.h"
 
@@ -10,7 +11,7 @@
 
 std::u16string SplashText(std::uint64_t availableBytes)
 {
-    if (availableBytes >= kSplashMemoryFloor) return u"Loading...";
+    if (availableBytes >= kSplashMemoryFloor) return kLoadingText;
     std::u16string text = u"Not enough memory! ";
     for (char c : std::to_string(availableBytes)) text.push_back(static_cast<char16_t>(c));
     return text;

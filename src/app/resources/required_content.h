@@ -422,3 +422,14 @@ inline constexpr std::array kRequiredGlyphIds = {
 
 // The tutorial's script: a recorded game whose hints name their own layout groups and texts.
 inline constexpr char16_t kTutorialFile[] = u"tutorial.txt";
+
+// Pictures of the resources folder that start-up opens with OpenResource, so that a missing one ends
+// the start ("Missing resourrce!"): the start-up picture behind the intro and the first-start dialogs,
+// and the intro's two title images. Each is a 32-bit BMP.
+inline constexpr char16_t kStartUpPictureFile[] = u"current_logo.bmp";
+inline constexpr char16_t kTitleFirstImageFile[] = u"korvan.bmp";
+inline constexpr char16_t kTitleSecondImageFile[] = u"vane.bmp";
+inline constexpr std::array<const char16_t*, 3> kRequiredPictureFiles = {kStartUpPictureFile, kTitleFirstImageFile,
+                                                                        kTitleSecondImageFile};
+// Optional, in the settings folder: the picture start-up shows at once in place of the intro's start.
+inline constexpr char16_t kWebLogoFile[] = u"web_logo.svg";
