@@ -1,4 +1,5 @@
-// The korvane executable: the shell on the SDL host.
+// The korvane executable: the shell on the SDL host, running the program's start-up and shutdown.
+#include "app/startup/start_up.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/desktop_hot_keys.h"
 #include "platform/display_system.h"
@@ -14,6 +15,7 @@ int main()
         host::Install(&sdlHost);
         HostDisplaySystem display;
         DesktopHotKeys hotKeys(sdlHost);
+        InstallProgramEntry();
         ShellServices services;
         services.host = &sdlHost;
         services.display = &display;

@@ -67,6 +67,12 @@ GameWorld* GameWorld::Current() { return Holder().get(); }
 
 void GameWorld::Destroy() { Holder().reset(); }
 
+void GameWorld::Release()
+{
+    Holder().reset();
+    LoadingDone() = false;
+}
+
 GameWorld& GameWorld::Create()
 {
     Holder().reset();

@@ -30,6 +30,9 @@ public:
     static GameWorld& Create();
     // Destroys the world (shutdown, tests).
     static void Destroy();
+    // Destroys the world and forgets that the skin was loaded: shutdown frees the pictures, so a
+    // later start in the same process (tests) loads them again.
+    static void Release();
 
     ~GameWorld();
     GameWorld(const GameWorld&) = delete;
