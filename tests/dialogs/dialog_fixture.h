@@ -72,6 +72,22 @@ inline std::u16string StoredActivePlayer()
     return list.GetActiveUserName();
 }
 
+// A language file that cannot be loaded: the file its entry names and what that file holds (nothing:
+// the file is missing).
+struct BrokenLanguageFile {
+    const char* name;
+    std::string fileName;
+    std::string content;
+};
+inline std::vector<BrokenLanguageFile> BrokenLanguageFiles()
+{
+    return {
+        {"missing", "absent.xml", ""},
+        {"not XML", "test.xml", "<language><Strings>"},
+        {"not UTF-8", "test.xml", "<language><Strings><s id=\"401\">\xff</s></Strings><widget_strings/></language>"},
+    };
+}
+
 template <int Width, int Height>
 class DialogTestAt : public ::testing::Test {
 protected:

@@ -53,20 +53,10 @@ TEST_F(LanguageChoiceTest, AnotherLanguageReloadsTextsAndFontsForScreensBuiltAft
 
 TEST_F(LanguageChoiceTest, ALanguageThatCannotBeLoadedKeepsEverythingAndSaysSo)
 {
-    struct Case {
-        const char* name;
-        std::string fileName;
-        std::string content;
-    };
-    const Case cases[] = {
-        {"missing", "absent.xml", ""},
-        {"not XML", "test.xml", "<language><Strings>"},
-        {"not UTF-8", "test.xml",
-         "<language><Strings><s id=\"401\">\xff</s></Strings><widget_strings/></language>"},
-        {"a missing font", "test.xml",
-         "<language><Fonts><f id=\"base\" file_name=\"absent.ttf\"/></Fonts><Strings/><widget_strings/></language>"},
-    };
-    for (const Case& c : cases) {
+    std::vector<BrokenLanguageFile> cases = BrokenLanguageFiles();
+    cases.push_back({"a missing font", "test.xml",
+                     "<language><Fonts><f id=\"base\" file_name=\"absent.ttf\"/></Fonts><Strings/><widget_strings/></language>"});
+    for (const BrokenLanguageFile& c : cases) {
         SCOPED_TRACE(c.name);
         AddTestLanguage(c.fileName);
         if (!c.content.empty()) m_folder.WriteResource(c.fileName, c.content);

@@ -1,0 +1,302 @@
+// The program's start-up and shutdown on the headless host with the shipped resources: the first start's
+// dialogs, loading screen and tutorial, the normal start's main menu, the minimum logo time, the frame
+// periods, what the shutdown saves and releases, and the players' settings kept or healed on the way.
+// With KORVANE_SHOTS naming a folder, the first and the second start are written there as PNG pictures.
+#include "start_up_fixture.h"
+
+#include "app/profile/user_list.h"
+#include "app/profile/user_settings.h"
+#include "app/resources/resource_manager.h"
+#include "game/sprites/scene_list.h"
+#include "game/world/game_world.h"
+#include "graphics/font.h"
+#include "graphics/render_cache.h"
+#include "gui/scene_commands.h"
+#include "gui/theme.h"
+#include "screens/menus/main_menu_screen.h"
+#include "support/player_list.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace start_up_test {
+namespace {
+
+using dialog_test::StoredActivePlayer;
+using dialog_test::StoredPlayerNames;
+using Names = std::vector<std::u16string>;
+
+constexpr int kFramePeriodStartUp = 36;
+constexpr int kFramePeriodGame = 48;
+constexpr std::uint32_t kMillisecondsPerSecond = 1000;
+
+// A settings file with options and statistics unlike the defaults.
+UserProfile KeptProfile()
+{
+    UserProfile profile(u"Ada");
+    profile.options.SetSound(false);
+    profile.options.sound_wav = 55;
+    profile.options.sound_music = 20;
+    profile.options.SetGroupName(u"North");
+    profile.statistics = {{1, 3, 4, 2}, {2, 7, 9, 5}};
+    return profile;
+}
+
+UserProfile StoredProfile(int id)
+{
+    UserProfile profile;
+    EXPECT_TRUE(LoadUserSettings(profile, id)) << "no settings for player " << id;
+    return profile;
+}
+
+// The sleeps of a second or more: the minimum logo time's.
+std::vector<std::uint32_t> LongSleeps(const host::headless::FakeClock& clock)
+{
+    std::vector<std::uint32_t> sleeps;
+    std::copy_if(clock.Sleeps().begin(), clock.Sleeps().end(), std::back_inserter(sleeps),
+                 [](std::uint32_t ms) { return ms >= kMillisecondsPerSecond; });
+    return sleeps;
+}
+
+class ProgramTest : public StartUpTest {
+protected:
+    // A player with a settings file and a cached UI description: the next start is a normal one.
+    void PrepareNormalStart(const UserProfile& profile = UserProfile(u"Ada"))
+    {
+        m_folder.WriteSetting("users.txt", test_support::OnePlayerList(profile.name));
+        m_folder.WriteSetting("UserSettings0.xml", UserSettingsDocument(profile));
+        // Any content makes a normal start; the load then rebuilds the copy.
+        m_folder.WriteSetting("cached_resources.dat", "x");
+    }
+
+    // Ends the run at the first frame of the game screen (closing the window, as a player may).
+    void ThenCloseInTheTutorial(std::function<void()> check = [] {})
+    {
+        ThenWhen([] { return CurrentGameScreen() != nullptr; },
+                 [check] {
+                     WriteShot("first_start_tutorial");
+                     check();
+                     plexa::request_close();
+                 },
+                 "the tutorial");
+    }
+    // Quits with the main menu's button once it is up; name receives the player it shows.
+    void ThenQuitFromTheMainMenu(std::u16string* name = nullptr, std::function<void()> check = [] {})
+    {
+        ThenWhen(IsMainMenuShown,
+                 [name, check] {
+                     WriteShot("normal_start_menu");
+                     auto* menu = static_cast<MainMenuScreen*>(Application::Instance()->m_currentScreen.get());
+                     if (name) *name = menu->caption->ModelAs<LabelModel>().Text();
+                     check();
+                 },
+                 "the main menu");
+        ThenTap({main_menu_item::kGroup, main_menu_item::kQuit});
+    }
+};
+
+TEST(LogoTime, CountsWholeSecondsFromT0)
+{
+    struct Case {
+        std::uint32_t t0;
+        std::uint32_t now;
+        bool webLogo;
+        unsigned wait;
+    };
+    const Case cases[] = {
+        {100, 100, false, 3}, {100, 102, false, 1}, {100, 103, false, 0}, {100, 109, false, 0},
+        {100, 100, true, 4},  {100, 103, true, 1},  {100, 104, true, 0},
+        // The tick count wrapped between t0 and now: no wait.
+        {4'294'967, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RemainingLogoSeconds(c.t0, c.now, c.webLogo), c.wait)
+            << c.t0 << " " << c.now << (c.webLogo ? " web logo" : "");
+    }
+}
+
+TEST_F(ProgramTest, FirstStartRunsDialogsLoadingAndTutorialAndTheNextStartOpensTheMainMenu)
+{
+    bool hintsShown = false;
+    std::uint32_t languageShownAt = 0;
+    ThenWhen([] { return IsShown(kLanguageOkItem); }, [&] { languageShownAt = m_host.Time().TickCount(); },
+             "the language choice");
+    ThenAnswerFirstStartDialogs(u"Ada");
+    ThenWhen(IsLoadingHintsShown,
+             [&] {
+                 hintsShown = true;
+                 WriteShot("first_start_loading");
+             },
+             "the loading screen's hints");
+    ThenCloseInTheTutorial([] {
+        ASSERT_NE(GameWorld::Current(), nullptr);
+        EXPECT_TRUE(GameWorld::Current()->InProgress());
+        EXPECT_TRUE(GameWorld::Current()->Playback()) << "the tutorial plays its script";
+        EXPECT_TRUE(FirstStartFlag);
+        EXPECT_EQ(plexa::frame_period(), kFramePeriodGame);
+        if (SoundSystem::CurrentMixer()) EXPECT_FALSE(SoundSystem::IsPaused()) << "a new player's sound is on";
+    });
+    RunProgram(RecordingIntro());
+
+    EXPECT_TRUE(hintsShown);
+    EXPECT_EQ(StoredPlayerNames(), Names{u"Ada"}) << "\"Player 1\" made way for the entered player";
+    EXPECT_EQ(StoredActivePlayer(), u"Ada");
+    EXPECT_EQ(StoredProfile(1).options.GetLanguage(), u"en");
+    ASSERT_EQ(logoCalls.size(), 1u);
+    ASSERT_EQ(introCalls.size(), 1u);
+    EXPECT_EQ(introCalls[0].framePeriod, kFramePeriodStartUp);
+    EXPECT_LE(introCalls[0].tick, languageShownAt) << "the intro runs before the dialogs";
+    EXPECT_TRUE(LongSleeps(m_host.Time()).empty()) << "the loading screen outlasts the logo time";
+    EXPECT_TRUE(m_folder.HasSetting("cached_resources.dat"));
+
+    Restart();
+    logoCalls.clear();
+    introCalls.clear();
+    std::u16string shownName;
+    ThenQuitFromTheMainMenu(&shownName, [] {
+        EXPECT_EQ(GameWorld::Current(), nullptr) << "a normal start loads no world";
+        EXPECT_FALSE(FirstStartFlag);
+    });
+    RunProgram(RecordingIntro());
+    EXPECT_EQ(shownName, u"Ada");
+    EXPECT_EQ(introCalls.size(), 1u);
+    EXPECT_EQ(StoredPlayerNames(), Names{u"Ada"});
+}
+
+TEST_F(ProgramTest, FirstStartKeepsPlayerOneWhenTheDialogIsCancelledOrPlayerOneIsEntered)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::u16string> entered;
+    };
+    const Case cases[] = {{"cancelled", std::nullopt}, {"\"Player 1\" entered: both requests refused", u"Player 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.ClearSettings();
+        Restart();
+        ThenAnswerFirstStartDialogs(c.entered);
+        ThenCloseInTheTutorial();
+        RunProgram(RecordingIntro());
+        EXPECT_EQ(StoredPlayerNames(), Names{u"Player 1"});
+        EXPECT_EQ(StoredActivePlayer(), u"Player 1");
+        EXPECT_TRUE(m_folder.HasSetting("UserSettings0.xml")) << "the kept player's settings are saved";
+    }
+}
+
+TEST_F(ProgramTest, FirstStartWithAnExistingPlayerListKeepsThatPlayersSettingsAndStatistics)
+{
+    const UserProfile kept = KeptProfile();
+    PrepareNormalStart(kept);
+    std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
+    ThenAnswerFirstStartDialogs(u"Bob");
+    ThenCloseInTheTutorial([&] {
+        const Application& app = *Application::Instance();
+        EXPECT_EQ(app.m_options, kept.options) << "the live copy is the kept player's";
+        EXPECT_EQ(app.m_statistics, kept.statistics);
+        EXPECT_TRUE(SoundSystem::IsPaused()) << "the kept player's sound switch holds";
+    });
+    RunProgram(RecordingIntro());
+
+    EXPECT_EQ(StoredPlayerNames(), (Names{u"Ada", u"Bob"})) << "no player is deleted";
+    EXPECT_EQ(StoredActivePlayer(), u"Ada");
+    const UserProfile stored = StoredProfile(0);
+    EXPECT_EQ(stored.options, kept.options);
+    EXPECT_EQ(stored.statistics, kept.statistics);
+    EXPECT_FALSE(m_folder.HasSetting("UserSettings1.xml"));
+}
+
+TEST_F(ProgramTest, AStoredLanguageThatCannotBeLoadedFallsBackToTheFirstLanguage)
+{
+    const std::string description = m_folder.ReadFile(m_folder.Resources() / "resources.dat");
+    const std::string entry = "<language value=\"en\" file_name=\"english.xml\"/>";
+    ASSERT_NE(description.find(entry), std::string::npos);
+    for (const dialog_test::BrokenLanguageFile& c : dialog_test::BrokenLanguageFiles()) {
+        SCOPED_TRACE(c.name);
+        m_folder.ClearSettings();
+        Restart();
+        std::string withBroken = description;
+        withBroken.replace(withBroken.find(entry), entry.size(),
+                           entry + "<language value=\"xx\" file_name=\"" + c.fileName + "\"/>");
+        m_folder.WriteResource("resources.dat", withBroken);
+        if (!c.content.empty()) m_folder.WriteResource(c.fileName, c.content);
+        UserProfile profile(u"Ada");
+        profile.options.SetLanguage(u"xx");
+        PrepareNormalStart(profile);
+
+        std::u16string shownName;
+        ThenQuitFromTheMainMenu(&shownName,
+                                [] { EXPECT_EQ(ResourceManager::Instance().LoadedLanguage(), u"en"); });
+        RunProgram(RecordingIntro());
+        EXPECT_EQ(shownName, u"Ada");
+        EXPECT_EQ(StoredProfile(0).options.GetLanguage(), u"en") << "the profile keeps what the player saw";
+    }
+}
+
+TEST_F(ProgramTest, ShutdownSavesTheActivePlayerAndReleasesEverything)
+{
+    PrepareNormalStart();
+    const std::string players = m_folder.ReadSetting("users.txt");
+    Options changed;
+    changed.sound_wav = 77;
+    changed.SetGroupName(u"South");
+    const DifficultyStats record{2, 5, 6, 3};
+    ThenQuitFromTheMainMenu(nullptr, [&] {
+        Application& app = *Application::Instance();
+        app.m_options = changed;
+        UpsertDifficultyStats(app.m_statistics, record);
+    });
+    RunProgram(RecordingIntro());
+
+    const UserProfile stored = StoredProfile(0);
+    EXPECT_EQ(stored.options, changed);
+    EXPECT_EQ(stored.statistics, std::vector<DifficultyStats>{record});
+    EXPECT_EQ(m_folder.ReadSetting("users.txt"), players);
+    EXPECT_FALSE(m_folder.ReadSetting("cached_resources.dat").empty());
+
+    EXPECT_EQ(Application::Instance(), nullptr);
+    EXPECT_EQ(GameWorld::Current(), nullptr);
+    EXPECT_EQ(SoundSystem::CurrentMixer(), nullptr);
+    EXPECT_EQ(FontSet::Instance().UiFont(), nullptr);
+    EXPECT_EQ(BackBuffer(), nullptr);
+    EXPECT_EQ(SceneList::Current(), nullptr);
+    EXPECT_EQ(plexa::render_cache_entries(), 0u);
+    EXPECT_EQ(plexa::find_glyph(glyph_id::kMenuButton), nullptr);
+    EXPECT_THROW(ResourceManager::Instance(), std::logic_error);
+}
+
+TEST_F(ProgramTest, WithoutWebLogoTheIntroRunsAtOnceAndTheLogoStaysThreeWholeSeconds)
+{
+    PrepareNormalStart();
+    constexpr std::uint32_t kIntroLasts = 2'700;
+    IntroSteps intro = RecordingIntro();
+    intro.runIntro = [&] {
+        introCalls.push_back(Now());
+        m_host.Time().Advance(kIntroLasts);
+    };
+    std::uint32_t menuAt = 0;
+    ThenQuitFromTheMainMenu(nullptr, [&] { menuAt = m_host.Time().TickCount(); });
+    RunProgram(intro);
+
+    ASSERT_EQ(introCalls.size(), 1u);
+    EXPECT_EQ(introCalls[0].framePeriod, kFramePeriodStartUp);
+    // t0 is the whole second after the intro: 103; nothing in between crosses a second.
+    EXPECT_EQ(LongSleeps(m_host.Time()), std::vector<std::uint32_t>{3 * kMillisecondsPerSecond});
+    EXPECT_GE(menuAt, kStartTick + kIntroLasts + 3 * kMillisecondsPerSecond);
+}
+
+TEST_F(ProgramTest, WithAWebLogoTheIntroFollowsAfterFourWholeSecondsOfPumping)
+{
+    PrepareNormalStart();
+    ThenQuitFromTheMainMenu();
+    RunProgram(RecordingIntro(true));
+
+    ASSERT_EQ(logoCalls.size(), 1u);
+    ASSERT_EQ(introCalls.size(), 1u);
+    const std::uint32_t t0 = logoCalls[0].tick / kMillisecondsPerSecond;
+    EXPECT_GE(introCalls[0].tick, (t0 + 4) * kMillisecondsPerSecond) << "four whole seconds of the tick count";
+    EXPECT_LT(introCalls[0].tick, (t0 + 4) * kMillisecondsPerSecond + kFramePeriodStartUp) << "and no longer";
+    EXPECT_TRUE(LongSleeps(m_host.Time()).empty()) << "the web logo's wait pumps messages instead of sleeping";
+}
+
+} // namespace
+} // namespace start_up_test
