@@ -34,9 +34,16 @@ std::string ReadWebLogoText()
     return std::string(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
 }
 
-// A box with area and finite corners: the picture can be scaled to fill the frame.
+// Finite vertices whose box has area: the picture can be scaled to fill the frame. The box alone passes
+// over a vertex that is not a number.
 bool HasDrawableBox(agg::svg::path_renderer& path)
 {
+    const agg::path_storage& storage = path.storage();
+    for (unsigned i = 0; i < storage.total_vertices(); ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        if (agg::is_vertex(storage.vertex(i, &x, &y)) && !(std::isfinite(x) && std::isfinite(y))) return false;
+    }
     double minX = 0.0;
     double maxX = 0.0;
     double minY = 0.0;
