@@ -1,5 +1,5 @@
 // The intro's three phases on a headless 240 x 320 screen: the band's geometry, how many paints each
-// phase lasts and at which frame period, the maker's name fading in anew in every phase with each phase's
+// phase lasts and at which frame period whatever the player taps, the maker's name fading in anew in every phase with each phase's
 // own drawing held back until it is there, where the bars end and the title images stand, and the intro
 // without its title images.
 // With KORVANE_SHOTS naming a folder, the phases are also written there as PNG pictures to look at.
@@ -55,6 +55,14 @@ std::vector<int> DrawnAlphas(const std::vector<Frame>& phase)
 
 TEST_F(IntroTest, EachPhaseFadesTheNameInAnewAndLastsItsPaintsAtItsPeriod)
 {
+    // Taps and keys during a phase are lost: they neither end nor hurry it.
+    Recorded().onFrame = [this](const Frame&, int index) {
+        if (index != 5) return;
+        Host().TouchDown(120, 160);
+        Host().TouchUp(120, 160);
+        Host().Press(host::VK_RETURN);
+        Host().Press(host::VK_ESCAPE);
+    };
     RunIntro();
 
     const std::vector<std::vector<Frame>> phases = FramesByPhase();
