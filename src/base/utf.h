@@ -15,6 +15,9 @@ bool IsWellFormedUtf8(std::string_view utf8);
 // Each UTF-16 unit truncated to its low 8 bits.
 std::string NarrowString(std::u16string_view wide);
 
+// The integer in decimal digits, with a minus sign when negative.
+std::u16string DecimalText(int value);
+
 // The first `units` UTF-16 units of the text, one fewer when the cut would split a surrogate pair.
 std::u16string_view CutAtCharacter(std::u16string_view text, std::size_t units);
 // Erases the last character: both units of a surrogate pair at the end. Nothing on empty text.

@@ -1,16 +1,18 @@
 // The shipped UI description, language files, glyph library and tutorial, as the build places them:
 // every id the program asks for exists in every size set and language, rectangles lie on their screens,
 // the board is playable and the game screen's parts fit around it, every font resolves to a file, every
-// glyph draws, and every hint of the tutorial has its balloon.
+// glyph draws, and every hint of the tutorial has its balloon, and the start-up pictures decode.
 #include "app/core/start_up_state.h"
 #include "app/hints/hint_launcher.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
+#include "base/files.h"
 #include "base/utf.h"
 #include "game/commands/command_list.h"
 #include "game/field/field_layout.h"
 #include "game/geometry/board_geometry.h"
 #include "game/tables/tower_models.h"
+#include "graphics/bmp_file.h"
 #include "graphics/font.h"
 #include "graphics/render_cache.h"
 #include "graphics/svg_image.h"
@@ -589,6 +591,31 @@ TEST_F(ShippedContent, EveryHelpDocumentParsesAndEveryPictureLoads)
                 << "every picture loads";
         }
     }
+}
+
+// The pictures start-up opens are shipped and decode as the game's BMP; the title images keep the shape a
+// portrait screen scales them to (62% and 39% of its width by a third of the band's height), so their
+// lettering is not squeezed.
+TEST_F(ShippedContent, EveryRequiredPictureDecodesAndTheTitlesKeepTheirShape)
+{
+    const auto load = [this](const char16_t* name) {
+        m_folder.CopyResource(kRuntime / wide_to_utf8(name), wide_to_utf8(name));
+        return LoadBmpFile(OpenResource(name));
+    };
+    for (const char16_t* name : kRequiredPictureFiles) {
+        const std::shared_ptr<Surface> picture = load(name);
+        ASSERT_TRUE(picture) << wide_to_utf8(name) << " is shipped as a 32-bit BMP";
+        EXPECT_GT(picture->Width(), 0);
+        EXPECT_GT(picture->Height(), 0);
+    }
+    // 148 x 21 and 93 x 21 on a 240 x 320 screen.
+    constexpr double kFirstShape = 148.0 / 21.0;
+    constexpr double kSecondShape = 93.0 / 21.0;
+    constexpr double kTolerance = 0.05;
+    const std::shared_ptr<Surface> first = load(kTitleFirstImageFile);
+    const std::shared_ptr<Surface> second = load(kTitleSecondImageFile);
+    EXPECT_NEAR(double(first->Width()) / first->Height() / kFirstShape, 1.0, kTolerance);
+    EXPECT_NEAR(double(second->Width()) / second->Height() / kSecondShape, 1.0, kTolerance);
 }
 
 } // namespace

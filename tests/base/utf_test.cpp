@@ -49,6 +49,14 @@ TEST(Utf, NarrowKeepsTheLowByte)
     EXPECT_EQ(NarrowString(u"A\u00e9\u0141"), std::string("A\xE9\x41"));
 }
 
+TEST(Utf, DecimalTextWritesTheSignAndTheExtremes)
+{
+    EXPECT_EQ(DecimalText(0), u"0");
+    EXPECT_EQ(DecimalText(-42), u"-42");
+    EXPECT_EQ(DecimalText(2147483647), u"2147483647");
+    EXPECT_EQ(DecimalText(-2147483647 - 1), u"-2147483648");
+}
+
 TEST(Utf, WellFormedCheckAllowsNulButNotBrokenSequences)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include "game/drawing/field_painter.h"
 #include "graphics/surface.h"
 #include "gui/theme.h"
+#include "plexa/device.h"
 
 #include <iterator>
 #include <tuple>
@@ -24,6 +25,14 @@ void CreateBackBuffer(int width, int height)
 }
 
 void DestroyBackBuffer() { SetBackBuffer(nullptr); }
+
+plexa::size BackBufferSize()
+{
+    const std::shared_ptr<Image>& back = BackBuffer();
+    if (back && back->Source()) return {back->Source()->Width(), back->Source()->Height()};
+    const auto screen = plexa::screen_surface();
+    return screen ? plexa::size{screen->width(), screen->height()} : plexa::size{0, 0};
+}
 
 HudLayout HudLayout::Read(const ItemConfigSource& items, int originX, int originY)
 {

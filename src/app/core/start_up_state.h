@@ -5,6 +5,7 @@
 #include "game/geometry/board_types.h"
 #include "graphics/font.h"
 #include "gui/item_config.h"
+#include "plexa/event.h"
 
 #include <memory>
 
@@ -18,6 +19,8 @@ inline bool FirstStartFlag = false;
 // cleared to opaque black.
 void CreateBackBuffer(int width, int height);
 void DestroyBackBuffer();
+// The back buffer's size; the screen surface's while there is none.
+plexa::size BackBufferSize();
 
 struct HudOffset {
     int x = 0;

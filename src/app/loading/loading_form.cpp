@@ -1,6 +1,7 @@
 // The loading forms' widgets and layouts.
 #include "app/loading/loading_form.h"
 
+#include "app/core/start_up_state.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
 #include "graphics/surface.h"
@@ -15,14 +16,6 @@ namespace {
 constexpr int kBarWiredStateCode = 0;
 // The bar lies behind everything else of its level once wired.
 constexpr int kBarWiredZOrder = 31;
-
-plexa::size BackBufferSize()
-{
-    const std::shared_ptr<Image>& back = BackBuffer();
-    if (back && back->Source()) return {back->Source()->Width(), back->Source()->Height()};
-    const auto screen = plexa::screen_surface();
-    return screen ? plexa::size{screen->width(), screen->height()} : plexa::size{0, 0};
-}
 
 } // namespace
 

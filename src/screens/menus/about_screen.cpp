@@ -4,6 +4,7 @@
 #include "app/core/program_version.h"
 #include "app/resources/resource_manager.h"
 #include "base/product.h"
+#include "base/utf.h"
 #include "gui/scene_commands.h"
 
 namespace {
@@ -11,12 +12,6 @@ namespace {
 constexpr char16_t kLineEnd[] = u"\n\r";
 constexpr char16_t kBlankLine[] = u"\n\r\n\r";
 constexpr char16_t kContactLabel[] = u"email:";
-
-std::u16string Number(int n)
-{
-    const std::string digits = std::to_string(n);
-    return {digits.begin(), digits.end()};
-}
 
 } // namespace
 
@@ -50,7 +45,7 @@ std::u16string ComposeAboutText()
     std::u16string about;
     about += kProductName;
     about += kLineEnd;
-    about += texts.GetText(kVersionText) + u" " + Number(kProgramVersionMajor) + u"." + Number(kProgramVersionMinor);
+    about += texts.GetText(kVersionText) + u" " + DecimalText(kProgramVersionMajor) + u"." + DecimalText(kProgramVersionMinor);
     about += kBlankLine;
     about += texts.GetText(kMakerText) + u" " + kMakerName + u" " + kLineEnd;
     about += texts.GetText(kCopyrightText) + u" " + texts.GetText(kCopyrightYearText) + kBlankLine;

@@ -17,8 +17,6 @@ namespace {
 
 namespace item = results_item;
 
-std::u16string Decimal(int value) { return utf8_to_wide(std::to_string(value)); }
-
 void SetLabelText(WidgetBase& label, std::u16string text) { label.ModelAs<LabelModel>().SetText(std::move(text)); }
 
 // The kind of the game just ended: the world keeps its mode after the game-over reset.
@@ -45,11 +43,11 @@ void ResultsView::SetResult(const GameResult& gameResult)
     if (result.playback) titleId = item::kPlaybackTextId;
     SetLabelText(*title, resources.GetText(titleId));
     SetLabelText(*kindValue, resources.GetText(kGameKindFirstText + result.mode));
-    SetLabelText(*pointsValue, Decimal(result.points));
-    SetLabelText(*wavesValue, Decimal(result.waves));
-    SetLabelText(*bonusValue, Decimal(result.bonus));
-    SetLabelText(*livesValue, Decimal(result.livesScore));
-    SetLabelText(*totalValue, Decimal(result.Total()));
+    SetLabelText(*pointsValue, DecimalText(result.points));
+    SetLabelText(*wavesValue, DecimalText(result.waves));
+    SetLabelText(*bonusValue, DecimalText(result.bonus));
+    SetLabelText(*livesValue, DecimalText(result.livesScore));
+    SetLabelText(*totalValue, DecimalText(result.Total()));
     if (result.place < 0) plexa::window::hide(submit->Handle());
 }
 

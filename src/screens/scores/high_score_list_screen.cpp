@@ -7,6 +7,7 @@
 #include "app/net/score_client.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
+#include "base/utf.h"
 #include "game/world/game_world.h"
 #include "graphics/font.h"
 #include "graphics/render_cache.h"
@@ -41,12 +42,6 @@ int LocalBoardOffset()
     return world ? world->Layout().Border() : kDefaultBoardOffset;
 }
 
-std::u16string Decimal(int value)
-{
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
-
 } // namespace
 
 // --- rows ----------------------------------------------------------------------------------------
@@ -78,8 +73,8 @@ void PaintScoreRow(const plexa::rect& row, bool highlighted, const HighScoreRow*
         const int mid = l + dh / 2;
         const int w = font ? font->PixelHeight() + 1 : 1;
         const int text = m + 2 * w;
-        DrawScreenText(font, Decimal(shown->place), {m, l, o, h}, text_align::kLeft);
-        DrawScreenText(font, Decimal(shown->entry.score), {text, mid, o, h}, text_align::kRight);
+        DrawScreenText(font, DecimalText(shown->place), {m, l, o, h}, text_align::kLeft);
+        DrawScreenText(font, DecimalText(shown->entry.score), {text, mid, o, h}, text_align::kRight);
 
         const plexa::rect box{x1 - dh / 2 - dh / 4, y0 + 2, x1 - dh / 4, y0 + dh / 2 + 2};
         plexa::fill_round_rect(d, ToDouble(box), kPlayBoxRadius, kPlayBoxFill.colour, kPlayBoxFill.alpha);
