@@ -32,7 +32,7 @@ constexpr int kHeight = 320;
 constexpr std::uint32_t kStartTick = 100'500;
 // Enough frames for the intro and a dialog. The loading screen's frames are not counted: the fake clock
 // runs far ahead of the loader thread, and the screen itself ends when the loader does.
-constexpr int kMaxWaitFrames = 2'000;
+constexpr int kMaxFramesToWait = 2'000;
 
 // What a stand-in intro saw when start-up called it.
 struct IntroCall {
@@ -133,7 +133,7 @@ protected:
         return [=, this] {
             if (ready()) {
                 action();
-            } else if (!ShownLoadingForm() && ++*frames > kMaxWaitFrames) {
+            } else if (!ShownLoadingForm() && ++*frames > kMaxFramesToWait) {
                 ADD_FAILURE() << what << " never came";
                 plexa::request_close();
             } else {

@@ -11,6 +11,7 @@
 #include "game/world/game_world.h"
 #include "graphics/font.h"
 #include "graphics/render_cache.h"
+#include "app/intro/intro.h"
 #include "gui/scene_commands.h"
 #include "gui/theme.h"
 #include "screens/menus/main_menu_screen.h"
@@ -27,6 +28,7 @@ using dialog_test::StoredPlayerNames;
 using Names = std::vector<std::u16string>;
 
 constexpr int kFramePeriodStartUp = 36;
+constexpr int kFramePeriodIntro = 25;
 constexpr int kFramePeriodGame = 48;
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 
@@ -296,6 +298,61 @@ TEST_F(ProgramTest, WithAWebLogoTheIntroFollowsAfterFourWholeSecondsOfPumping)
     EXPECT_GE(introCalls[0].tick, (t0 + 4) * kMillisecondsPerSecond) << "four whole seconds of the tick count";
     EXPECT_LT(introCalls[0].tick, (t0 + 4) * kMillisecondsPerSecond + kFramePeriodStartUp) << "and no longer";
     EXPECT_TRUE(LongSleeps(m_host.Time()).empty()) << "the web logo's wait pumps messages instead of sleeping";
+}
+
+// The program's own intro, its calls recorded.
+IntroSteps WatchedIntro(std::vector<IntroCall>& logo, std::vector<IntroCall>& intro, std::function<IntroCall()> now)
+{
+    return {[&logo, now] {
+                logo.push_back(now());
+                return ShowWebLogo();
+            },
+            [&intro, now] {
+                intro.push_back(now());
+                RunIntro();
+            }};
+}
+
+TEST_F(ProgramTest, TheIntroSetsTwentyFiveMillisecondsForTheMenusUntilAGameScreenComesAndGoes)
+{
+    PrepareNormalStart();
+    std::vector<int> periods;
+    ThenWhen(IsMainMenuShown,
+             [&] {
+                 periods.push_back(plexa::frame_period());
+                 PostStartGame(StartGameCommand(StartGameParams(0)));
+             },
+             "the main menu");
+    ThenWhen([] { return CurrentGameScreen() != nullptr; },
+             [&] {
+                 periods.push_back(plexa::frame_period());
+                 PostShowMainMenu(ShowMainMenuCommand());
+             },
+             "the game screen");
+    ThenQuitFromTheMainMenu(nullptr, [&] { periods.push_back(plexa::frame_period()); });
+    RunProgram(WatchedIntro(logoCalls, introCalls, [this] { return Now(); }));
+
+    ASSERT_EQ(introCalls.size(), 1u);
+    EXPECT_EQ(introCalls[0].framePeriod, kFramePeriodStartUp);
+    EXPECT_EQ(periods, (std::vector<int>{kFramePeriodIntro, kFramePeriodGame, kFramePeriodStartUp}));
+}
+
+TEST_F(ProgramTest, TheRealWebLogoHoldsTheIntroForFourWholeSeconds)
+{
+    PrepareNormalStart();
+    m_folder.WriteSetting("web_logo.svg", "<svg><g><rect x=\"10\" y=\"20\" width=\"200\" height=\"100\" "
+                                          "fill=\"#ff0000\"/></g></svg>");
+    std::uint32_t menuAt = 0;
+    ThenQuitFromTheMainMenu(nullptr, [&] { menuAt = m_host.Time().TickCount(); });
+    RunProgram(WatchedIntro(logoCalls, introCalls, [this] { return Now(); }));
+
+    ASSERT_EQ(logoCalls.size(), 1u);
+    ASSERT_EQ(introCalls.size(), 1u);
+    const std::uint32_t t0 = logoCalls[0].tick / kMillisecondsPerSecond;
+    EXPECT_GE(introCalls[0].tick, (t0 + kWebLogoSeconds) * kMillisecondsPerSecond);
+    EXPECT_GT(menuAt, introCalls[0].tick) << "the main menu follows the intro";
+    EXPECT_TRUE(LongSleeps(m_host.Time()).empty());
+    EXPECT_TRUE(m_folder.HasSetting("web_logo.svg"));
 }
 
 } // namespace
