@@ -300,6 +300,34 @@ TEST_F(ProgramTest, WithAWebLogoTheIntroFollowsAfterFourWholeSecondsOfPumping)
     EXPECT_TRUE(LongSleeps(m_host.Time()).empty()) << "the web logo's wait pumps messages instead of sleeping";
 }
 
+TEST_F(ProgramTest, ClosingTheWindowDuringTheIntroEndsTheStartAtOnce)
+{
+    for (const bool firstStart : {true, false}) {
+        SCOPED_TRACE(firstStart ? "first start" : "normal start");
+        m_folder.ClearSettings();
+        Restart();
+        m_host.Time().ClearSleeps();
+        if (!firstStart) {
+            PrepareNormalStart(KeptProfile());
+            // A trailing line the program never writes: a save would show.
+            m_folder.WriteSetting("UserSettings0.xml", UserSettingsDocument(KeptProfile()) + "\n");
+        }
+        const std::string settings = m_folder.ReadSetting("UserSettings0.xml");
+        IntroSteps intro = RecordingIntro();
+        intro.runIntro = [] { plexa::request_close(); };
+        bool dialogShown = false;
+        ThenWhen([] { return IsShown(kLanguageOkItem) || IsShown(kTextInputOkItem); }, [&] { dialogShown = true; },
+                 "a dialog");
+        RunProgram(intro);
+        EXPECT_FALSE(dialogShown);
+        EXPECT_TRUE(LongSleeps(m_host.Time()).empty()) << "no logo time is waited out";
+        for (const auto& file : std::filesystem::directory_iterator(m_folder.Settings()))
+            EXPECT_NE(file.path().extension(), ".bmp") << "no skin loaded: " << file.path();
+        EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml"), settings) << "nothing was the player's to save";
+        dialog_test::Script().clear();
+    }
+}
+
 // The program's own intro, its calls recorded.
 IntroSteps WatchedIntro(std::vector<IntroCall>& logo, std::vector<IntroCall>& intro, std::function<IntroCall()> now)
 {

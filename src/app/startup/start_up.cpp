@@ -47,7 +47,7 @@
 namespace {
 
 // 36 ms, until the intro's animation sets its own period.
-constexpr int kStartUpFramePeriod = 4;
+constexpr int kStartUpFramePeriodCode = 4;
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 // A code no language entry carries: the tables then come from the first entry.
 constexpr std::u16string_view kFirstLanguageEntry = u"";
@@ -156,7 +156,7 @@ int StartAndRunProgram(const IntroSteps& intro)
         MainWindowView view;
         plexa::window::resize(view.Handle(), {w, h}, true);
     }
-    plexa::set_frame_period(kStartUpFramePeriod);
+    plexa::set_frame_period(kStartUpFramePeriodCode);
 
     UserList users;
     users.Load();
