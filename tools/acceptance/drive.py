@@ -113,7 +113,9 @@ class Game:
 
     def find_window(self):
         for _ in range(100):
-            ids = self.xdo("search", "--onlyvisible", "--pid", str(self.game.pid)).split()
+            # The game may run under a wrapper (time, a debugger): then any visible window is the game's.
+            ids = (self.xdo("search", "--onlyvisible", "--pid", str(self.game.pid)).split() or
+                   self.xdo("search", "--onlyvisible", "--name", ".").split())
             if ids:
                 self.window = ids[0]
                 return
