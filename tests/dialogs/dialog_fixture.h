@@ -13,6 +13,7 @@
 #include "graphics/png_file.h"
 #include "graphics/surface.h"
 #include "gui/theme.h"
+#include "gui/widget.h"
 #include "host/headless/headless_host.h"
 #include "host/window_messages.h"
 #include "plexa/device.h"
@@ -199,6 +200,20 @@ protected:
         const int y = Height - (item.y0 + item.y1) / 2;
         m_host.TouchDown(x, y);
         m_host.TouchUp(x, y);
+    }
+    // A tap at the middle of a widget's window, stepped through at once (not scripted).
+    void TapWidget(const WidgetBase& widget)
+    {
+        const plexa::rect r = plexa::window::rect(widget.Handle());
+        TapAt((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+    }
+    // Screen pixels, y upward.
+    void TapAt(int x, int y)
+    {
+        m_host.TouchDown(x, Height - y);
+        plexa::step();
+        m_host.TouchUp(x, Height - y);
+        plexa::step();
     }
     void Then(std::function<void()> action) { Script().push_back(std::move(action)); }
     // Waits, frame by frame, until the item's window is on the level on top, then taps it (the wait

@@ -4,6 +4,7 @@
 #include "app/core/start_up_state.h"
 #include "base/utf.h"
 #include "dialogs/dialog_fixture.h"
+#include "screens/bound_screens_fixture.h"
 #include "gui/scene_commands.h"
 #include "gui/text_box.h"
 #include "screens/help/help_topic_screen.h"
@@ -21,27 +22,17 @@ namespace item = help_topic_item;
 using dialog_test::kRuntime;
 
 template <int Width, int Height>
-class HelpTopicTestAt : public dialog_test::DialogTestAt<Width, Height> {
+class HelpTopicTestAt : public screens_test::BoundScreensTestAt<Width, Height> {
 protected:
-    using Base = dialog_test::DialogTestAt<Width, Height>;
+    using Base = screens_test::BoundScreensTestAt<Width, Height>;
 
     void SetUp() override
     {
         Base::SetUp();
-        CreateBackBuffer(Width, Height);
-        BindScreens();
         for (const auto& entry : std::filesystem::directory_iterator(kRuntime)) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("help_", 0) == 0) this->m_folder.CopyResource(entry.path(), name);
         }
-    }
-    void TearDown() override
-    {
-        if (Application* app = Application::Instance()) app->m_currentScreen.reset();
-        DiscardPendingSceneCommand();
-        UnbindScreens();
-        DestroyBackBuffer();
-        Base::TearDown();
     }
 
     // As the help menu opens a topic: posted, then run at the wake-up.

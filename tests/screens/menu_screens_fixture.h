@@ -6,6 +6,7 @@
 #include "app/core/scene_change.h"
 #include "app/profile/user_list.h"
 #include "dialogs/dialog_fixture.h"
+#include "screens/bound_screens_fixture.h"
 #include "graphics/render_cache.h"
 #include "gui/scene_commands.h"
 #include "screens/screens.h"
@@ -22,27 +23,14 @@ namespace menu_screens_test {
 inline constexpr int kFramesToOpen = 12;
 
 template <int Width, int Height>
-class MenuScreensTestAt : public dialog_test::DialogTestAt<Width, Height> {
+class MenuScreensTestAt : public screens_test::BoundScreensTestAt<Width, Height> {
 protected:
-    using Base = dialog_test::DialogTestAt<Width, Height>;
+    using Base = screens_test::BoundScreensTestAt<Width, Height>;
 
     void SetUp() override
     {
         Base::SetUp();
-        CreateBackBuffer(Width, Height);
-        BindScreens();
         WritePlayers({u"Ada"}, u"Ada");
-    }
-
-    void TearDown() override
-    {
-        if (Application* app = Application::Instance()) app->m_currentScreen.reset();
-        DiscardPendingSceneCommand();
-        UnbindScreens();
-        DestroyBackBuffer();
-        // Rendered text stays cached by its content: another size set must not find it.
-        plexa::release_render_cache();
-        Base::TearDown();
     }
 
     // "users.txt" with the players in order (ids 0, 1, ...), the named one active.
@@ -60,20 +48,8 @@ protected:
         return *static_cast<ScreenType*>(Application::Instance()->m_currentScreen.get());
     }
 
-    // A tap at the middle of a widget's window, as the touch screen reports it (y from the top).
-    void TapWidget(const WidgetBase& widget)
-    {
-        const plexa::rect r = plexa::window::rect(widget.Handle());
-        TapAt((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
-    }
-    // Screen pixels, y upward.
-    void TapAt(int x, int y)
-    {
-        this->m_host.TouchDown(x, Height - y);
-        plexa::step();
-        this->m_host.TouchUp(x, Height - y);
-        plexa::step();
-    }
+    using Base::TapWidget;
+    using Base::TapAt;
     void PressKey(unsigned virtualKey)
     {
         this->m_host.KeyDown(virtualKey);

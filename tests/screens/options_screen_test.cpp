@@ -4,6 +4,7 @@
 // button rebuilds the screen in the chosen language; and the screen lies inside its frame at every
 // size set in both languages.
 #include "dialogs/dialog_fixture.h"
+#include "screens/bound_screens_fixture.h"
 
 #include "app/core/scene_change.h"
 #include "app/profile/user_settings.h"
@@ -31,9 +32,9 @@ constexpr int kFramesToOpen = 12;
 constexpr int kFirstVoice = SoundSystem::kModulePlayers;
 
 template <int Width, int Height>
-class OptionsScreenAt : public dialog_test::DialogTestAt<Width, Height> {
+class OptionsScreenAt : public screens_test::BoundScreensTestAt<Width, Height> {
 protected:
-    using Base = dialog_test::DialogTestAt<Width, Height>;
+    using Base = screens_test::BoundScreensTestAt<Width, Height>;
 
     void SetUp() override
     {
@@ -43,15 +44,11 @@ protected:
         for (const char* name : {Sounds::kMenuMusicName, Sounds::kGameMusicName}) copy(std::string(name) + ".mod");
         ASSERT_TRUE(m_engine.Open());
         Sounds::LoadAll();
-        CreateBackBuffer(Width, Height);
-        BindScreens();
     }
     void TearDown() override
     {
-        Application::Instance()->m_currentScreen.reset();
-        DiscardPendingSceneCommand();
-        UnbindScreens();
-        DestroyBackBuffer();
+        // The screen plays its music: it goes before the sound.
+        Base::CloseScreens();
         m_engine.Close();
         Sounds::UnloadAll();
         Base::TearDown();

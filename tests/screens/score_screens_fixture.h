@@ -7,6 +7,7 @@
 #include "app/core/scene_change.h"
 #include "app/profile/high_score_table.h"
 #include "dialogs/dialog_fixture.h"
+#include "screens/bound_screens_fixture.h"
 #include "game/commands/command_list.h"
 #include "game/commands/replay_driver.h"
 #include "game/world/game_world.h"
@@ -60,15 +61,13 @@ private:
 };
 
 template <int Width, int Height>
-class ScoreScreensTestAt : public dialog_test::DialogTestAt<Width, Height> {
+class ScoreScreensTestAt : public screens_test::BoundScreensTestAt<Width, Height> {
 protected:
-    using Base = dialog_test::DialogTestAt<Width, Height>;
+    using Base = screens_test::BoundScreensTestAt<Width, Height>;
 
     void SetUp() override
     {
         Base::SetUp();
-        CreateBackBuffer(Width, Height);
-        BindScreens();
         this->m_folder.CopyResource(dialog_test::kRuntime / "glyphs.dat", "glyphs.dat");
         plexa::load_glyphs(OpenResource(kGlyphLibraryFile));
         this->m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
@@ -82,14 +81,11 @@ protected:
 
     void TearDown() override
     {
-        if (Application* app = Application::Instance()) app->m_currentScreen.reset();
-        DiscardPendingSceneCommand();
+        // The screens hold the world: they go before it.
+        Base::CloseScreens();
         SetWorldTickObserver(nullptr);
         SetGameSeedSource({});
-        UnbindScreens();
         ClearSimulation();
-        DestroyBackBuffer();
-        plexa::release_render_cache();
         Base::TearDown();
     }
 
@@ -157,19 +153,8 @@ protected:
     }
     static void* CurrentScreen() { return Application::Instance()->m_currentScreen.get(); }
 
-    // A tap at the middle of a widget's window, as the touch screen reports it (y from the top).
-    void TapWidget(const WidgetBase& widget)
-    {
-        const plexa::rect r = plexa::window::rect(widget.Handle());
-        TapAt((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
-    }
-    void TapAt(int x, int y)
-    {
-        this->m_host.TouchDown(x, Height - y);
-        plexa::step();
-        this->m_host.TouchUp(x, Height - y);
-        plexa::step();
-    }
+    using Base::TapWidget;
+    using Base::TapAt;
 
     // The notice is the level on top; below it, the wait overlay when the server was asked.
     static bool NoticeIsShown(bool overWaitOverlay)
