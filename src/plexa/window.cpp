@@ -27,6 +27,15 @@ bool is_field(const virtual_window& w)
     return (w.m_flags & flag_native_text) && w.m_native != 0;
 }
 
+// The field sits inside the window's frame, one pixel in from its top-left corner.
+void place_native_field(const virtual_window& w)
+{
+    if (!is_field(w) || !host::HasHost()) return;
+    host::Host& h = host::Current();
+    const int client_height = h.GetDisplay().ClientHeight();
+    h.GetTextFields().Place(w.m_native, w.m_rect.x0 + 1, client_height - w.m_rect.y1 + 1);
+}
+
 } // namespace
 
 int native_text_count()
@@ -121,18 +130,7 @@ void window::move_to(const window& w, point to)
     const int dy = to.y - v->m_rect.y0;
     v->m_rect = {v->m_rect.x0 + dx, v->m_rect.y0 + dy, v->m_rect.x1 + dx, v->m_rect.y1 + dy};
     v->m_dirty = true;
-    if (v->m_native && v->m_native != main_window_handle() && host::HasHost()) {
-        host::Host& h = host::Current();
-        const int client_height = h.GetDisplay().ClientHeight();
-        int left = v->m_rect.x0;
-        int top = client_height - v->m_rect.y1;
-        if (v->m_flags & flag_native_text) {
-            // The field sits inside the window's frame.
-            ++left;
-            ++top;
-            h.GetTextFields().Place(v->m_native, left, top);
-        }
-    }
+    place_native_field(*v);
 }
 
 void window::resize(const window& w, ::plexa::size to, bool notify)
@@ -148,6 +146,8 @@ void window::resize(const window& w, ::plexa::size to, bool notify)
             h.ResizeMainWindow(to.width, to.height);
         } else if (is_field(*v)) {
             h.GetTextFields().Resize(v->m_native, to.width - 2, to.height - 2);
+            // The field's top edge hangs from the window's, which a new height moves.
+            place_native_field(*v);
         }
         if (notify && main_window_handle()) {
             h.Send(main_window_handle(), host::WM_USER + 6, 0, static_cast<host::LParam>(v->serial()));

@@ -114,6 +114,24 @@ TEST_F(WindowHandleTest, NativeFieldIsPlacedInsideTheWindowRectangle)
     EXPECT_EQ(fields().Count(), 0u);
 }
 
+// The field's top edge depends on the window's height, so it must follow a resize as well as a move.
+TEST_F(WindowHandleTest, NativeFieldFollowsItsWindowWhateverTheOrderOfMoveAndResize)
+{
+    for (const bool move_first : {true, false}) {
+        SCOPED_TRACE(move_first ? "move, then resize" : "resize, then move");
+        plexa::window w = plexa::create_window(plexa::flag_native_text);
+        host::WindowHandle field = w.get()->m_native;
+        if (move_first) plexa::window::move_to(w, {10, 20});
+        plexa::window::resize(w, {100, 30}, false);
+        if (!move_first) plexa::window::move_to(w, {10, 20});
+        ASSERT_EQ(plexa::window::rect(w), (rect{10, 20, 110, 50}));
+        EXPECT_EQ(fields().Find(field)->left, 11);
+        EXPECT_EQ(fields().Find(field)->top, 271);
+        EXPECT_EQ(fields().Find(field)->width, 98);
+        EXPECT_EQ(fields().Find(field)->height, 28);
+    }
+}
+
 TEST_F(WindowHandleTest, TextOfAFieldAndOfAnEmptiedOne)
 {
     plexa::window w = plexa::create_window(plexa::flag_native_text);
