@@ -5,6 +5,7 @@
 #include "gui/range_parts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -291,7 +292,10 @@ void RangeControlCore::OnPointer(plexa::pointer_event& p)
 void RangeControlCore::StepBy(int delta)
 {
     Range& range = GetRange();
-    if (range.SetPosition(range.ClampPosition(range.pos + delta))) NotifyRangeChanged();
+    // Wide, so a step at the int limits clamps instead of overflowing.
+    const long long wanted = static_cast<long long>(range.pos) + delta;
+    const int target = static_cast<int>(std::clamp<long long>(wanted, INT_MIN, INT_MAX));
+    if (range.SetPosition(range.ClampPosition(target))) NotifyRangeChanged();
 }
 
 void RangeControlCore::OnIncrementClick(const GuiEvent& click)

@@ -5,6 +5,7 @@
 #include "gui/scroll_bar.h"
 #include "paint_fixture.h"
 
+#include <climits>
 #include <vector>
 
 namespace gui_test {
@@ -128,6 +129,29 @@ TEST_F(ScrollBarTest, ArrowsStepOnPenUpAndOnlyAChangeIsReported)
     Tap(8, kHeight - 8);
     EXPECT_EQ(Pos(), 14);
     EXPECT_EQ(m_values, (std::vector<int>{14}));
+}
+
+// Before the mend the step was added before the clamp, which overflowed at the int limits (UBSan).
+TEST_F(ScrollBarTest, ArrowsClampWithoutOverflowAtTheIntLimits)
+{
+    struct Case {
+        int min, max, page, pos, step;
+        bool bottomArrow;
+        int expected;
+    };
+    const Case cases[] = {
+        {INT_MIN, INT_MAX, 1, INT_MIN, 1, false, INT_MIN},
+        {INT_MIN, INT_MAX, 1, INT_MIN + 1, INT_MAX, false, INT_MIN},
+        {0, INT_MAX, 1, 5, INT_MAX, true, INT_MAX - 1},
+        {INT_MIN, 0, 1, -10, INT_MAX, true, -1},
+    };
+    for (const Case& c : cases) {
+        SetRange(c.min, c.max, c.page, c.pos);
+        m_bar->GetRange().step = c.step;
+        Tap(8, c.bottomArrow ? 8 : kHeight - 8);
+        EXPECT_EQ(Pos(), c.expected) << c.pos << (c.bottomArrow ? " + " : " - ") << c.step;
+        EXPECT_EQ(m_values.size(), c.expected != c.pos ? 1u : 0u);
+    }
 }
 
 TEST_F(ScrollBarTest, TrackTapsPageOnPenDownClampedAndSilentWhenNothingChanges)
