@@ -9,7 +9,9 @@
 
 #include <map>
 #include <stdexcept>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,6 +100,21 @@ protected:
     void PenUp(int x, int y) { Handle([&] { m_host.TouchUp(x, NativeY(y)); }); }
     void KeyDown(unsigned virtualKey) { Handle([&] { m_host.KeyDown(virtualKey); }); }
     void KeyUp(unsigned virtualKey) { Handle([&] { m_host.KeyUp(virtualKey); }); }
+    // Left takes the keys to the previous focus group, Right to the next: windows of the groups beside
+    // the widget's own group stand ready, and focus() gives the widget the focus before each key.
+    void ExpectLeftAndRightMoveTheFocus(int group, const std::function<void()>& focus)
+    {
+        Window before(0u), after(0u);
+        plexa::window::set_focus_group(before.Handle(), group - 1);
+        plexa::window::set_focus_group(after.Handle(), group + 1);
+        for (const auto& [key, name, expected] :
+             {std::tuple{host::VK_LEFT, "Left", &before}, std::tuple{host::VK_RIGHT, "Right", &after}}) {
+            focus();
+            KeyDown(key);
+            KeyUp(key);
+            EXPECT_TRUE(plexa::window::has_focus(expected->Handle())) << name;
+        }
+    }
     // One frame: the paint walk over everything marked dirty.
     void PaintFrame()
     {

@@ -208,6 +208,33 @@ TEST_F(ScrollTextBoxTest, DraggingMapsWholeLineHeightsFromThePenDownPoint)
     EXPECT_EQ(Top(), 1u) << "no drag after pen-up";
 }
 
+// The pen goes down near the box's bottom on the last page and moves up, inside the box, by more lines
+// than are left: the text stays on its last page. Without the clamp the top line went past the end.
+TEST_F(ScrollTextBoxTest, ADragFromTheLastPagePastTheEndStaysOnTheLastPage)
+{
+    Fill(6); // the last page starts at line 3
+    for (int i = 0; i < 3; ++i) Press(host::VK_DOWN);
+    ASSERT_EQ(Top(), 3u);
+    const int x = kX0 + 10;
+    const int y = kY0 + 2;
+    PenDown(x, y);
+    for (const int lines : {1, 2, 3}) {
+        EXPECT_NO_THROW(PenMove(x, y + lines * m_lineHeight)) << lines;
+        EXPECT_EQ(Top(), 3u) << lines;
+        EXPECT_EQ(ScrollRange().pos, 3) << lines;
+    }
+    PenUp(x, y + 3 * m_lineHeight);
+    EXPECT_EQ(Top(), 3u);
+}
+
+TEST_F(ScrollTextBoxTest, LeftAndRightMoveTheFocusToTheNeighbouringGroups)
+{
+    Fill(10);
+    const plexa::window& box = m_box->GetTextBox()->Handle();
+    ExpectLeftAndRightMoveTheFocus(box.get()->m_focus_group, [&box] { plexa::window::set_focus(box); });
+    EXPECT_EQ(Top(), 0u) << "Left and Right do not scroll";
+}
+
 TEST_F(ScrollTextBoxTest, ScrollBarArrowMovesTheText)
 {
     Fill(10);
