@@ -420,6 +420,7 @@ void ComboBox::OnListChanged()
 {
     ListBoxModel& list = ListModel();
     const int rows = plexa::window::size(m_list->Handle()).height / m_rowHeight;
+    list.FitToEntries(rows);
     const int t = list.Top();
     const int c = list.Count();
     const int last = std::min(c, t + rows);

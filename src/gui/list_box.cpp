@@ -34,6 +34,8 @@ void ListPanel::OnEvent(plexa::event& e)
             plexa::window::release_mouse(Handle());
         }
     } else if (e.is<plexa::paint_event>()) {
+        // List boxes sit inside framed screens: they stay inside the frame's opening.
+        ClipToFrame();
         const auto& paint = e.get<plexa::paint_event>();
         Canvas canvas(paint);
         PaintListFrame(canvas.Device(), paint.bounds);
@@ -80,9 +82,12 @@ void ListRow::OnPen(const plexa::pointer_event& p)
             }
         }
     } else if (p.kind == plexa::pointer_release && pressed && inside) {
-        // A tap on an unselected row selects it at pen-down and activates it at pen-up.
-        if (!armed) SendUser(kSelectByPen, item.rowId, 0);
-        SendUser(kActivateByPen, item.rowId, 0);
+        // A tap on an unselected row selects it at pen-down and activates it at pen-up. The owner may
+        // release the list box from the select callback: then the row is gone and sends nothing more.
+        const int rowId = item.rowId;
+        const std::shared_ptr<const bool> alive = AliveFlag();
+        if (!armed) SendUser(kSelectByPen, rowId, 0);
+        if (*alive) SendUser(kActivateByPen, rowId, 0);
     }
 }
 
@@ -163,6 +168,7 @@ int ListBox::Page() const
 void ListBox::Refresh()
 {
     ListBoxModel& list = List();
+    list.FitToEntries(Page());
     const int top = list.Top();
     const int selected = list.Selected();
     const int n = list.Count();
@@ -278,13 +284,14 @@ void ListBox::OnKey(const plexa::key_event& k)
 void ListBox::OnUserEvent(int code)
 {
     const ListBoxModel& list = List();
-    const ListBoxModel::Callback* callback = nullptr;
+    // A copy: the owner may release the list box, and with it the model, from inside the callback.
+    ListBoxModel::Callback callback;
     if (code == kActivateByKey || code == kActivateByPen) {
-        callback = &list.activateCallback;
+        callback = list.activateCallback;
     } else if (code == kSelectByPen) {
-        callback = &list.selectCallback;
+        callback = list.selectCallback;
     }
-    if (callback && *callback) (*callback)(list.Selected());
+    if (callback) callback(list.Selected());
 }
 
 void ListBox::OnScroll(const plexa::range_event& value)

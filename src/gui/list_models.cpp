@@ -1,6 +1,7 @@
 // List selection and the combo box list's row highlight.
 #include "gui/list_models.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 void ListItemModel::Clear()
@@ -40,6 +41,14 @@ void ListBoxModel::RemoveEntry(int index)
         m_top = 0;
         m_selected = kNone;
     }
+}
+
+void ListBoxModel::FitToEntries(int page)
+{
+    const int n = Count();
+    if (m_selected >= n) m_selected = n - 1;
+    // A list lower than one row still shows its top entry.
+    m_top = std::clamp(m_top, 0, std::max(n - std::max(page, 1), 0));
 }
 
 void HighlightListRow(ListBoxModel& list, std::span<ListItemModel* const> rows, int r,

@@ -64,6 +64,9 @@ public:
     // a later selection moves up with its entry; an emptied list goes back to top 0. Throws
     // std::range_error "Index out of range." unless 0 <= index < the number of entries.
     void RemoveEntry(int index);
+    // After the owner changed the entries: a selection past them goes to the last entry (none when
+    // empty), and the top row back so that a page of the given rows ends at the last entry or lower.
+    void FitToEntries(int page);
 
     bool HasSelection() const { return m_selected >= 0 && m_selected < Count(); }
     // Only after HasSelection.

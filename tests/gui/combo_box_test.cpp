@@ -173,6 +173,86 @@ TEST_F(ComboBoxTest, KeysMoveTheHighlightAndScrollAtTheLastShownRow)
     EXPECT_EQ(m_combo->Rows().front()->Item().text ? *m_combo->Rows().front()->Item().text : u"", u"e1");
 }
 
+// Before the mend a kept highlight past the entries made Up and Down throw "Index out of range.", and
+// emptying a scrolled list threw from inside the owner's own notification.
+TEST_F(ComboBoxTest, ShrinkingTheEntriesPullsTheHighlightAndTopRowBackInside)
+{
+    struct Case {
+        int before, presses, after;
+        unsigned key;
+        int top, selected;
+    };
+    const Case cases[] = {
+        {10, 9, 3, host::VK_UP, 0, 1},   {10, 9, 3, host::VK_DOWN, 0, 2},  {10, 9, 5, host::VK_UP, 2, 3},
+        {10, 9, 5, host::VK_DOWN, 2, 4}, {10, 9, 0, host::VK_UP, 0, -1}, {10, 9, 0, host::VK_DOWN, 0, -1},
+        {5, 2, 2, host::VK_DOWN, 0, 1},  {5, 2, 2, host::VK_UP, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " entries, " << c.presses << " down, " << c.after
+                                        << " entries, key " << c.key);
+        Make();
+        Fill(c.before);
+        OpenByCaption();
+        for (int i = 0; i < c.presses; ++i) KeyDown(host::VK_DOWN);
+        ListBoxModel& list = m_combo->ListModel();
+        list.Entries().resize(static_cast<std::size_t>(c.after));
+        EXPECT_NO_THROW(list.Notify());
+        EXPECT_NO_THROW(KeyDown(c.key));
+        EXPECT_EQ(list.Top(), c.top);
+        EXPECT_EQ(list.Selected(), c.selected);
+        EXPECT_EQ(std::get<3>(ScrollRange()), c.top);
+    }
+}
+
+TEST_F(ComboBoxTest, LeftAndRightMoveTheFocusAndTheListThatLosesItClosesWithoutApplying)
+{
+    Make();
+    Fill(5);
+    const plexa::window& list = m_combo->GetList()->Handle();
+    ExpectLeftAndRightMoveTheFocus(list.get()->m_focus_group, [this] {
+        OpenByCaption();
+        KeyDown(host::VK_DOWN);
+        ASSERT_TRUE(m_combo->IsOpen());
+        ASSERT_TRUE(plexa::window::has_focus(m_combo->GetList()->Handle()));
+    });
+    EXPECT_FALSE(m_combo->IsOpen());
+    EXPECT_FALSE(ScrollBarShown());
+    EXPECT_FALSE(plexa::window::is_enabled(m_combo->GetClickArea()->Handle()));
+    EXPECT_TRUE(m_reported.empty());
+    EXPECT_EQ(CaptionText(), u"e0");
+
+    // However the focus goes.
+    Window other(0u);
+    OpenByCaption();
+    ASSERT_TRUE(ScrollBarShown());
+    plexa::window::set_focus(other.Handle());
+    EXPECT_FALSE(m_combo->IsOpen());
+    EXPECT_FALSE(ScrollBarShown());
+    EXPECT_FALSE(plexa::window::is_enabled(m_combo->GetClickArea()->Handle()));
+    EXPECT_EQ(m_combo->SelectedIndex(), 0);
+}
+
+TEST_F(ComboBoxTest, TheOpenListFollowsItsOwnScrollBar)
+{
+    Make();
+    Fill(5);
+    OpenByCaption();
+    const auto firstRowText = [this] {
+        const auto& text = m_combo->Rows().front()->Item().text;
+        return text ? *text : u"";
+    };
+    // The bar's bottom arrow, then its track above the thumb.
+    const int x = kList.x1 - kSideScrollBarWidth / 2;
+    Tap(x, kList.y0 + kSideScrollBarWidth / 2);
+    EXPECT_EQ(m_combo->ListModel().Top(), 1);
+    EXPECT_EQ(firstRowText(), u"e1");
+    Tap(x, kList.y1 - kSideScrollBarWidth - 2);
+    EXPECT_EQ(m_combo->ListModel().Top(), 0);
+    EXPECT_EQ(firstRowText(), u"e0");
+    EXPECT_TRUE(m_combo->IsOpen()) << "the bar keeps the list open";
+    EXPECT_TRUE(m_reported.empty());
+}
+
 TEST_F(ComboBoxTest, ReturnClosesTheOpenListWithoutApplyingAndItsKeyUpDoesNotReopen)
 {
     Make();

@@ -1,7 +1,7 @@
 // List boxes through the headless host: rows and geometry, pen selection and activation, drag
 // scrolling, keys, refills, and lists lower than one row.
 #include "gui/list_box.h"
-#include "gui_fixture.h"
+#include "paint_fixture.h"
 
 #include <string>
 #include <utility>
@@ -112,6 +112,13 @@ TEST_F(ListBoxTest, RowsShowTheEntriesFromTheTopAndTheBarAppearsWhenTheyOverflow
     EXPECT_EQ((std::vector<int>{range.min, range.max, range.page, range.pos}), (std::vector<int>{0, 12, 5, 0}));
     EXPECT_TRUE(plexa::window::is_visible(m_box->Bar().Handle()));
     EXPECT_EQ(m_box->Rows()[4]->Entry(), m_box->List().Entries()[4]);
+
+    // A hidden list keeps its bar hidden, however many entries it gets.
+    Fill(3);
+    plexa::window::hide(m_box->Panel().Handle());
+    Fill(20);
+    EXPECT_EQ(range.max, 20);
+    EXPECT_FALSE(plexa::window::is_visible(m_box->Bar().Handle()));
 }
 
 TEST_F(ListBoxTest, ATapSelectsAtPenDownAndActivatesAtPenUp)
@@ -135,6 +142,49 @@ TEST_F(ListBoxTest, ATapSelectsAtPenDownAndActivatesAtPenUp)
     Up(50, RowY(3) + 5); // still inside the row
     EXPECT_EQ(m_calls, (Calls{{"select", 3}, {"activate", 3}}));
     EXPECT_EQ(Highlights(), (std::vector<bool>{false, false, false, true, false}));
+}
+
+// Before the mend the row went on sending, and the list box went on running the callback, after the
+// owner had released the box from inside the callback.
+TEST_F(ListBoxTest, TheOwnerMayReleaseTheBoxFromInsideEitherCallback)
+{
+    struct Case {
+        const char* what;
+        bool onSelect;
+        bool byKey;
+    };
+    for (const Case& c : {Case{"select by pen", true, false}, Case{"activate by pen", false, false},
+                          Case{"activate by Return", false, true}}) {
+        SCOPED_TRACE(c.what);
+        Make<ScoreListBox>();
+        ListBoxModel& list = m_box->List();
+        // The callback reads its own state after the release, as an owner's callback may.
+        (c.onSelect ? list.selectCallback : list.activateCallback) = [this, tag = std::string(c.what)](int row) {
+            m_box.reset();
+            m_calls.emplace_back(tag, row);
+        };
+        if (c.byKey) {
+            Key(host::VK_DOWN);
+            Key(host::VK_RETURN);
+        } else {
+            Down(50, RowY(0));
+            Up(50, RowY(0));
+        }
+        EXPECT_EQ(m_box, nullptr);
+        ASSERT_FALSE(m_calls.empty());
+        EXPECT_EQ(m_calls.back(), std::make_pair(std::string(c.what), 0));
+        m_calls.clear();
+        PaintFrame();
+    }
+}
+
+TEST_F(ListBoxTest, LeftAndRightMoveTheFocusToTheNeighbouringGroups)
+{
+    Make<ScoreListBox>();
+    const plexa::window& panel = m_box->Panel().Handle();
+    ExpectLeftAndRightMoveTheFocus(panel.get()->m_focus_group, [&panel] { plexa::window::set_focus(panel); });
+    EXPECT_EQ(TopAndSelected(), std::make_pair(0, ListBoxModel::kNone)) << "Left and Right do not select";
+    EXPECT_TRUE(m_calls.empty());
 }
 
 TEST_F(ListBoxTest, PlayersListSelectsButNeverActivates)
@@ -237,6 +287,37 @@ TEST_F(ListBoxTest, AShorterListPullsTheScrollPositionBackSoAFullPageFits)
     for (auto& row : m_box->Rows()) EXPECT_FALSE(row->Entry());
 }
 
+// Before the mend a kept selection past the entries made Up and Down throw "Index out of range.".
+TEST_F(ListBoxTest, ShrinkingTheEntriesPullsTheSelectionAndTopRowBackInside)
+{
+    struct Case {
+        int before, presses, after;
+        unsigned key;
+        int top, selected;
+    };
+    const Case cases[] = {
+        {10, 10, 3, host::VK_UP, 0, 1},   {10, 10, 3, host::VK_DOWN, 0, 2},  {10, 10, 7, host::VK_UP, 2, 5},
+        {10, 10, 7, host::VK_DOWN, 2, 6}, {10, 10, 0, host::VK_UP, 0, -1}, {10, 10, 0, host::VK_DOWN, 0, -1},
+        {10, 3, 2, host::VK_DOWN, 0, 1},  {10, 3, 2, host::VK_UP, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " entries, " << c.presses << " down, " << c.after
+                                        << " entries, key " << c.key);
+        for (bool score : {true, false}) {
+            if (score) {
+                Make<ScoreListBox>(kBox, c.before);
+            } else {
+                Make<PlayerListBox>({20, 20, 220, 20 + 5 * PlayerListBox::kRowHeight}, c.before);
+            }
+            for (int i = 0; i < c.presses; ++i) Key(host::VK_DOWN);
+            EXPECT_NO_THROW(Fill(c.after));
+            EXPECT_NO_THROW(Key(c.key));
+            EXPECT_EQ(TopAndSelected(), std::make_pair(c.top, c.selected)) << (score ? "scores" : "players");
+            EXPECT_EQ(m_box->Bar().GetRange().pos, c.top);
+        }
+    }
+}
+
 TEST_F(ListBoxTest, AListLowerThanOneRowHasNoPageAndIgnoresKeysAndDrags)
 {
     for (int height : {24, 39}) {
@@ -261,6 +342,25 @@ TEST_F(ListBoxTest, AListLowerThanOneRowHasNoPageAndIgnoresKeysAndDrags)
             EXPECT_EQ(m_box->List().Selected(), ListBoxModel::kNone);
             EXPECT_EQ(m_box->Bar().GetRange().pos, 0);
         }
+    }
+}
+
+// Before the mend the list body stood whole while the frame was still opening.
+TEST_F(PaintTest, AListBoxPaintsOnlyInsideTheFramesOpening)
+{
+    SetFrameClipRect({0, 0, 100, 320});
+    for (bool score : {true, false}) {
+        ClearScreen();
+        std::unique_ptr<ListBox> box;
+        if (score) {
+            box = std::make_unique<ScoreListBox>(kBox);
+        } else {
+            box = std::make_unique<PlayerListBox>(kBox);
+        }
+        Paint(box->Panel());
+        EXPECT_NE(Pixel(60, 120), kUntouched) << "inside the opening";
+        EXPECT_EQ(Pixel(150, 120), kUntouched) << "outside it";
+        EXPECT_FALSE(HasInk({101, 20, 220, 220}));
     }
 }
 
