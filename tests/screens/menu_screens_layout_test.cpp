@@ -54,8 +54,10 @@ TYPED_TEST_SUITE(MenuScreensLayoutTest, SizeSets);
 
 TYPED_TEST(MenuScreensLayoutTest, EveryScreenFitsItsFrameInEveryLanguage)
 {
-    this->WritePlayers({u"Ada Lovelace", u"Grace Hopper", u"Linus", u"Margaret Hamilton"}, u"Grace Hopper");
-    this->ForEveryLanguage([this](const std::string& language) {
+    const std::vector<std::u16string> kPlayers{u"Ada Lovelace", u"Grace Hopper", u"Linus", u"Margaret Hamilton"};
+    const std::u16string kActive = u"Grace Hopper";
+    this->WritePlayers(kPlayers, kActive);
+    this->ForEveryLanguage([&](const std::string& language) {
         ShowNewGameMenuScreen();
         this->OpenFrame();
         {
@@ -99,6 +101,27 @@ TYPED_TEST(MenuScreensLayoutTest, EveryScreenFitsItsFrameInEveryLanguage)
         this->TapAt((panel.x0 + panel.x1) / 2, panel.y1 - PlayerListBox::kRowHeight * 3 - PlayerListBox::kRowHeight / 2);
         this->Frame();
         test_support::WriteScreenShot(this->ShotName("players_chosen", language));
+
+        // A name in use is refused with a notice whose text fits its one line.
+        this->ThenEnter(u"Linus", kTextInputOkItem);
+        dialog_test::Script().push_back(this->WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this, language] {
+            test_support::WriteScreenShot(this->ShotName("players_name_in_use", language));
+            this->Tap(kNoticeOkItem);
+        }));
+        this->TapWidget(*this->template Current<PlayersScreen>().newPlayer);
+        EXPECT_TRUE(dialog_test::Script().empty()) << "the notice came up";
+        const ItemConfig& line = ResourceManager::Instance().GetItemConfig(kNoticeTextItem.group, kNoticeTextItem.index);
+        plexa::device none{};
+        constexpr int kCaptionInsets = 2 * 3;
+        EXPECT_LT(plexa::measure_text(none, ResourceManager::Instance().GetText(players_item::kNameInUseTextId)).width,
+                  line.x1 - line.x0 - kCaptionInsets);
+
+        // After a delete the active player's row is chosen.
+        this->ThenTap(kMessageBoxYesItem);
+        this->TapWidget(*this->template Current<PlayersScreen>().remove);
+        this->Frame();
+        test_support::WriteScreenShot(this->ShotName("players_after_delete", language));
+        this->WritePlayers(kPlayers, kActive);
     });
 }
 

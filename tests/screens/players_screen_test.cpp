@@ -53,6 +53,14 @@ protected:
         TapWidget(button);
         Script().clear();
     }
+    // Once the notice that a name is in use comes up, looks at it and closes it.
+    void ThenDismissNameInUseNotice()
+    {
+        Script().push_back(WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this] {
+            WriteShot("players-name-in-use");
+            Tap(kNoticeOkItem);
+        }));
+    }
     // The screen shows what the file holds.
     static void ExpectListAsStored()
     {
@@ -95,22 +103,25 @@ TEST_F(PlayersScreenTest, WithMorePlayersThanRowsTheListStartsAtTheTopAndTheChoi
     EXPECT_TRUE(plexa::window::is_visible(Players().list->Bar().Handle()));
 }
 
-TEST_F(PlayersScreenTest, ANewPlayerComesLastUnchosenAndANameInUseChangesNothing)
+TEST_F(PlayersScreenTest, ANewPlayerComesLastUnchosenAndANameInUseChangesNothingButSaysSo)
 {
     Open({u"Anna"}, u"Anna");
     struct Case {
         std::u16string typed;
         LayoutItemId button;
         Names names;
+        bool refused;
     };
     const Case cases[] = {
-        {u"Bo", kTextInputOkItem, {u"Anna", u"Bo"}},
-        {u"Anna", kTextInputOkItem, {u"Anna", u"Bo"}},
-        {u"Cy", kTextInputCancelItem, {u"Anna", u"Bo"}},
-        {u"", kTextInputOkItem, {u"Anna", u"Bo"}},
+        {u"Bo", kTextInputOkItem, {u"Anna", u"Bo"}, false},
+        {u"Anna", kTextInputOkItem, {u"Anna", u"Bo"}, true},
+        {u"Bo", kTextInputOkItem, {u"Anna", u"Bo"}, true},
+        {u"Cy", kTextInputCancelItem, {u"Anna", u"Bo"}, false},
+        {u"", kTextInputOkItem, {u"Anna", u"Bo"}, false},
     };
     for (const Case& c : cases) {
         ThenEnter(c.typed, c.button);
+        if (c.refused) ThenDismissNameInUseNotice();
         TapWidget(*Players().newPlayer);
         EXPECT_TRUE(Script().empty()) << "the dialog came up and was answered";
         EXPECT_EQ(Players().Names(), c.names);
@@ -131,7 +142,9 @@ TEST_F(PlayersScreenTest, RenamingKeepsTheRowAndItsMarkAndRefusesAnotherPlayersN
     ExpectListAsStored();
 
     ThenEnter(u"Anna", kTextInputOkItem);
+    ThenDismissNameInUseNotice();
     TapWidget(*Players().rename);
+    EXPECT_TRUE(Script().empty()) << "the notice came up";
     EXPECT_EQ(Players().Names(), (Names{u"Anna", u"Bob", u"Cy"}));
 
     TapRow(2);
@@ -142,7 +155,8 @@ TEST_F(PlayersScreenTest, RenamingKeepsTheRowAndItsMarkAndRefusesAnotherPlayersN
     ExpectListAsStored();
 }
 
-TEST_F(PlayersScreenTest, DeletingTheActivePlayerLeavesNoChoiceUntilARowIsTapped)
+// Before the mend no row was chosen after a delete, so Select did nothing until a row was tapped.
+TEST_F(PlayersScreenTest, AfterADeleteTheActivePlayersRowIsChosen)
 {
     Open({u"Anna", u"Bo", u"Cy"}, u"Anna");
     ThenTap(kMessageBoxNoItem);
@@ -153,10 +167,31 @@ TEST_F(PlayersScreenTest, DeletingTheActivePlayerLeavesNoChoiceUntilARowIsTapped
     ThenTap(kMessageBoxYesItem);
     TapWidget(*Players().remove);
     EXPECT_EQ(Players().Names(), (Names{u"Bo", u"Cy"}));
-    EXPECT_FALSE(List().HasSelection());
     EXPECT_EQ(StoredActivePlayer(), u"Bo") << "the first remaining player";
+    EXPECT_EQ(List().Selected(), 0) << "the active player's row";
+    EXPECT_EQ(Highlights(), (std::vector<bool>{true, false, false, false, false}));
     ExpectListAsStored();
 
+    // Deleting another player than the active one leaves the choice on the active one too.
+    WritePlayers({u"Anna", u"Bo", u"Cy"}, u"Bo");
+    ShowPlayersScreen();
+    TapRow(2);
+    ThenTap(kMessageBoxYesItem);
+    TapWidget(*Players().remove);
+    EXPECT_EQ(Players().Names(), (Names{u"Anna", u"Bo"}));
+    EXPECT_EQ(List().Selected(), 1);
+    ExpectListAsStored();
+
+    TapWidget(*Players().select);
+    EXPECT_TRUE(PayloadOf<ShowMainMenuCommand>(TakePosted())) << "Select leaves at once";
+    EXPECT_EQ(StoredActivePlayer(), u"Bo");
+}
+
+TEST_F(PlayersScreenTest, WithoutAChosenRowRenameDeleteAndSelectDoNothing)
+{
+    Open({u"Bo", u"Cy"}, u"Bo");
+    List().SetSelected(ListBoxModel::kNone);
+    Players().list->Panel().NotifyModelChanged();
     for (const auto& button : {Players().rename, Players().remove, Players().select}) TapExpectingNoDialog(*button);
     EXPECT_FALSE(TakePosted()) << "select stays without a chosen row";
     EXPECT_EQ(StoredPlayerNames(), (Names{u"Bo", u"Cy"}));

@@ -78,6 +78,8 @@ inline constexpr int kSelect = 4;
 inline constexpr int kList = 5;
 inline constexpr int kTitle = 6;
 inline constexpr int kFrame = 7;
+// Ours: the notice when a new name is already a player's.
+inline constexpr int kNameInUseTextId = 2324;
 } // namespace players_item
 // --- end of new game, help menu, about and players screens ---
 // The options screen's layout group: the widget ids are the item numbers.
@@ -390,6 +392,8 @@ inline constexpr std::array kRequiredTextIds = {
     results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,
     // help topic: the documents' file names and the notice
     help_topic_item::kFirstTopicTextId, 404, 405, help_topic_item::kNotShownTextId,
+    // players screen
+    players_item::kNameInUseTextId,
 };
 
 inline constexpr std::array kRequiredFontIds = {"base", "system"};

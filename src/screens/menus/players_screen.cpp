@@ -1,14 +1,17 @@
 // The players screen's layout, its list of players and the requests behind its buttons.
 #include "screens/menus/players_screen.h"
 
+#include "app/dialogs/notice_box.h"
 #include "app/dialogs/player_requests.h"
 #include "app/profile/active_user.h"
 #include "app/profile/user_list.h"
+#include "app/resources/resource_manager.h"
 #include "gui/combo_box.h"
 #include "gui/painters.h"
 #include "gui/palette.h"
 #include "gui/scene_commands.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -74,12 +77,8 @@ void PlayersScreen::Layout(const ParentWindow&)
     users.Load();
     const std::u16string active = users.GetActiveUserName();
     ListBoxModel& players = list->List();
-    for (const UserPtr& user : users.Users()) {
-        const bool isActive = user->name == active;
-        players.Entries().push_back(std::make_shared<PlayerEntry>(user->name, isActive));
-        // Every equal name takes the selection, so of two equal names the later one is chosen.
-        if (isActive) players.SetSelected(players.Count() - 1);
-    }
+    for (const UserPtr& user : users.Users()) players.Entries().push_back(std::make_shared<PlayerEntry>(user->name, false));
+    players.SetSelected(MarkActive(active));
     list->Panel().NotifyModelChanged();
 }
 
@@ -120,6 +119,7 @@ void PlayersScreen::AddPlayer()
     plexa::window::update(newPlayer->Handle());
     NewUserRequest request;
     request.Run();
+    if (request.done && request.failed) TellWhenNameIsInUse(request.name);
     if (!request.done || request.failed) return;
     list->List().Entries().push_back(std::make_shared<PlayerEntry>(request.name, false));
     list->Panel().NotifyModelChanged();
@@ -130,10 +130,12 @@ void PlayersScreen::RenameChosen()
     plexa::window::update(rename->Handle());
     RenameUserRequest request(*Chosen().name);
     request.Run();
+    if (request.done && request.failed) TellWhenNameIsInUse(request.newName);
     if (!request.done || request.failed) return;
     ListBoxModel& players = list->List();
     players.Entries()[static_cast<std::size_t>(players.Selected())] = std::make_shared<PlayerEntry>(request.newName, false);
-    MarkActiveAndRefresh();
+    MarkActive(ActiveUserName());
+    list->Panel().NotifyModelChanged();
 }
 
 void PlayersScreen::DeleteChosen()
@@ -142,8 +144,11 @@ void PlayersScreen::DeleteChosen()
     DeleteUserRequest request(*Chosen().name, true);
     request.Run();
     if (!request.done || request.failed) return;
-    list->List().RemoveEntry(list->List().Selected());
-    MarkActiveAndRefresh();
+    ListBoxModel& players = list->List();
+    players.RemoveEntry(players.Selected());
+    // The choice goes to the player that is active now, so Select leaves at once.
+    players.SetSelected(MarkActive(ActiveUserName()));
+    list->Panel().NotifyModelChanged();
 }
 
 void PlayersScreen::SelectChosen()
@@ -152,14 +157,26 @@ void PlayersScreen::SelectChosen()
     PostShowMainMenu(ShowMainMenuCommand());
 }
 
-void PlayersScreen::MarkActiveAndRefresh()
+int PlayersScreen::MarkActive(const std::u16string& active)
 {
-    const std::u16string active = ActiveUserName();
-    for (const auto& entry : list->List().Entries()) {
-        auto& player = static_cast<PlayerEntry&>(*entry);
+    int index = ListBoxModel::kNone;
+    const auto& entries = list->List().Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto& player = static_cast<PlayerEntry&>(*entries[i]);
         player.active = *player.name == active;
+        // Of two equal names the later one counts.
+        if (player.active) index = static_cast<int>(i);
     }
-    list->Panel().NotifyModelChanged();
+    return index;
+}
+
+void PlayersScreen::TellWhenNameIsInUse(const std::u16string& name) const
+{
+    const std::vector<std::u16string> names = Names();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return;
+    ResourceManager& resources = ResourceManager::Instance();
+    ShowNotice(resources.GetItemText(kNoticeTitleItem.group, kNoticeTitleItem.index),
+               resources.GetText(players_item::kNameInUseTextId));
 }
 
 void ShowPlayersScreen() { ShowScreen<PlayersScreen>(); }

@@ -68,9 +68,11 @@ private:
     void SelectChosen();
     // The chosen row's player; only with a row chosen.
     const PlayerEntry& Chosen() const;
-    // Marks the active player again from the list file (a rename or a delete may have moved it), then
-    // lets the list repaint.
-    void MarkActiveAndRefresh();
+    // Marks the entries of the active player's name; returns the index of the one that is chosen for
+    // it (the last), or none.
+    int MarkActive(const std::u16string& active);
+    // A request refused the name because a player bears it already: the player is told so.
+    void TellWhenNameIsInUse(const std::u16string& name) const;
 };
 
 // Builds the players screen and makes it the current screen (ShowPlayersCommand).
