@@ -129,10 +129,23 @@ TEST_F(HelpTopicTest, ADocumentThatCannotBeShownLeavesANoticeAndTheCurrentScreen
         }
         openForNotice(item::kFirstTopicTextId);
     }
-    SCOPED_TRACE("a text id that names no file");
-    constexpr int kTextIdWithoutText = 3999;
-    ASSERT_TRUE(ResourceManager::Instance().GetText(kTextIdWithoutText).empty());
-    openForNotice(kTextIdWithoutText);
+    {
+        SCOPED_TRACE("a text id that names no file");
+        constexpr int kTextIdWithoutText = 3999;
+        ASSERT_TRUE(ResourceManager::Instance().GetText(kTextIdWithoutText).empty());
+        openForNotice(kTextIdWithoutText);
+    }
+    {
+        SCOPED_TRACE("a document name that climbs out of the resources folder");
+        m_folder.WriteResource(file, "<help><p>text</p></help>");
+        m_folder.WriteSetting("x.xml", "<help><p>text</p></help>");
+        std::string english = test_support::TempFolder::ReadFile(m_folder.Resources() / "english.xml");
+        Replace(english, ">" + file + "<", ">../settings/x.xml<");
+        m_folder.WriteResource("english.xml", english);
+        LoadLanguage("en");
+        ASSERT_EQ(ResourceManager::Instance().GetText(item::kFirstTopicTextId), u"../settings/x.xml");
+        openForNotice(item::kFirstTopicTextId);
+    }
 }
 
 template <int Width, int Height>
