@@ -14,6 +14,10 @@
 #include "support/player_list.h"
 #include "game_results.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
+
 namespace {
 
 using namespace dialog_test;
@@ -148,11 +152,45 @@ protected:
         OpenFrame();
         ThenTapScreen(kSubmitItem);
         Script().push_back(this->WhenShown(kFormOkItem, std::make_shared<int>(0), [this] {
+            ExpectTheGroupFieldOnItsItem();
             test_support::WriteScreenShot("results-submit");
             this->Tap(kFormCancelItem);
         }));
         RunScript();
         EXPECT_TRUE(Script().empty());
+    }
+
+    // A layout item of the form as the display's rectangle: y from the top.
+    static host::NativeRect NativeItem(int index)
+    {
+        const ItemConfig& r = ResourceManager::Instance().GetItemConfig(submit_form_item::kGroup, index);
+        return {r.x0, Height - r.y1, r.x1, Height - r.y0};
+    }
+    // The group's native field is drawn where its window, and so its tap area, lies: one pixel inside
+    // the item, clear of OK and Cancel. Before the mend it hung 40 pixels low, over the buttons. With
+    // KORVANE_SHOTS set it is also painted white into the picture, as the real window draws it.
+    void ExpectTheGroupFieldOnItsItem()
+    {
+        const host::headless::ScriptedTextFields::Field* field = this->m_host.Fields().Find(this->FieldHandle());
+        ASSERT_NE(field, nullptr);
+        const host::NativeRect item = NativeItem(submit_form_item::kGroupField);
+        const host::NativeRect drawn{field->left, field->top, field->left + field->width, field->top + field->height};
+        EXPECT_EQ((std::tuple{drawn.left, drawn.top, drawn.right, drawn.bottom}),
+                  (std::tuple{item.left + 1, item.top + 1, item.right - 1, item.bottom - 1}));
+        for (const int button : {submit_form_item::kOk, submit_form_item::kCancel}) {
+            const host::NativeRect b = NativeItem(button);
+            const bool apart = drawn.right <= b.left || b.right <= drawn.left || drawn.bottom <= b.top ||
+                               b.bottom <= drawn.top;
+            EXPECT_TRUE(apart) << "the field covers button " << button;
+        }
+        if (!std::getenv("KORVANE_SHOTS")) return;
+        const auto screen = plexa::screen_surface();
+        // The surface keeps its bottom row first.
+        for (int y = drawn.top; y < drawn.bottom; ++y) {
+            std::uint8_t* row = screen->pixels() + static_cast<std::size_t>(Height - 1 - y) * Width * 4;
+            std::memset(row + static_cast<std::size_t>(drawn.left) * 4, 0xFF,
+                        static_cast<std::size_t>(drawn.right - drawn.left) * 4);
+        }
     }
 
     std::unique_ptr<SceneCommand> m_posted;
