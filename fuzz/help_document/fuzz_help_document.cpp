@@ -3,6 +3,7 @@
 #include "gui/rich_text_document.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ios>
 #include <stdexcept>
@@ -31,6 +32,25 @@ void CheckLayout(RichTextDocument& document)
 }
 
 } // namespace
+
+// Without the pictures beside the target every seed's picture is refused, and the layout of pictures
+// is never reached: that is a broken build, not a passing run.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RichTextDocument seed;
+    if (!seed.TryParse("<help><img src=\"help_sniper.bmp\"/></help>")) std::abort();
+    try {
+        seed.Build(kWrapWidth, MeasureByChars);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the help pictures beside the target cannot be loaded: %s\n", e.what());
+        std::abort();
+    }
+    if (seed.Items().empty() || seed.Items().front().kind != RichTextItemKind::Picture) {
+        std::fprintf(stderr, "the help picture beside the target does not decode\n");
+        std::abort();
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

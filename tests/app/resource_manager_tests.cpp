@@ -269,7 +269,10 @@ TEST_F(ResourceTablesTest, LanguagesAreNamedInTheirOwnWordsOrByTheirCode)
     for (const Case& c : {Case{"empty name", LanguageFile(Text("2000", ""), "")},
                           Case{"no name", LanguageFile(Text("5", "F\xc3\xbcnf"), "")},
                           Case{"damaged file", "<language><Strings>"},
-                          Case{"not UTF-8", LanguageFile(Text("2000", "Deutsch\xff"), "")}}) {
+                          Case{"not UTF-8", LanguageFile(Text("2000", "Deutsch\xff"), "")},
+                          Case{"a name that does not convert", LanguageFile(Text("2000", "&#xD800;"), "")},
+                          Case{"a text that does not convert",
+                               LanguageFile(Text("2000", "Deutsch") + Text("5", "&#xDFFF;"), "")}}) {
         m_folder.WriteResource("german.xml", c.file);
         EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"de") << c.name;
     }

@@ -211,6 +211,40 @@ TEST_F(UiDescriptionCopy, AFailedRebuildLeavesTheCopyAlone)
     EXPECT_EQ(Copy(), first);
 }
 
+// A damaged "resources.dat" beside the copy made from an earlier, sound one: the copy serves the screen and
+// language it holds, and stays as it is; a copy that does not hold them cannot serve.
+TEST_F(UiDescriptionCopy, ADamagedDescriptionIsServedByTheCopyOfTheSameSetAndVersion)
+{
+    struct Case {
+        const char* name;
+        std::string description;
+    };
+    const Case damaged[] = {
+        {"not XML", "<ui><Forms>"},
+        {"empty", ""},
+        {"without forms", "<ui><Languages>" + LanguageEntry("en", "english.xml") + "</Languages></ui>"},
+        {"a set without forms", Description("<set width=\"480\" height=\"640\"/>", LanguageEntry("en", "english.xml"))},
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.name);
+        m_content.WriteTo(m_folder);
+        std::filesystem::remove(m_folder.Settings() / kCopy);
+        ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+        const std::string copy = Copy();
+        m_folder.WriteResource("resources.dat", c.description);
+
+        ResourceManager fresh;
+        ASSERT_EQ(fresh.Load(u"de", 480, 640), LoadResult::Loaded);
+        EXPECT_EQ(fresh.GetItemText(1, 1), u"Los");
+        EXPECT_EQ(fresh.GetItemConfig(1, 2).x1, 479);
+        EXPECT_EQ(Copy(), copy);
+
+        EXPECT_EQ(Load(u"en", 640, 480), LoadResult::Failed) << "the copy holds no other set";
+        EXPECT_EQ(Load(u"en", 480, 640, u"17"), LoadResult::Failed) << "nor another version";
+        EXPECT_EQ(Copy(), copy);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -86,6 +86,9 @@ inline std::vector<BrokenLanguageFile> BrokenLanguageFiles()
         {"missing", "absent.xml", ""},
         {"not XML", "test.xml", "<language><Strings>"},
         {"not UTF-8", "test.xml", "<language><Strings><s id=\"401\">\xff</s></Strings><widget_strings/></language>"},
+        // UTF-8 whose character reference names half a surrogate pair: only the conversion fails.
+        {"a text that does not convert", "test.xml",
+         "<language><Strings><s id=\"401\">&#xD800;</s></Strings><widget_strings/></language>"},
     };
 }
 

@@ -61,6 +61,7 @@ TEST_F(LanguageChoiceTest, ALanguageThatCannotBeLoadedKeepsEverythingAndSaysSo)
         AddTestLanguage(c.fileName);
         if (!c.content.empty()) m_folder.WriteResource(c.fileName, c.content);
         Live().SetLanguage(u"en");
+        EXPECT_EQ(ResourceManager::LanguageName(u"xx"), u"xx") << "the list shows it by its code";
         LanguageChoiceTask task(1);
         ChooseSecondLanguage();
         bool noticed = false;

@@ -80,6 +80,32 @@ std::string Nested(int depth)
     return text + "</svg>";
 }
 
+// A logo of tiny red squares with this many elements in all (the root and the group included), and a
+// comment after the picture that fills it to the given size when that is larger.
+std::string Squares(int elements, std::size_t bytes = 0)
+{
+    std::string text = "<svg><g>";
+    for (int i = 0; i < elements - 2; ++i)
+        text += "<rect x=\"" + std::to_string(i % 50 * 4) + "\" y=\"" + std::to_string(i / 50 * 4) +
+                "\" width=\"3\" height=\"3\" fill=\"#ff0000\"/>";
+    text += "</g>";
+    const std::string end = "</svg>";
+    const std::size_t comment = std::string("<!---->").size();
+    if (bytes > text.size() + end.size() + comment)
+        text += "<!--" + std::string(bytes - text.size() - end.size() - comment, 'x') + "-->";
+    return text + end;
+}
+
+TEST_F(WebLogoTest, ALogoUpToTheLimitsIsShown)
+{
+    for (const std::string& logo : {Squares(kMaxWebLogoElements), Squares(3, kMaxWebLogoBytes)}) {
+        SCOPED_TRACE(logo.size());
+        m_folder.WriteSetting("web_logo.svg", logo);
+        EXPECT_TRUE(ShowWebLogo());
+    }
+    EXPECT_EQ(Squares(3, kMaxWebLogoBytes).size(), kMaxWebLogoBytes);
+}
+
 TEST_F(WebLogoTest, ABrokenPictureOrOneWithoutAreaIsNoLogo)
 {
     struct Case {
@@ -106,6 +132,9 @@ TEST_F(WebLogoTest, ABrokenPictureOrOneWithoutAreaIsNoLogo)
         {"an unknown colour", "<svg><g><rect width=\"5\" height=\"5\" fill=\"korvane\"/></g></svg>"},
         {"a path in a path", "<svg><g><path d=\"M0,0 L5,5 L0,5 Z\"><path d=\"M0,0 L1,1\"/></path></g></svg>"},
         {"a negative width", "<svg><g><rect width=\"-5\" height=\"5\"/></g></svg>"},
+        // Sound, but it would hold the start before anything shows.
+        {"over the element limit", Squares(kMaxWebLogoElements + 1)},
+        {"over the size limit", Squares(3, kMaxWebLogoBytes + 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -328,6 +328,65 @@ TEST_F(ProgramTest, ClosingTheWindowDuringTheIntroEndsTheStartAtOnce)
     }
 }
 
+// A first start ended before its dialogs are through, by a closed window or an error, leaves the files as
+// they were before it: the next start offers the language, the name and the tutorial again.
+TEST_F(ProgramTest, AFirstStartEndedBeforeItsDialogsAreThroughIsMadeAgain)
+{
+    enum class End { ClosedInTheIntro, ErrorInTheIntro, ClosedAtTheLanguage, ClosedAtTheName };
+    struct Case {
+        const char* name;
+        End end;
+        bool playerList; // a list from before: only the cache was removed
+    };
+    const Case cases[] = {
+        {"closed in the intro", End::ClosedInTheIntro, false},
+        {"an error in the intro", End::ErrorInTheIntro, false},
+        {"closed at the language", End::ClosedAtTheLanguage, false},
+        {"closed at the name", End::ClosedAtTheName, false},
+        {"closed at the name, with a player list", End::ClosedAtTheName, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.ClearSettings();
+        Restart();
+        if (c.playerList) m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
+        const bool hadList = m_folder.HasSetting("users.txt");
+        const std::string players = m_folder.ReadSetting("users.txt");
+
+        IntroSteps intro = RecordingIntro();
+        if (c.end == End::ClosedInTheIntro) intro.runIntro = [] { plexa::request_close(); };
+        if (c.end == End::ErrorInTheIntro) intro.runIntro = [] { throw std::runtime_error("intro"); };
+        if (c.end == End::ClosedAtTheLanguage)
+            ThenWhen([] { return IsShown(kLanguageOkItem); }, [] { plexa::request_close(); }, "the language choice");
+        if (c.end == End::ClosedAtTheName) {
+            ThenTap(kLanguageOkItem);
+            ThenWhen([] { return IsShown(kTextInputOkItem); }, [] { plexa::request_close(); }, "the name dialog");
+        }
+        if (c.end == End::ErrorInTheIntro)
+            EXPECT_THROW(RunProgram(intro), std::runtime_error);
+        else
+            RunProgram(intro);
+        dialog_test::Script().clear();
+
+        EXPECT_FALSE(m_folder.HasSetting("cached_resources.dat"));
+        EXPECT_EQ(m_folder.HasSetting("users.txt"), hadList);
+        EXPECT_EQ(m_folder.ReadSetting("users.txt"), players);
+        EXPECT_FALSE(m_folder.HasSetting("UserSettings0.xml")) << "nothing was the player's to save";
+
+        Restart();
+        bool offered = false;
+        ThenWhen([] { return IsShown(kLanguageOkItem); },
+                 [&] {
+                     offered = true;
+                     plexa::request_close();
+                 },
+                 "the language choice at the next start");
+        RunProgram(RecordingIntro());
+        EXPECT_TRUE(offered);
+        dialog_test::Script().clear();
+    }
+}
+
 // The program's own intro, its calls recorded.
 IntroSteps WatchedIntro(std::vector<IntroCall>& logo, std::vector<IntroCall>& intro, std::function<IntroCall()> now)
 {

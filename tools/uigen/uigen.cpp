@@ -207,7 +207,10 @@ std::string Description(const std::vector<Design>& designs, const std::vector<La
 {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui>\n  <Forms>\n";
     for (const Design& d : designs) {
-        for (auto [width, height] : d.sizes) {
+        for (const SizeKey& size : d.sizes) {
+            // Named copies, not structured bindings: clang 14 cannot capture bindings in the lambdas below.
+            const int width = size.first;
+            const int height = size.second;
             out += "    <set width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">\n";
             const auto ownItems = d.ownItems.find({width, height});
             int form = -1;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,12 +55,28 @@ bool HasDrawableBox(agg::svg::path_renderer& path)
     return std::isfinite(w) && std::isfinite(h) && w > 0.0 && h > 0.0;
 }
 
+// At most kMaxWebLogoElements elements in the document, counted without recursion.
+bool IsWithinElementLimit(const TiXmlDocument& document)
+{
+    int count = 0;
+    std::vector<const TiXmlElement*> pending{document.RootElement()};
+    while (!pending.empty()) {
+        const TiXmlElement* element = pending.back();
+        pending.pop_back();
+        if (++count > kMaxWebLogoElements) return false;
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            pending.push_back(child);
+    }
+    return true;
+}
+
 // Reads the root element's first child into the path store with the fit that centres it, scaled
-// uniformly, in the frame; false for a picture that cannot be drawn that way.
+// uniformly, in the frame; false for a picture that cannot be drawn that way or is over the limits.
 bool ReadWebLogo(const std::string& text, FrameSize frame, agg::svg::path_renderer& path, agg::trans_affine& fit)
 {
+    if (text.size() > kMaxWebLogoBytes) return false;
     TiXmlDocument document;
-    if (!ParseXmlText(document, text) || !document.RootElement()) return false;
+    if (!ParseXmlText(document, text) || !document.RootElement() || !IsWithinElementLimit(document)) return false;
     const TiXmlElement* picture = document.RootElement()->FirstChildElement();
     if (!picture) return false;
     try {

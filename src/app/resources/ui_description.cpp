@@ -194,13 +194,18 @@ bool IsFilledFromCopy(TiXmlDocument& copy, const std::string& languageCode, int 
     }
 }
 
-bool IsCurrentCopy(const TiXmlDocument& copy, const std::string& version, const std::string& digest)
+bool IsCopyOfVersion(const TiXmlDocument& copy, const std::string& version)
 {
     const TiXmlElement* root = copy.RootElement();
-    if (!root) return false;
-    const char* copyVersion = root->Attribute("version");
-    const char* copyDigest = root->Attribute(kSourceDigestAttribute);
-    return copyVersion && copyVersion == version && copyDigest && copyDigest == digest;
+    const char* copyVersion = root ? root->Attribute("version") : nullptr;
+    return copyVersion && copyVersion == version;
+}
+
+bool IsCurrentCopy(const TiXmlDocument& copy, const std::string& version, const std::string& digest)
+{
+    if (!IsCopyOfVersion(copy, version)) return false;
+    const char* copyDigest = copy.RootElement()->Attribute(kSourceDigestAttribute);
+    return copyDigest && copyDigest == digest;
 }
 
 } // namespace
@@ -336,11 +341,20 @@ LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_vie
     }
 
     // Anything the copy could not give is rebuilt once from the description.
-    if (!ParseXmlText(document, description) || !document.RootElement()) return LoadResult::Failed;
-    document.RootElement()->SetAttribute("version", version);
-    document.RootElement()->SetAttribute(kSourceDigestAttribute, digest);
-    const LoadResult result = FillFromDocument(document, code, screenWidth, screenHeight, tables);
-    if (result != LoadResult::Loaded) return result;
+    LoadResult result = LoadResult::Failed;
+    if (ParseXmlText(document, description) && document.RootElement()) {
+        document.RootElement()->SetAttribute("version", version);
+        document.RootElement()->SetAttribute(kSourceDigestAttribute, digest);
+        result = FillFromDocument(document, code, screenWidth, screenHeight, tables);
+    }
+    if (result != LoadResult::Loaded) {
+        // A damaged description would end every start: a copy of this version made from an earlier one
+        // still serves, when it holds the screen's size set and the language.
+        TiXmlDocument earlier;
+        const bool copyServes = ParseXmlText(earlier, copyBytes) && IsCopyOfVersion(earlier, version) &&
+                                IsFilledFromCopy(earlier, code, screenWidth, screenHeight, tables);
+        return copyServes ? LoadResult::Loaded : result;
+    }
 
     std::string printed;
     printed << document;
@@ -380,7 +394,10 @@ std::vector<std::u16string> ReadLanguageList(std::u16string_view copy)
     return list;
 }
 
-std::u16string ReadLanguageName(std::u16string_view copy, std::u16string_view code)
+namespace {
+
+// Throws std::invalid_argument for a text of the file that does not convert to wide text.
+std::u16string ReadOwnLanguageName(std::u16string_view copy, std::u16string_view code)
 {
     const std::u16string fallback(code);
     // As the load chooses: the last entry with the code.
@@ -399,4 +416,17 @@ std::u16string ReadLanguageName(std::u16string_view copy, std::u16string_view co
     }
     const auto name = texts.find(kLanguageNameText);
     return name == texts.end() || name->second.empty() ? fallback : name->second;
+}
+
+} // namespace
+
+std::u16string ReadLanguageName(std::u16string_view copy, std::u16string_view code)
+{
+    try {
+        return ReadOwnLanguageName(copy, code);
+    } catch (const std::invalid_argument&) {
+        // A character reference such as "&#xD800;" passes the UTF-8 check and fails only here; the file
+        // cannot be loaded either, and choosing it says so.
+        return std::u16string(code);
+    }
 }

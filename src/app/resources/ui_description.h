@@ -24,6 +24,8 @@ struct UiDescriptionFiles {
 
 // Fills the tables for the language and the screen size. A missing description throws "Missing resourrce!";
 // other failures are returned, with the tables as far as the load got (callers load into fresh tables).
+// When the description cannot be used, a copy of the version that fills the tables for the screen and the
+// language serves in its place, and stays as it is.
 LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_view languageCode, int screenWidth,
                              int screenHeight, ResourceTables& tables);
 
@@ -57,5 +59,6 @@ FormsAndLanguage FindFormsAndLanguage(TiXmlDocument& document, const std::string
 std::vector<std::u16string> ReadLanguageList(std::u16string_view copy);
 
 // The own name of the copy's language with that code: the text kLanguageNameText of the file its entry
-// names. The code itself when the copy, the entry, the file or the text is missing, empty or damaged.
+// names. The code itself when the copy, the entry, the file or the text is missing, empty or damaged, or
+// a text of the file does not convert to wide text.
 std::u16string ReadLanguageName(std::u16string_view copy, std::u16string_view code);

@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -73,6 +74,40 @@ bool IsFirstStart()
     StreamHandle copy = OpenSettingsFileReadOnly(kUiDescriptionCopyFile);
     return copy->peek() == std::char_traits<char>::eof();
 }
+
+// Until the first start's dialogs are through, what it wrote is taken back when the start ends, by a
+// closed window or an error: the cached description that marks a first start as made, and the player
+// list as it was. The next start is then a first start again, "Player 1" made afresh included.
+class FirstStartRollback {
+public:
+    explicit FirstStartRollback(bool firstStart) : m_pending(firstStart)
+    {
+        std::string bytes;
+        if (m_pending && ReadWholeFile(SettingsPath(kUsersFileName), bytes)) m_players = std::move(bytes);
+    }
+    FirstStartRollback(const FirstStartRollback&) = delete;
+    FirstStartRollback& operator=(const FirstStartRollback&) = delete;
+    ~FirstStartRollback()
+    {
+        if (!m_pending) return;
+        try {
+            DeleteSettingsFile(kUiDescriptionCopyFile);
+            if (!m_players)
+                DeleteSettingsFile(kUsersFileName);
+            else if (!WriteSettingsFile(kUsersFileName, *m_players))
+                std::fprintf(stderr, "korvane: the player list could not be restored\n");
+        } catch (const std::exception& e) {
+            // Unwinding may be under way: report, never throw.
+            std::fprintf(stderr, "korvane: the first start could not be taken back: %s\n", e.what());
+        }
+    }
+
+    void MarkThrough() { m_pending = false; }
+
+private:
+    bool m_pending;
+    std::optional<std::string> m_players; // none: there was no list
+};
 
 // The tables for the player's language. A stored language whose file is missing or broken would end
 // every start: the first language entry serves instead. Whatever still fails leaves the tables empty,
@@ -108,7 +143,8 @@ void DrawStartUpPicture()
 
 // The first start's dialogs over the start-up picture, then the world behind the loading screen with
 // its hint pages. Returns t0 for the minimum logo time: the end of the dialogs.
-std::uint32_t RunFirstStartDialogs(Application& app, int width, int height, bool playerOneCreated)
+std::uint32_t RunFirstStartDialogs(Application& app, int width, int height, bool playerOneCreated,
+                                   FirstStartRollback& rollback)
 {
     app.CreateMainWindow(width, height);
     plexa::virtual_window_controller level;
@@ -119,12 +155,13 @@ std::uint32_t RunFirstStartDialogs(Application& app, int width, int height, bool
     NewUserRequest newPlayer;
     newPlayer.Run();
     if (playerOneCreated && newPlayer.done) DeleteUserRequest(std::u16string(kFirstPlayerName), false).Run();
+    const std::uint32_t t0 = TickSeconds();
+    // A window closed in a dialog leaves the first start to be made again, and nothing to save.
+    if (IsClosing()) return t0;
+    rollback.MarkThrough();
     // The live copy is the active player's from here on: the entered player's, or the kept one's with
     // the language just chosen.
     State().profileIsLive = true;
-    const std::uint32_t t0 = TickSeconds();
-    // Loading the skin for a program being closed would only hold the close up.
-    if (IsClosing()) return t0;
 
     FirstStartFlag = true;
     GameWorld::Instance();
@@ -158,6 +195,8 @@ int StartAndRunProgram(const IntroSteps& intro)
     }
     plexa::set_frame_period(kStartUpFramePeriodCode);
 
+    const bool firstStart = IsFirstStart();
+    FirstStartRollback rollback(firstStart);
     UserList users;
     users.Load();
     bool playerOneCreated = false;
@@ -169,7 +208,6 @@ int StartAndRunProgram(const IntroSteps& intro)
     UserProfile profile(users.GetActiveUserName());
     LoadUserSettings(profile, users.ActiveId());
 
-    const bool firstStart = IsFirstStart();
     LoadUiTables(profile.options.GetLanguage(), w, h);
     ResourceManager& resources = ResourceManager::Instance();
 
@@ -207,7 +245,7 @@ int StartAndRunProgram(const IntroSteps& intro)
     std::uint32_t t0 = TickSeconds();
 
     if (IsClosing()) return 0;
-    if (firstStart) t0 = RunFirstStartDialogs(app, w, h, playerOneCreated);
+    if (firstStart) t0 = RunFirstStartDialogs(app, w, h, playerOneCreated, rollback);
     if (IsClosing()) return 0;
 
     plexa::load_glyphs(OpenResource(kGlyphLibraryFile));
