@@ -5,10 +5,12 @@
 #include "app/net/score_server_settings.h"
 #include "app/profile/high_score_table.h"
 #include "support/fake_score_server.h"
+#include "support/online_table.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -127,6 +129,33 @@ TEST_F(ScoreClientTest, OnlineTableIsCappedToItsBestEntries)
     EXPECT_EQ(std::prev(table.GetEntries().end())->second.score, 10 * (rows - static_cast<int>(kOnlineTableMaxEntries) + 1));
 }
 
+// A reply of three times the cap in every order of scores keeps the rows the whole table would list first,
+// in its order: highest score first, equal scores as the reply sent them. (bench/net times 24,000 rows.)
+TEST_F(ScoreClientTest, LongOnlineTableKeepsItsBestRowsInTableOrderWhateverTheScoreOrder)
+{
+    using test_support::ScoreOrder;
+    constexpr int kRows = 3 * static_cast<int>(kOnlineTableMaxEntries);
+    for (ScoreOrder order : {ScoreOrder::Falling, ScoreOrder::Equal, ScoreOrder::Rising, ScoreOrder::Shuffled,
+                             ScoreOrder::FewValues}) {
+        SCOPED_TRACE(test_support::ScoreOrderName(order));
+        const std::vector<int> scores = test_support::OnlineScores(order, kRows);
+        HighScoreTable table(2);
+        ASSERT_EQ(ReadOnlineHighScores(table, test_support::OnlineTableDocument(scores)), 1);
+
+        std::vector<int> rows(kRows);
+        for (int i = 0; i < kRows; ++i) rows[static_cast<std::size_t>(i)] = i;
+        std::stable_sort(rows.begin(), rows.end(), [&scores](int a, int b) {
+            return scores[static_cast<std::size_t>(a)] > scores[static_cast<std::size_t>(b)];
+        });
+        rows.resize(kOnlineTableMaxEntries);
+        std::vector<std::pair<int, int>> expected;
+        for (int row : rows) expected.emplace_back(scores[static_cast<std::size_t>(row)], row);
+        std::vector<std::pair<int, int>> kept;
+        for (const auto& [score, entry] : table.GetEntries()) kept.emplace_back(entry.score, entry.file_index);
+        EXPECT_EQ(kept, expected);
+    }
+}
+
 TEST_F(ScoreClientTest, ErrorStatusIsAFailureAndItsPageIsNeverTheReply)
 {
     for (int status : {404, 500, 302, 199}) {
@@ -178,6 +207,55 @@ TEST_F(ScoreClientTest, ReplyOfTheSizeLimitIsWholeAndOneByteMoreFails)
         m_server.AnswerOversized(limits.maxReplyBytes + 1, announce);
         EXPECT_EQ(HttpPostForm(kHighScoresPath, {}, reply), -1) << announce;
         EXPECT_EQ(reply, "");
+    }
+}
+
+// A failed request leaves one line on standard error naming the request and the reason, without the
+// connection's user name or password.
+TEST_F(ScoreClientTest, AFailureIsReportedOnStandardErrorWithoutTheCredentials)
+{
+    constexpr const char* kUser = "secret-user";
+    constexpr const char* kPassword = "secret-pass";
+    std::optional<FakeScoreServer> closed(std::in_place);
+    const int closedPort = closed->Port();
+    closed.reset();
+    const auto settingsFor = [&](int port) {
+        ScoreServerSettings settings;
+        settings.server = {"127.0.0.1", port, kUser, kPassword};
+        settings.limits = FakeScoreServer::QuickLimits();
+        settings.limits.maxReplyBytes = 4096;
+        return ScoreServerSettingsText(settings);
+    };
+    const struct {
+        const char* name;
+        std::optional<std::string> file;
+        void (*answer)(FakeScoreServer&);
+        const char* reason;
+    } cases[] = {
+        {"error status", settingsFor(m_server.Port()), [](FakeScoreServer& s) { s.AnswerWithStatus(500, "x"); },
+         "HTTP status 500"},
+        {"reply too long", settingsFor(m_server.Port()), [](FakeScoreServer& s) { s.AnswerOversized(5000, false); },
+         "reply too long"},
+        {"not a table", settingsFor(m_server.Port()),
+         [](FakeScoreServer& s) { s.AnswerWithStatus(200, "<html><body>secret-pass</body></html>"); }, "no high-score table"},
+        {"nothing listening", settingsFor(closedPort), [](FakeScoreServer&) {}, ""},
+        {"no settings", std::nullopt, [](FakeScoreServer&) {}, "no score_server.conf"},
+        {"unusable settings", "host = 127.0.0.1\nuser = secret-user\npassword secret-pass\n",
+         [](FakeScoreServer&) {}, "line 3 of score_server.conf"},
+    };
+    for (const auto& c : cases) {
+        m_folder.ClearSettings();
+        if (c.file) m_folder.WriteSetting("score_server.conf", *c.file);
+        c.answer(m_server);
+        HighScoreTable table(0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(FetchOnlineHighScores(table), 0) << c.name;
+        const std::string diagnostic = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(diagnostic.rfind(std::string("korvane: score server, ") + kHighScoresPath + ": ", 0), 0u)
+            << c.name << ": " << diagnostic;
+        EXPECT_NE(diagnostic.find(c.reason), std::string::npos) << c.name << ": " << diagnostic;
+        EXPECT_EQ(std::count(diagnostic.begin(), diagnostic.end(), '\n'), 1) << c.name << ": " << diagnostic;
+        EXPECT_EQ(diagnostic.find("secret"), std::string::npos) << c.name << ": " << diagnostic;
     }
 }
 

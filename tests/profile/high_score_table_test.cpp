@@ -1,10 +1,13 @@
 // The high-score tables: placing, replay numbers, the file's layout and lenient reading.
 #include "app/profile/high_score_table.h"
 
+#include "app/profile/stored_xml.h"
+#include "support/online_table.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -58,6 +61,52 @@ TEST_F(HighScoreTableTest, EleventhEntryDoesNotPlaceAndOnlyTenAreSaved)
     ASSERT_TRUE(loaded.Load(1));
     ASSERT_EQ(loaded.GetEntries().size(), 10u);
     EXPECT_EQ(std::prev(loaded.GetEntries().end())->second.file_index, 9);
+}
+
+// Every insert's place and the rows kept, in every order of scores, with and without a limit, against
+// the rule itself: a new entry goes after every entry whose score is at least its own, and a limited
+// table keeps what the whole table would hold first.
+TEST_F(HighScoreTableTest, PlacesAndRowsFollowTheRuleInEveryScoreOrder)
+{
+    using test_support::ScoreOrder;
+    constexpr int kRows = 400;
+    constexpr std::size_t kLimit = 25;
+    for (ScoreOrder order : {ScoreOrder::Falling, ScoreOrder::Equal, ScoreOrder::Rising, ScoreOrder::Shuffled,
+                             ScoreOrder::FewValues}) {
+        for (bool limited : {false, true}) {
+            SCOPED_TRACE(std::string(test_support::ScoreOrderName(order)) + (limited ? ", limited" : ""));
+            const std::vector<int> scores = test_support::OnlineScores(order, kRows);
+            HighScoreTable table(0);
+            if (limited) table.LimitEntries(kLimit);
+            for (int i = 0; i < kRows; ++i) {
+                const int score = scores[static_cast<std::size_t>(i)];
+                const auto ahead = std::count_if(scores.begin(), scores.begin() + i, [score](int s) { return s >= score; });
+                ASSERT_EQ(table.Insert(Entry(score, i)), ahead < kHighScorePlaces ? ahead : -1) << "row " << i;
+            }
+            std::vector<int> rows(kRows);
+            for (int i = 0; i < kRows; ++i) rows[static_cast<std::size_t>(i)] = i;
+            std::stable_sort(rows.begin(), rows.end(), [&scores](int a, int b) {
+                return scores[static_cast<std::size_t>(a)] > scores[static_cast<std::size_t>(b)];
+            });
+            if (limited) rows.resize(kLimit);
+            std::vector<std::tuple<int, int, std::u16string>> expected;
+            for (int row : rows) expected.emplace_back(scores[static_cast<std::size_t>(row)], row, u"P");
+            EXPECT_EQ(Rows(table), expected);
+        }
+    }
+}
+
+TEST_F(HighScoreTableTest, LimitCutsAFullerTableAtOnce)
+{
+    HighScoreTable table(0);
+    for (int i = 0; i < 6; ++i) table.Insert(Entry(10 * (i % 3), i));
+    table.LimitEntries(4);
+    EXPECT_EQ(Rows(table), (std::vector<std::tuple<int, int, std::u16string>>{
+                               {20, 2, u"P"}, {20, 5, u"P"}, {10, 1, u"P"}, {10, 4, u"P"}}));
+    table.Insert(Entry(30, 6));
+    table.Insert(Entry(10, 7));
+    EXPECT_EQ(Rows(table), (std::vector<std::tuple<int, int, std::u16string>>{
+                               {30, 6, u"P"}, {20, 2, u"P"}, {20, 5, u"P"}, {10, 1, u"P"}}));
 }
 
 TEST_F(HighScoreTableTest, FirstFreeFileIndex)
@@ -117,6 +166,24 @@ TEST_F(HighScoreTableTest, ReadingKeepsEveryGoodRecord)
     const HighScoreEntry& first = table.GetEntries().begin()->second;
     EXPECT_EQ(first.os, u"X");
     EXPECT_TRUE((first.towers == std::vector<TowerRecord>{{2, 3, 3, 4}}));
+}
+
+// The tables' numbers read as a string stream reads them: white space before, one sign, anything after
+// the digits; nothing out of range.
+TEST_F(HighScoreTableTest, NumbersReadAsAStreamReadsThem)
+{
+    for (const char* text : {"12", "-7", "+5", "007", " \t\n\v\f\r42", "12abc", "12 ", "-0", "2147483647",
+                             "-2147483648", "2147483648", "-2147483649", "99999999999999999999", "", " ", "+",
+                             "-", "+-5", "-+5", "--5", "++5", "- 5", "x1", "0x10", "1e3", "\xC2\xA0" "3"}) {
+        std::istringstream stream(text);
+        int expected = 0;
+        const bool readable = static_cast<bool>(stream >> expected);
+        TiXmlElement element("record");
+        element.SetAttribute("score", text);
+        int read = -99;
+        EXPECT_EQ(ReadIntAttribute(element, "score", read), readable) << '"' << text << '"';
+        EXPECT_EQ(read, readable ? expected : -99) << '"' << text << '"';
+    }
 }
 
 TEST_F(HighScoreTableTest, UnreadableInputGivesAnEmptyTable)

@@ -5,6 +5,8 @@
 
 #include "app/net/score_client.h"
 #include "app/resources/resource_manager.h"
+#include "base/utf.h"
+#include "gui/painters.h"
 #include "host/window_messages.h"
 #include "plexa/plexa_fixture.h"
 #include "support/fake_score_server.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -268,6 +271,95 @@ TEST_F(HighScoreListTest, ARowShowsTheNameAboveASystemTextOrOnTheMiddleLine)
     EXPECT_TRUE(plexa_test::near_pixel(plexa::screen_surface()->pixel(12, 105), 0xFFDFEFD4u)) << "highlight fill";
 }
 
+// The row painted on a cleared screen: its pixels, row by row.
+std::vector<uint32_t> PaintedRow(const plexa::rect& row, const std::u16string& name, const std::u16string& os)
+{
+    auto screen = plexa::screen_surface();
+    std::memset(screen->pixels(), 0xE1, screen->byte_count());
+    HighScoreEntry entry;
+    entry.name = name;
+    entry.os = os;
+    entry.score = 900;
+    const HighScoreRow shown(entry, 1);
+    plexa::paint_clip(*screen, 0, 0, screen->width() - 1, screen->height() - 1);
+    PaintScoreRow(row, false, &shown);
+    std::vector<uint32_t> pixels;
+    for (int y = row.y0; y <= row.y1; ++y)
+        for (int x = row.x0; x <= row.x1; ++x) pixels.push_back(screen->pixel(x, y));
+    return pixels;
+}
+
+// Whether two paints of the row agree in the columns from x on.
+bool SameFrom(const plexa::rect& row, int x, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    const int width = row.x1 - row.x0 + 1;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (row.x0 + static_cast<int>(i) % width >= x && a[i] != b[i]) return false;
+    return true;
+}
+
+// A server's names and system texts keep to their cells: a long name stops before the score (and, on the
+// middle line, before the play box), a long system text before the play box; control characters show
+// nothing at all.
+TEST_F(HighScoreListTest, AServersTextsKeepToTheirCellsAndShowNoControlCharacters)
+{
+    const plexa::rect row{10, 100, 210, 140};
+    // o = 206, the play box from x = 188; the score "900" ends at o.
+    const int scoreLeft = 206 - FontSet::Instance().SmallFont()->TextWidth(u"900");
+    const int playBoxLeft = 210 - 15 - 7;
+    const std::u16string longName(100000, u'W');
+    const std::u16string longOs = u"Windows Mobile " + std::u16string(100000, u'6');
+    const struct {
+        const char* name;
+        std::u16string name1, os1, name2, os2;
+        int from;
+    } cases[] = {
+        {"long name on the middle line", longName, u"", u"", u"", std::min(scoreLeft, playBoxLeft)},
+        {"long name above a system text", longName, u"X", u"", u"X", scoreLeft},
+        {"long system text", u"Ada", longOs, u"Ada", u"X", playBoxLeft},
+        {"control characters", u"A\u0001d\ta\r\n\u007F\u0085\u009F!", u"P\u0002C\u001B", u"Ada!", u"PC", row.x0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint32_t> shown = PaintedRow(row, c.name1, c.os1);
+        const std::vector<uint32_t> plain = PaintedRow(row, c.name2, c.os2);
+        EXPECT_TRUE(SameFrom(row, c.from, shown, plain)) << c.name;
+        EXPECT_FALSE(SameFrom(row, row.x0, shown, PaintedRow(row, u"", u""))) << c.name << ": the text is drawn";
+    }
+}
+
+// While the frame opens, its clip narrows every row's drawing.
+TEST_F(HighScoreListTest, RowsPaintInsideTheFramesOpening)
+{
+    SaveTable(1, {{u"Ada", 90, 0}});
+    ShowHighScoreListScreen({0, 1});
+    ListRow& first = *List().list->Rows()[0];
+    const plexa::rect panel = plexa::window::rect(List().list->Panel().Handle());
+    const plexa::rect clip = first.Panel()->ClipRect();
+    const plexa::rect row{panel.x0 + clip.x0, panel.y0 + clip.y0, panel.x0 + clip.x1, panel.y0 + clip.y1};
+    const int middle = (row.x0 + row.x1) / 2;
+
+    auto screen = plexa::screen_surface();
+    std::memset(screen->pixels(), 0xE1, screen->byte_count());
+    plexa::paint_clip(*screen, 0, 0, screen->width() - 1, screen->height() - 1);
+    SetFrameClipRect({0, 0, middle, screen->height()});
+    plexa::paint_event paint;
+    paint.origin_x = panel.x0;
+    paint.origin_y = panel.y0;
+    paint.bounds = clip;
+    paint.update = clip;
+    first.SendOwnEvent(plexa::event(paint));
+    bool inside = false;
+    bool outside = false;
+    for (int y = row.y0; y <= row.y1; ++y) {
+        for (int x = row.x0; x <= row.x1; ++x) {
+            const bool ink = screen->pixel(x, y) != 0xE1E1E1E1u;
+            (x <= middle ? inside : outside) |= ink;
+        }
+    }
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(outside) << "drawn right of the frame's opening";
+}
+
 // ---- layout at every size set ----
 
 template <class Size>
@@ -350,6 +442,31 @@ TYPED_TEST(HighScoreListLayoutTest, LaysOutInsideTheFrameWithoutOverlap)
     }));
     this->TapWidget(*screen.toggle);
     EXPECT_TRUE(dialog_test::Script().empty());
+}
+
+// A long on-line table scrolled to its end: places up to the cap, a name longer than its row, one with
+// control characters and long system texts. KORVANE_SHOTS names a folder to write it to.
+TYPED_TEST(HighScoreListLayoutTest, AServersLongTableShowsEachTextInItsCell)
+{
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
+    auto& screen = *this->template Current<HighScoreListScreen>();
+    ListBoxModel& model = screen.list->List();
+    const int rows = static_cast<int>(kOnlineTableMaxEntries);
+    for (int place = 1; place <= rows; ++place) {
+        HighScoreEntry entry;
+        entry.score = 2000000 - place;
+        entry.name = u"Player " + DecimalText(place);
+        entry.os = place % 2 ? u"Windows Mobile 6.1" : u"";
+        if (place == rows - 3) entry.name = std::u16string(100000, u'W');
+        if (place == rows - 2) entry.name = u"Tab\there\r\nbell\u0007 esc\u001B del\u007F c1\u0085!";
+        if (place == rows - 1) entry.os = u"Pocket PC " + std::u16string(1000, u'9');
+        model.Entries().push_back(std::make_shared<HighScoreRow>(entry, place));
+    }
+    model.SetTop(rows - static_cast<int>(screen.list->Rows().size()));
+    model.SetSelected(rows - 2);
+    model.Notify();
+    for (int i = 0; i < 12; ++i) this->Frame();
+    test_support::WriteScreenShot("high_score_list_online_long");
 }
 
 } // namespace

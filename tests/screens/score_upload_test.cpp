@@ -154,8 +154,13 @@ TEST_F(ScoreUploadTest, SentOnlyWhenTheServerAnswersExactlyOk)
         SCOPED_TRACE(c.reply);
         server.SetUploadReply(c.reply);
         HighScoreRecord record(u"Ada", u"Owls", PlacedResult());
+        testing::internal::CaptureStderr();
         UploadScore(record);
+        const std::string diagnostic = testing::internal::GetCapturedStderr();
         EXPECT_EQ(record.sent, c.sent);
+        // Whoever sets up the server learns why nothing was stored.
+        EXPECT_EQ(diagnostic.empty(), c.sent) << diagnostic;
+        if (!c.sent) EXPECT_NE(diagnostic.find("the upload was not stored"), std::string::npos) << diagnostic;
     }
     server.AnswerWithStatus(500, "ok\n");
     HighScoreRecord refused(u"Ada", u"Owls", PlacedResult());

@@ -5,6 +5,7 @@
 #include "app/profile/high_score_table.h"
 #include "host/http_post.h"
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -14,6 +15,11 @@ constexpr int kQuickGameBoardOffset = 1;
 constexpr int kOtherBoardOffset = 2;
 
 } // namespace
+
+void ReportScoreServerProblem(const std::string& path, const std::string& reason)
+{
+    std::fprintf(stderr, "korvane: score server, %s: %s\n", path.c_str(), reason.c_str());
+}
 
 std::string FormContentType()
 {
@@ -37,16 +43,26 @@ std::string BuildFormBody(const std::vector<FormPart>& parts)
 int HttpPostForm(const std::string& path, const std::vector<FormPart>& parts, std::string& reply)
 {
     try {
-        const std::optional<ScoreServerSettings> settings = LoadScoreServerSettings();
-        if (!settings) return -1;
+        std::string problem;
+        const std::optional<ScoreServerSettings> settings = LoadScoreServerSettings(&problem);
+        if (!settings) {
+            ReportScoreServerProblem(path, problem);
+            return -1;
+        }
         host::HttpPostRequest request{settings->server, path, FormContentType(), BuildFormBody(parts),
                                       settings->limits};
         host::HttpPostResult result;
         const bool answered = host::PostHttp(request, result);
         if (result.sent) reply.clear();
-        if (!answered) return -1;
+        if (!answered) {
+            ReportScoreServerProblem(path, result.error);
+            return -1;
+        }
         reply = std::move(result.body);
         return 0;
+    } catch (const std::exception& e) {
+        ReportScoreServerProblem(path, e.what());
+        return -1;
     } catch (...) {
         return -1;
     }
@@ -56,9 +72,9 @@ int ReadOnlineHighScores(HighScoreTable& table, const std::string& reply)
 {
     if (reply.empty()) return 0;
     const int boardOffset = table.Kind() == 0 ? kQuickGameBoardOffset : kOtherBoardOffset;
-    const bool read = table.LoadFromBytes(boardOffset, reply);
-    table.KeepFirst(kOnlineTableMaxEntries);
-    return read ? 1 : 0;
+    // Capped while reading: a long reply never holds more than the cap in memory.
+    table.LimitEntries(kOnlineTableMaxEntries);
+    return table.LoadFromBytes(boardOffset, reply) ? 1 : 0;
 }
 
 int FetchOnlineHighScores(HighScoreTable& table)
@@ -67,6 +83,11 @@ int FetchOnlineHighScores(HighScoreTable& table)
                                        std::to_string(table.Kind())}};
     std::string reply;
     // A failed request leaves the reply empty, which reads as no table.
-    HttpPostForm(kHighScoresPath, parts, reply);
-    return ReadOnlineHighScores(table, reply);
+    const bool answered = HttpPostForm(kHighScoresPath, parts, reply) == 0;
+    const int read = ReadOnlineHighScores(table, reply);
+    if (answered && read == 0) {
+        ReportScoreServerProblem(kHighScoresPath, reply.empty() ? "an empty reply, no table"
+                                                                : "the reply is no high-score table, or not all of one");
+    }
+    return read;
 }

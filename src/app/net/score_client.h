@@ -36,14 +36,19 @@ std::string FormContentType();
 // the value unchanged and "\r\n"; then "--913114112--" with nothing after it.
 std::string BuildFormBody(const std::vector<FormPart>& parts);
 
+// One line on standard error for whoever sets up the server: the request's path and why it failed.
+// The reasons never hold the credentials.
+void ReportScoreServerProblem(const std::string& path, const std::string& reason);
+
 // Posts the parts as a multipart form to the score server's path. 0 when the request was sent and a 2xx reply
 // read whole (reply then holds exactly its body), -1 on any failure (no server configured, no connection, an
-// error status, a reply too slow or too long). reply is cleared only once the request was sent, so a request
-// that never went out leaves it as it was. Never throws.
+// error status, a reply too slow or too long), whose reason goes to standard error. reply is cleared only
+// once the request was sent, so a request that never went out leaves it as it was. Never throws.
 int HttpPostForm(const std::string& path, const std::vector<FormPart>& parts, std::string& reply);
 
 // Fills a table constructed for game kind k with the server's table of kind k. 1 when the reply read as a
-// high-score document, 0 otherwise (also for an empty reply or a failed request; what was read is kept).
+// high-score document, 0 otherwise (also for an empty reply or a failed request; what was read is kept). An
+// answer that does not read as a table is reported on standard error.
 int FetchOnlineHighScores(HighScoreTable& table);
 // The reading half of FetchOnlineHighScores: the server's reply into the table, at most
 // kOnlineTableMaxEntries entries kept.

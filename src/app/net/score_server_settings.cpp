@@ -2,8 +2,11 @@
 #include "app/net/score_server_settings.h"
 
 #include "base/files.h"
+#include "base/utf.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -22,6 +25,11 @@ constexpr std::string_view kTotalTimeout = "total_timeout_ms";
 constexpr std::string_view kLowSpeedBytes = "low_speed_bytes_per_second";
 constexpr std::string_view kLowSpeedSeconds = "low_speed_seconds";
 constexpr std::string_view kMaxReply = "max_reply_bytes";
+constexpr std::string_view kKeys[] = {kHost,          kPort,         kUser,          kPassword, kConnectTimeout,
+                                      kTotalTimeout, kLowSpeedBytes, kLowSpeedSeconds, kMaxReply};
+
+// Editors on some systems put one before the first key.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text)
 {
@@ -72,29 +80,52 @@ bool ReadSetting(std::string_view key, std::string_view value, ScoreServerSettin
     return false;
 }
 
+std::string FileName()
+{
+    return wide_to_utf8(kScoreServerSettingsFileName);
+}
+
+// Why a line is unusable: names a key only when it is one of ours, since a mistyped line may hold a password.
+std::string LineProblem(int line, std::string_view key, bool hasEquals)
+{
+    std::string problem = "line " + std::to_string(line) + " of " + FileName();
+    if (!hasEquals) return problem + " is not \"key = value\"";
+    if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) return problem + " has an unknown key";
+    return problem + " has an unusable " + std::string(key);
+}
+
 } // namespace
 
-std::optional<ScoreServerSettings> ParseScoreServerSettings(std::string_view text)
+std::optional<ScoreServerSettings> ParseScoreServerSettings(std::string_view text, std::string* problem)
 {
+    const auto fail = [problem](std::string why) {
+        if (problem) *problem = std::move(why);
+        return std::nullopt;
+    };
+    if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
     ScoreServerSettings settings;
-    while (!text.empty()) {
+    for (int number = 1; !text.empty(); ++number) {
         const auto end = text.find('\n');
         std::string_view line = Trim(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == '#') continue;
         const auto equals = line.find('=');
-        if (equals == std::string_view::npos) return std::nullopt;
-        if (!ReadSetting(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), settings)) return std::nullopt;
+        if (equals == std::string_view::npos) return fail(LineProblem(number, {}, false));
+        const std::string_view key = Trim(line.substr(0, equals));
+        if (!ReadSetting(key, Trim(line.substr(equals + 1)), settings)) return fail(LineProblem(number, key, true));
     }
-    if (settings.server.host.empty()) return std::nullopt;
+    if (settings.server.host.empty()) return fail(FileName() + " names no host");
     return settings;
 }
 
-std::optional<ScoreServerSettings> LoadScoreServerSettings()
+std::optional<ScoreServerSettings> LoadScoreServerSettings(std::string* problem)
 {
     std::string text;
-    if (!ReadWholeFile(SettingsPath(kScoreServerSettingsFileName), text)) return std::nullopt;
-    return ParseScoreServerSettings(text);
+    if (!ReadWholeFile(SettingsPath(kScoreServerSettingsFileName), text)) {
+        if (problem) *problem = "no " + FileName() + " in the settings folder";
+        return std::nullopt;
+    }
+    return ParseScoreServerSettings(text, problem);
 }
 
 std::string ScoreServerSettingsText(const ScoreServerSettings& settings)

@@ -1,7 +1,7 @@
 // Where the score server is: the settings file "score_server.conf" in the settings folder. No address or
 // credential is built into the program; without this file every on-line request fails at once.
 //
-// One "key = value" per line; blank lines and lines starting with '#' are ignored; blanks around keys and
+// UTF-8, with or without a byte-order mark. One "key = value" per line; blank lines and lines starting with '#' are ignored; blanks around keys and
 // values are dropped. Keys:
 //   host      the server's host name or address (required)
 //   port      1..65535, default 80
@@ -27,9 +27,10 @@ struct ScoreServerSettings {
     bool operator==(const ScoreServerSettings&) const = default;
 };
 
-// Nothing when no host is given or a line is unusable.
-std::optional<ScoreServerSettings> ParseScoreServerSettings(std::string_view text);
-// Reads the file from the settings folder; nothing when it is missing or unusable.
-std::optional<ScoreServerSettings> LoadScoreServerSettings();
+// Nothing when no host is given or a line is unusable; problem, when given, then says why (the line and
+// what is wrong with it, never a value).
+std::optional<ScoreServerSettings> ParseScoreServerSettings(std::string_view text, std::string* problem = nullptr);
+// Reads the file from the settings folder; nothing when it is missing or unusable, with problem as above.
+std::optional<ScoreServerSettings> LoadScoreServerSettings(std::string* problem = nullptr);
 // The file's text for these settings (it parses back to them).
 std::string ScoreServerSettingsText(const ScoreServerSettings& settings);

@@ -144,12 +144,16 @@ int HighScoreTable::Insert(HighScoreEntry entry)
     int score = entry.score;
     // A multimap inserts after the entries of an equal key, so ties keep their insertion order.
     auto it = m_entries.insert(m_entries.upper_bound(score), {score, std::move(entry)});
-    auto place = std::distance(m_entries.begin(), it);
-    return place < kHighScorePlaces ? static_cast<int>(place) : -1;
+    // Counted no further than the places: walking a long on-line table made each insert linear.
+    int place = 0;
+    for (auto before = m_entries.begin(); before != it && place < kHighScorePlaces; ++before) ++place;
+    if (m_entries.size() > m_maxEntries) m_entries.erase(std::prev(m_entries.end()));
+    return place < kHighScorePlaces ? place : -1;
 }
 
-void HighScoreTable::KeepFirst(std::size_t count)
+void HighScoreTable::LimitEntries(std::size_t count)
 {
+    m_maxEntries = count;
     if (m_entries.size() <= count) return;
     m_entries.erase(std::next(m_entries.begin(), static_cast<std::ptrdiff_t>(count)), m_entries.end());
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,10 +44,12 @@ public:
     // The bytes Save writes.
     std::string Document(int boardOffset) const;
 
-    // The entry's place 0..9, or -1 when it does not place; the entry stays in the table either way.
+    // The entry's place 0..9, or -1 when it does not place; the entry stays in the table either way,
+    // unless a limit then drops the last entry.
     int Insert(HighScoreEntry entry);
-    // Drops every entry after the first count in table order.
-    void KeepFirst(std::size_t count);
+    // Keeps only the first count entries in table order, now and after every later insert: the table
+    // ends as it would holding every entry and cut once at the end.
+    void LimitEntries(std::size_t count);
     // The smallest replay number from 0 to the entry count that no entry uses.
     int FirstFreeFileIndex() const;
 
@@ -55,6 +58,7 @@ public:
 
 private:
     Entries m_entries;
+    std::size_t m_maxEntries = std::numeric_limits<std::size_t>::max();
     int m_kind;
 };
 

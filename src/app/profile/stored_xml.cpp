@@ -4,6 +4,7 @@
 #include "base/utf.h"
 #include "graphics/xml_text.h"
 
+#include <charconv>
 #include <sstream>
 #include <stdexcept>
 
@@ -12,6 +13,9 @@ namespace {
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// std::isspace in the classic locale.
+bool IsStreamSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
 
@@ -19,6 +23,8 @@ bool ParseStoredXml(TiXmlDocument& document, const std::string& bytes)
 {
     document.Clear();
     if (!IsNestingShallow(bytes)) return false;
+    // No row and column tracking: nothing reads them, and it costs a long on-line table dearly.
+    document.SetTabSize(0);
     TiXmlEncoding encoding = IsWellFormedUtf8(bytes) ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY;
     document.Parse(bytes.c_str(), nullptr, encoding);
     if (document.Error()) {
@@ -39,9 +45,17 @@ bool ReadIntAttribute(const TiXmlElement& element, const char* name, int& value)
 {
     const std::string* text = element.Attribute(std::string(name));
     if (!text) return false;
-    std::istringstream in(*text);
+    // As a stream's `>> int` reads it in the classic locale (leading white space, one optional sign,
+    // digits up to the first other character, nothing out of range), without a stream per number.
+    const char* at = text->data();
+    const char* const end = at + text->size();
+    while (at != end && IsStreamSpace(*at)) ++at;
+    const char* const digits = at != end && (*at == '+' || *at == '-') ? at + 1 : at;
+    if (digits == end || !IsDigit(*digits)) return false;
+    // from_chars takes a minus sign but no plus.
+    if (*at == '+') ++at;
     int number = 0;
-    if (!(in >> number)) return false;
+    if (std::from_chars(at, end, number).ec != std::errc()) return false;
     value = number;
     return true;
 }

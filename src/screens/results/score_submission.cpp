@@ -208,5 +208,7 @@ std::vector<FormPart> BuildUploadParts(const HighScoreRecord& record)
 void UploadScore(HighScoreRecord& record)
 {
     std::string reply;
-    record.sent = HttpPostForm(kUploadPath, BuildUploadParts(record), reply) == 0 && reply == kUploadAccepted;
+    const bool answered = HttpPostForm(kUploadPath, BuildUploadParts(record), reply) == 0;
+    record.sent = answered && reply == kUploadAccepted;
+    if (answered && !record.sent) ReportScoreServerProblem(kUploadPath, "the upload was not stored (no \"ok\" reply)");
 }

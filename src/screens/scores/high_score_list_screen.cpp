@@ -16,6 +16,7 @@
 #include "gui/scene_commands.h"
 #include "plexa/runtime.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -36,10 +37,48 @@ constexpr double kPlayBoxRadius = 5.0;
 constexpr int kPlayBoxGlyphInset = 2;
 constexpr PaletteColour kRowLine{0x808080, 200};
 
+// Between a row's texts, so that a cut text never touches the next.
+constexpr int kCellGap = 4;
+constexpr char16_t kFirstPrintable = 0x20;
+constexpr char16_t kDelete = 0x7F;
+constexpr char16_t kLastC1Control = 0x9F;
+
 int LocalBoardOffset()
 {
     const GameWorld* world = GameWorld::Current();
     return world ? world->Layout().Border() : kDefaultBoardOffset;
+}
+
+bool IsControlCharacter(char16_t c)
+{
+    return c < kFirstPrintable || (c >= kDelete && c <= kLastC1Control);
+}
+
+// A server's text as a cell shows it: no control characters, which the font draws as boxes, and no more
+// characters than the cell has columns, so a name of any length costs no more than one that fills it.
+std::u16string CellText(std::u16string_view text, int columns)
+{
+    std::u16string shown;
+    for (char16_t c : text) {
+        if (static_cast<int>(shown.size()) >= columns) break;
+        if (!IsControlCharacter(c)) shown += c;
+    }
+    return shown;
+}
+
+// The text aligned in the box as DrawScreenText draws it, but only in the columns left..right - 1.
+void DrawCellText(Font* font, std::u16string_view text, const plexa::rect& box, int flags, int left, int right)
+{
+    const std::shared_ptr<plexa::dib_surface> screen = plexa::screen_surface();
+    if (!screen || right <= left) return;
+    BaseRenderer& base = screen->base();
+    const agg::rect_i saved = base.clip_box();
+    const int x1 = std::max(saved.x1, left);
+    const int x2 = std::min(saved.x2, right - 1);
+    if (x2 < x1 || saved.y2 < saved.y1) return;
+    base.clip_box_naked(x1, saved.y1, x2, saved.y2);
+    DrawScreenText(font, CellText(text, right - left), box, flags);
+    base.clip_box_naked(saved.x1, saved.y1, saved.x2, saved.y2);
 }
 
 } // namespace
@@ -48,6 +87,8 @@ int LocalBoardOffset()
 
 void ScoreListRow::Paint(const plexa::paint_event& paint)
 {
+    // List boxes stay inside the frame while it opens.
+    ClipToFrame();
     // The row's clip rectangle lies in the list panel's window; the painter works in screen pixels.
     const plexa::rect& b = paint.bounds;
     const plexa::rect row{b.x0 + paint.origin_x, b.y0 + paint.origin_y, b.x1 + paint.origin_x, b.y1 + paint.origin_y};
@@ -72,11 +113,16 @@ void PaintScoreRow(const plexa::rect& row, bool highlighted, const HighScoreRow*
         const int dh = h - l;
         const int mid = l + dh / 2;
         const int w = font ? font->PixelHeight() + 1 : 1;
-        const int text = m + 2 * w;
-        DrawScreenText(font, DecimalText(shown->place), {m, l, o, h}, text_align::kLeft);
-        DrawScreenText(font, DecimalText(shown->entry.score), {text, mid, o, h}, text_align::kRight);
-
+        const std::u16string place = DecimalText(shown->place);
+        const std::u16string score = DecimalText(shown->entry.score);
+        // The texts start 2 w right of the place, or after a place too wide for that (the on-line list's).
+        const int text = std::max(m + 2 * w, font ? m + font->TextWidth(place) + kCellGap : 0);
+        const int scoreLeft = font ? o - font->TextWidth(score) : o;
         const plexa::rect box{x1 - dh / 2 - dh / 4, y0 + 2, x1 - dh / 4, y0 + dh / 2 + 2};
+
+        DrawCellText(font, place, {m, l, o, h}, text_align::kLeft, m, text - kCellGap);
+        DrawCellText(font, score, {text, mid, o, h}, text_align::kRight, text, x1);
+
         plexa::fill_round_rect(d, ToDouble(box), kPlayBoxRadius, kPlayBoxFill.colour, kPlayBoxFill.alpha);
         plexa::stroke_round_rect(d, ToDouble(box), kPlayBoxRadius, 1.0, kPlayBoxOutline.colour, kPlayBoxOutline.alpha);
         const int inset = kPlayBoxGlyphInset;
@@ -84,11 +130,13 @@ void PaintScoreRow(const plexa::rect& row, bool highlighted, const HighScoreRow*
         if (glyph.width > 0 && glyph.height > 0)
             plexa::draw_svg_cached(d, glyph_id::kPlay, glyph, {box.x0 + inset, box.y0 + inset});
 
+        // The name ends before the score beside it and, on the middle line, before the play box below it.
         if (!shown->entry.os.empty()) {
-            DrawScreenText(font, shown->entry.os, {text, l, o, mid}, text_align::kLeft);
-            DrawScreenText(font, shown->entry.name, {text, mid, o, h}, text_align::kLeft);
+            DrawCellText(font, shown->entry.os, {text, l, o, mid}, text_align::kLeft, text, box.x0 - kCellGap);
+            DrawCellText(font, shown->entry.name, {text, mid, o, h}, text_align::kLeft, text, scoreLeft - kCellGap);
         } else {
-            DrawScreenText(font, shown->entry.name, {text, mid, o, mid}, text_align::kLeft);
+            DrawCellText(font, shown->entry.name, {text, mid, o, mid}, text_align::kLeft, text,
+                         std::min(scoreLeft, box.x0) - kCellGap);
         }
     }
     plexa::fill_rect(d, {x0, y0, x1, y0}, kRowLine.colour, kRowLine.alpha);
