@@ -20,7 +20,7 @@ function(korvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# korvane_test(name SOURCES ... DEPS ...): one GoogleTest program per area, each suite a CTest test
+# korvane_test(name SOURCES ... DEPS ...): one GoogleTest program per area, each suite (or shard of one) a CTest test
 # "<name>.<suite>" labelled with the program's name (see gtest_suites.cmake). One case alone:
 # bin/<name> --gtest_filter=Suite.Case.
 function(korvane_test name)
