@@ -20,9 +20,9 @@ function(korvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# korvane_test(name SOURCES ... DEPS ...): one GoogleTest program per area, each suite (or shard of one) a CTest test
-# "<name>.<suite>" labelled with the program's name (see gtest_suites.cmake). One case alone:
-# bin/<name> --gtest_filter=Suite.Case.
+# korvane_test(name SOURCES ... DEPS ...): one GoogleTest program per area, each suite (or shard of one)
+# a CTest test "<name>.<suite>" labelled with the program's name (see gtest_suites.cmake). One case
+# alone: bin/<name> --gtest_filter=Suite.Case.
 function(korvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
