@@ -15,17 +15,27 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 } // namespace
 
-bool ParseStoredXml(TiXmlDocument& document, const std::string& bytes)
+bool ParseStoredXmlKeepingPart(TiXmlDocument& document, const std::string& bytes)
 {
     document.Clear();
     if (!IsNestingShallow(bytes)) return false;
     TiXmlEncoding encoding = IsWellFormedUtf8(bytes) ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY;
     document.Parse(bytes.c_str(), nullptr, encoding);
-    if (document.Error()) {
-        document.Clear();
-        return false;
-    }
-    return true;
+    return !document.Error();
+}
+
+bool ParseStoredXml(TiXmlDocument& document, const std::string& bytes)
+{
+    if (ParseStoredXmlKeepingPart(document, bytes)) return true;
+    document.Clear();
+    return false;
+}
+
+bool IsStoredWhole(const TiXmlElement& element, const std::string& bytes)
+{
+    std::ostringstream out;
+    out << element;
+    return bytes.find(std::move(out).str()) != std::string::npos;
 }
 
 std::string CompactXml(const TiXmlDocument& document)

@@ -1,9 +1,11 @@
 // The players screen's layout, its list of players and the requests behind its buttons.
 #include "screens/menus/players_screen.h"
 
+#include "app/dialogs/notice_box.h"
 #include "app/dialogs/player_requests.h"
 #include "app/profile/active_user.h"
 #include "app/profile/user_list.h"
+#include "app/resources/required_content.h"
 #include "gui/combo_box.h"
 #include "gui/painters.h"
 #include "gui/palette.h"
@@ -148,7 +150,10 @@ void PlayersScreen::DeleteChosen()
 
 void PlayersScreen::SelectChosen()
 {
-    SwitchActiveUser(Application::Instance()->Live(), *Chosen().name);
+    // The menu that follows names the player who is active on disk, switched or not.
+    if (!SwitchActiveUser(Application::Instance()->Live(), *Chosen().name))
+        ShowTextNotice(storage_text::kSettingsNotSaved);
+    if (!KeepDamagedActiveSettings().empty()) ShowTextNotice(storage_text::kSettingsKept);
     PostShowMainMenu(ShowMainMenuCommand());
 }
 
