@@ -432,7 +432,7 @@ TEST_F(GameOverTest, AResultThatCannotBeSavedIsNotEnteredAndChangesNoFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(test_support::FaultName(c.fault)) + ", " + c.file);
         m_posted.clear();
-        std::filesystem::remove_all(m_folder.Settings() / c.file);
+        for (const char* file : {"hiscore_0.xml", "replay_0_1.txt"}) std::filesystem::remove_all(m_folder.Settings() / file);
         WriteTable(0, {0});
         m_folder.WriteSetting("replay_0_0.txt", "kept");
         const std::string table = m_folder.ReadSetting("hiscore_0.xml");

@@ -156,7 +156,7 @@ TEST_F(ShellStartTest, AQuitThatCannotSaveTheSettingsSaysSoAndKeepsTheFile)
 TEST_F(ShellStartTest, AFirstStartInAFolderThatTakesNoFileTellsThePlayer)
 {
     bool told = false;
-    ThenWhen([] { return IsShown(kLanguageOkItem); }, [this] {
+    ThenWhen([] { return IsShown(kLanguageOkItem); }, [this, &told] {
         ThenTap(kLanguageOkItem);
         ThenEnter(u"Bob", kTextInputOkItem);
         // The new player cannot be written, and says so at once.
