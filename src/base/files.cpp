@@ -81,6 +81,22 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+// The file's whole bytes on disk, written and flushed; false (nothing left) when any step failed.
+// An existing file is never replaced.
+bool WriteNewFile(const fs::path& path, const std::string& bytes)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+// How many numbered copies of one damaged file are tried before giving up.
+constexpr int kMaxDamagedCopies = 1000;
+constexpr std::u16string_view kDamagedSuffix = u".damaged";
+
 } // namespace
 
 std::u16string GetApplicationFolder()
@@ -197,13 +213,38 @@ bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
     static std::atomic<unsigned> s_serial{0};
     fs::path temp = target;
     temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_serial++);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!WriteNewFile(temp, bytes)) return false;
+    if (::rename(temp.c_str(), target.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
+                                                      const std::function<bool(const std::string&)>& isDamaged)
+{
+    std::string bytes;
+    std::error_code ec;
+    const fs::path original = SettingsPath(name);
+    if (!fs::exists(original, ec) && !ec) return std::u16string();
+    if (!fs::is_regular_file(original, ec) || !ReadWholeFile(original, bytes)) return std::nullopt;
+    if (bytes.empty() || (isDamaged && !isDamaged(bytes))) return std::u16string();
+    for (int copy = 0; copy < kMaxDamagedCopies; ++copy) {
+        std::u16string copyName = std::u16string(name) + std::u16string(kDamagedSuffix);
+        if (copy > 0) {
+            const std::string number = "." + std::to_string(copy);
+            copyName.append(number.begin(), number.end());
+        }
+        const fs::path path = SettingsPath(copyName);
+        if (fs::exists(path, ec)) {
+            std::string kept;
+            if (ReadWholeFile(path, kept) && kept == bytes) return copyName;
+            continue;
+        }
+        if (WriteNewFile(path, bytes)) return copyName;
+        // Taken between the test and the write: try the next number.
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 int TakeSettingsWriteFailures()

@@ -5,11 +5,16 @@
 #include "base/shared_handle.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 using StreamHandle = SharedHandle<std::iostream>;
+
+// Thrown as a C string where a settings file that could not be written ends what the program was doing.
+inline constexpr const char* kCantOpenFileError = "Can't open file!";
 
 // The executable's folder with a trailing '/'; computed once and cached.
 std::u16string GetApplicationFolder();
@@ -35,6 +40,13 @@ void DeleteSettingsFile(std::u16string_view name);
 // Replaces a settings file atomically (temporary file, then rename). False when it failed;
 // the old file is then left as it was.
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes);
+// Keeps a copy of a settings file that did not read whole, before anything replaces it: under
+// "<name>.damaged", or "<name>.damaged.<n>" when that is taken, never over an earlier copy. A copy with
+// the same bytes already kept serves again. isDamaged, when given, judges the bytes first. The copy's
+// name; an empty name when there is nothing to keep (no file, no bytes, or sound ones); none when the
+// file could not be read or copied (something else stands in its place, or the folder takes no file).
+std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
+                                                      const std::function<bool(const std::string&)>& isDamaged = {});
 // The number of write-backs at release that failed since the last call (and resets it),
 // so the caller that let a handle go can still learn of a failure.
 int TakeSettingsWriteFailures();

@@ -73,4 +73,8 @@ struct GameResult {
     // Set whenever an entry was attempted, also when it did not place.
     int fileIndex = -1;
     bool playback = false;
+    // The entry placed but its table or replay could not be written: it was not entered.
+    bool saveFailed = false;
+    // The table's file was damaged and is kept as a copy.
+    bool damagedTableKept = false;
 };

@@ -23,7 +23,7 @@ void BindScreens()
     BindScreen<ShowPlayersCommand, PlayersScreen>();
     BindShowFunction<ShowHighScoresCommand>([](const HighScoreListRequest& r) { ShowHighScoreListScreen(r); });
     BindShowFunction<PlayReplayCommand>([](const ReplayRequest& request) { WatchReplay(request); });
-    BindScreen<ShowResultsCommand, ResultsScreen>();
+    BindShowFunction<ShowResultsCommand>([](const GameResult& result) { ShowResults(result); });
     BindScreen<ShowOptionsCommand, OptionsScreen>();
     BindShowFunction<ShowHelpTopicCommand>([](const int& textId) { ShowHelpTopicScreen(textId); });
 }

@@ -3,6 +3,7 @@
 #include "base/platform.h"
 #include "base/utf.h"
 #include "support/temp_folder.h"
+#include "support/write_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -113,28 +114,6 @@ TEST_F(FilesTest, ReadingAloneLeavesTheFileAsItWas)
 
 namespace {
 
-// Files may grow to `bytes` at most while it lives; a longer write fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 bool NoTemporaryLeft(const fs::path& folder)
 {
     for (const auto& entry : fs::directory_iterator(folder))
@@ -148,7 +127,7 @@ TEST_F(FilesTest, FailedWriteBackIsReportedAndKeepsTheOldFile)
 {
     PutSettings("locked.txt", "old");
     {
-        FileSizeLimit limit(4);
+        test_support::FileSizeLimit limit(4);
         {
             StreamHandle h = OpenSettingsFile(u"locked.txt");
             *h << "new content";
@@ -164,6 +143,36 @@ TEST_F(FilesTest, FailedWriteBackIsReportedAndKeepsTheOldFile)
     EXPECT_FALSE(WriteSettingsFile(u"dir.txt", "x"));
     EXPECT_TRUE(fs::is_directory(m_root / "settings" / "dir.txt"));
     EXPECT_TRUE(NoTemporaryLeft(m_root / "settings"));
+}
+
+TEST_F(FilesTest, DamagedFileIsKeptOnceUnderAFreeName)
+{
+    EXPECT_EQ(KeepDamagedSettingsFile(u"none.xml"), std::u16string()) << "nothing to keep";
+    fs::create_directories(m_root / "settings" / "dir.xml");
+    EXPECT_EQ(KeepDamagedSettingsFile(u"dir.xml"), std::nullopt) << "not a file";
+    fs::remove(m_root / "settings" / "dir.xml");
+    PutSettings("empty.xml", "");
+    EXPECT_EQ(KeepDamagedSettingsFile(u"empty.xml"), std::u16string()) << "nothing lost";
+
+    PutSettings("t.xml", "first");
+    EXPECT_EQ(KeepDamagedSettingsFile(u"t.xml", [](const std::string&) { return false; }), std::u16string());
+    EXPECT_FALSE(fs::exists(m_root / "settings" / "t.xml.damaged")) << "judged sound";
+    EXPECT_EQ(KeepDamagedSettingsFile(u"t.xml"), u"t.xml.damaged");
+    EXPECT_EQ(KeepDamagedSettingsFile(u"t.xml"), u"t.xml.damaged") << "the same bytes are kept once";
+    PutSettings("t.xml", "second");
+    EXPECT_EQ(KeepDamagedSettingsFile(u"t.xml"), u"t.xml.damaged.1");
+    EXPECT_EQ(Settings("t.xml.damaged"), "first");
+    EXPECT_EQ(Settings("t.xml.damaged.1"), "second");
+    EXPECT_EQ(Settings("t.xml"), "second") << "the file itself stays";
+
+    PutSettings("t.xml", "third");
+    {
+        test_support::ReadOnlyFolder readOnly(m_root / "settings");
+        if (!readOnly.Holds()) GTEST_SKIP() << "the folder cannot be made read-only here";
+        EXPECT_EQ(KeepDamagedSettingsFile(u"t.xml"), std::nullopt);
+    }
+    EXPECT_TRUE(NoTemporaryLeft(m_root / "settings"));
+    EXPECT_FALSE(fs::exists(m_root / "settings" / "t.xml.damaged.2"));
 }
 
 TEST_F(FilesTest, DeleteSettingsFile)

@@ -136,7 +136,7 @@ TEST_F(ActiveUserTest, PlayerNeverActiveInheritsTheLiveCopy)
 TEST_F(ActiveUserTest, DeletingTheActivePlayerLoadsTheNextOnesSettings)
 {
     ApplyActiveUserProfile(m_live);
-    ASSERT_TRUE(DeletePlayer(m_live, u"Anna"));
+    ASSERT_EQ(DeletePlayer(m_live, u"Anna"), PlayerChange::Made);
     EXPECT_FALSE(m_folder.HasSetting("UserSettings0.xml"));
     EXPECT_EQ(ActiveName(), u"Bo");
     ExpectLive(20, false, u"Bo");
@@ -151,11 +151,11 @@ TEST_F(ActiveUserTest, FirstStartHandsTheLiveCopyToTheNewPlayer)
     // "Player 1" was made automatically and never saved; the new player takes over the live options.
     std::filesystem::remove_all(m_folder.Settings());
     std::filesystem::create_directories(m_folder.Settings());
-    ASSERT_TRUE(AddPlayer(u"Player 1"));
+    ASSERT_EQ(AddPlayer(u"Player 1"), PlayerChange::Made);
     ApplyActiveUserProfile(m_live);
     m_options.language = u"de";
-    ASSERT_TRUE(AddPlayer(u"Dana"));
-    ASSERT_TRUE(DeletePlayer(m_live, u"Player 1"));
+    ASSERT_EQ(AddPlayer(u"Dana"), PlayerChange::Made);
+    ASSERT_EQ(DeletePlayer(m_live, u"Player 1"), PlayerChange::Made);
     EXPECT_EQ(ActiveName(), u"Dana");
     EXPECT_EQ(m_options.language, u"de");
     ASSERT_TRUE(SaveActiveUserProfile(m_live));
@@ -167,7 +167,7 @@ TEST_F(ActiveUserTest, DeletingAnInactivePlayerLeavesTheLiveCopy)
     ApplyActiveUserProfile(m_live);
     m_options.sound_wav = 33;
     m_folder.WriteSetting("UserData1.txt", "x");
-    ASSERT_TRUE(DeletePlayer(m_live, u"Bo"));
+    ASSERT_EQ(DeletePlayer(m_live, u"Bo"), PlayerChange::Made);
     EXPECT_FALSE(m_folder.HasSetting("UserData1.txt"));
     EXPECT_FALSE(m_folder.HasSetting("UserSettings1.xml"));
     EXPECT_TRUE(m_folder.HasSetting("UserSettings0.xml"));
@@ -177,22 +177,22 @@ TEST_F(ActiveUserTest, DeletingAnInactivePlayerLeavesTheLiveCopy)
 
 TEST_F(ActiveUserTest, RefusedRequestsChangeNoFile)
 {
-    ASSERT_TRUE(DeletePlayer(m_live, u"Cy"));
-    ASSERT_TRUE(DeletePlayer(m_live, u"Bo"));
+    ASSERT_EQ(DeletePlayer(m_live, u"Cy"), PlayerChange::Made);
+    ASSERT_EQ(DeletePlayer(m_live, u"Bo"), PlayerChange::Made);
     const std::string list = m_folder.ReadSetting("users.txt");
-    EXPECT_FALSE(DeletePlayer(m_live, u"Anna")) << "the last player stays";
+    EXPECT_EQ(DeletePlayer(m_live, u"Anna"), PlayerChange::Refused) << "the last player stays";
     EXPECT_TRUE(m_folder.HasSetting("UserSettings0.xml"));
-    EXPECT_FALSE(DeletePlayer(m_live, u"Nobody"));
-    EXPECT_FALSE(AddPlayer(u"Anna"));
-    ASSERT_TRUE(AddPlayer(u"Eve"));
-    EXPECT_FALSE(RenamePlayer(u"Eve", u"Anna"));
-    EXPECT_FALSE(RenamePlayer(u"Nobody", u"Zed"));
+    EXPECT_EQ(DeletePlayer(m_live, u"Nobody"), PlayerChange::Refused);
+    EXPECT_EQ(AddPlayer(u"Anna"), PlayerChange::Refused);
+    ASSERT_EQ(AddPlayer(u"Eve"), PlayerChange::Made);
+    EXPECT_EQ(RenamePlayer(u"Eve", u"Anna"), PlayerChange::Refused);
+    EXPECT_EQ(RenamePlayer(u"Nobody", u"Zed"), PlayerChange::Refused);
     UserList loaded;
     loaded.Load();
     ASSERT_EQ(loaded.Users().size(), 2u);
     EXPECT_EQ(loaded.Users()[1]->name, u"Eve");
     EXPECT_EQ(loaded.Users()[1]->id, 3) << "ids of deleted players are not reused";
-    ASSERT_TRUE(RenamePlayer(u"Eve", u"Eva"));
+    ASSERT_EQ(RenamePlayer(u"Eve", u"Eva"), PlayerChange::Made);
     EXPECT_NE(m_folder.ReadSetting("users.txt"), list);
 }
 

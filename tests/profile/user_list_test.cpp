@@ -141,6 +141,39 @@ TEST_F(UserListTest, DamagedListIsSetAsideBeforeANewOneIsWritten)
     EXPECT_FALSE(Loaded().IsDamaged());
 }
 
+// A list that lost its next id, or names ids above it, must never give a new player the id of a player
+// it lists or of player files still present: deleting the new player would delete another's files.
+TEST_F(UserListTest, NewIdIsAboveEveryListedIdAndEveryPlayerFile)
+{
+    struct Case {
+        const char* what;
+        std::string list;
+        std::vector<std::string> files;
+        PlayerRows players;
+        int newId;
+    };
+    const Case cases[] = {
+        {"byte-order mark before a good list", "\xEF\xBB\xBF" + kExample, {"UserSettings0.xml", "UserSettings3.xml"}, {}, 4},
+        {"next id that does not read", "x" + kExample.substr(1), {"UserSettings0.xml", "UserSettings3.xml"}, {}, 4},
+        {"next id too large", "99999999999" + kExample.substr(1), {"UserSettings3.xml"}, {}, 4},
+        {"next id below the listed ids", "1" + kExample.substr(1), {}, {{u"Anna", 0}, {u"Bo", 3}}, 4},
+        {"empty file", "", {"UserSettings0.xml", "UserData7.txt", "UserSettings12.xml.damaged", "UserSettingsX.xml"}, {}, 8},
+        {"an id given twice", "5\n0\n1\nA\0\n6\n1\nB\0\n6\n1\nC\0\n2"s, {}, {{u"A", 6}, {u"C", 2}}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ClearSettings();
+        m_folder.WriteSetting("users.txt", c.list);
+        for (const std::string& file : c.files) m_folder.WriteSetting(file, "kept");
+        UserList list = Loaded();
+        EXPECT_EQ(Players(list), c.players);
+        ASSERT_TRUE(list.AddUser(u"New"));
+        EXPECT_EQ(list.FindUserId(u"New"), c.newId);
+        ASSERT_TRUE(list.Save());
+        for (const std::string& file : c.files) EXPECT_EQ(m_folder.ReadSetting(file), "kept");
+    }
+}
+
 TEST_F(UserListTest, NamesAreUniqueAndComparedExactly)
 {
     UserList list;

@@ -24,6 +24,7 @@
 #include "sound/sounds.h"
 #include "support/pull_sound_engine.h"
 #include "support/temp_folder.h"
+#include "support/write_faults.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -410,6 +411,77 @@ TEST_F(GameOverTest, TheClosingJingleFollowsTheLivesLeft)
         EXPECT_EQ(result.won, c.won);
         EXPECT_EQ(PlayedJingle(), c.jingle);
     }
+}
+
+// A placed result whose table or replay cannot be written is not entered: the results screen gets no
+// place to offer, and the table, its replays and the folder are as they were.
+TEST_F(GameOverTest, AResultThatCannotBeSavedIsNotEnteredAndChangesNoFile)
+{
+    using test_support::WriteFault;
+    struct Case {
+        WriteFault fault;
+        const char* file;
+    };
+    const Case cases[] = {
+        {WriteFault::ReadOnlyFolder, "hiscore_0.xml"},
+        {WriteFault::DiskFull, "hiscore_0.xml"},
+        {WriteFault::DirectoryInPlace, "hiscore_0.xml"},
+        {WriteFault::DirectoryInPlace, "replay_0_1.txt"},
+    };
+    AddActivePlayer(u"Ada");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(test_support::FaultName(c.fault)) + ", " + c.file);
+        m_posted.clear();
+        for (const char* file : {"hiscore_0.xml", "replay_0_1.txt"}) std::filesystem::remove_all(m_folder.Settings() / file);
+        WriteTable(0, {0});
+        m_folder.WriteSetting("replay_0_0.txt", "kept");
+        const std::string table = m_folder.ReadSetting("hiscore_0.xml");
+        FinishGame(0, 3);
+        {
+            test_support::WriteFaultScope scope(c.fault, m_folder.Settings(), c.file);
+            if (!scope.Holds()) GTEST_SKIP() << "the folder cannot be made read-only here";
+            OnGameOver(*world);
+        }
+
+        const GameResult& result = PostedResult();
+        EXPECT_TRUE(result.saveFailed);
+        EXPECT_EQ(result.place, GameResult::kNotPlaced) << "nothing to send or to show in the list";
+        EXPECT_TRUE(result.towers.empty());
+        if (std::string(c.file) != "hiscore_0.xml" || c.fault != WriteFault::DirectoryInPlace)
+            EXPECT_EQ(m_folder.ReadSetting("hiscore_0.xml"), table);
+        EXPECT_EQ(m_folder.ReadSetting("replay_0_0.txt"), "kept");
+        EXPECT_FALSE(std::filesystem::is_regular_file(m_folder.Settings() / "replay_0_1.txt"));
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Settings()))
+            EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+// A damaged table is kept as a copy before the new result replaces it; the records it still holds
+// stay, and the replays of the records it lost are not given out again.
+TEST_F(GameOverTest, ADamagedTableIsKeptAndItsLostRecordsKeepTheirReplays)
+{
+    AddActivePlayer(u"Ada");
+    WriteTable(0, {0, 1, 2});
+    const std::string whole = m_folder.ReadSetting("hiscore_0.xml");
+    const std::string damaged = whole.substr(0, whole.rfind("<record") + 4);
+    m_folder.WriteSetting("hiscore_0.xml", damaged);
+    for (const char* replay : {"replay_0_0.txt", "replay_0_1.txt", "replay_0_2.txt"}) m_folder.WriteSetting(replay, replay);
+    FinishGame(0, 3);
+
+    OnGameOver(*world);
+
+    const GameResult& result = PostedResult();
+    EXPECT_TRUE(result.damagedTableKept);
+    EXPECT_FALSE(result.saveFailed);
+    EXPECT_EQ(result.place, 2);
+    EXPECT_EQ(result.fileIndex, 3) << "2 is the lost record's";
+    EXPECT_EQ(m_folder.ReadSetting("hiscore_0.xml.damaged"), damaged);
+    EXPECT_EQ(m_folder.ReadSetting("replay_0_2.txt"), "replay_0_2.txt");
+    HighScoreTable saved(0);
+    ASSERT_TRUE(saved.Load(kBorder));
+    std::vector<int> indices;
+    for (const auto& [score, entry] : saved.GetEntries()) indices.push_back(entry.file_index);
+    EXPECT_EQ(indices, (std::vector<int>{0, 1, 3}));
 }
 
 // Without an active player the finished game is not entered, but it is not lost either: the result

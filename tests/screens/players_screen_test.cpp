@@ -3,6 +3,7 @@
 #include "menu_screens_fixture.h"
 #include "screens/menus/players_screen.h"
 #include "support/player_list.h"
+#include "support/write_faults.h"
 
 namespace menu_screens_test {
 namespace {
@@ -222,6 +223,27 @@ TEST_F(PlayersScreenTest, SelectMakesTheChosenPlayerActiveAndGoesBack)
     EXPECT_TRUE(PayloadOf<ShowMainMenuCommand>(TakePosted()));
     EXPECT_EQ(StoredActivePlayer(), u"Bo");
     EXPECT_EQ(StoredPlayerNames(), (Names{u"Anna", u"Bo"}));
+}
+
+// A choice that cannot be saved is told; the menu follows with the player who is still active.
+TEST_F(PlayersScreenTest, ASelectThatCannotBeSavedIsToldAndChangesNoPlayer)
+{
+    Open({u"Anna", u"Bo"}, u"Anna");
+    const std::string players = m_folder.ReadSetting("users.txt");
+    TapRow(1);
+    bool told = false;
+    Script().push_back(WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this, &told] {
+        told = true;
+        Tap(kNoticeOkItem);
+    }));
+    {
+        test_support::FileSizeLimit full(test_support::WriteFaultScope::kRoomOnFullDisk);
+        TapWidget(*Players().select);
+    }
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(PayloadOf<ShowMainMenuCommand>(TakePosted()));
+    EXPECT_EQ(m_folder.ReadSetting("users.txt"), players);
+    EXPECT_EQ(StoredActivePlayer(), u"Anna");
 }
 
 } // namespace

@@ -378,6 +378,20 @@ TEST_F(ResultsTest, WithoutAnActivePlayerTheSubmitButtonShowsANoticeInsteadOfEnd
     EXPECT_TRUE(IsVisible(*s.submit));
 }
 
+// Game over could not save the placed result: the screen says so and offers nothing to send.
+TEST_F(ResultsTest, AResultThatWasNotSavedIsToldAndOffersNothingToSend)
+{
+    GameResult result = PlacedResult();
+    result.place = GameResult::kNotPlaced;
+    result.saveFailed = true;
+    int span = -1;
+    ThenReadNotice(span);
+    ResultsScreen& s = Show(result);
+    ExpectNoticeText(span, storage_text::kScoreNotSaved, item::kUploadFailedTextId);
+    EXPECT_FALSE(IsVisible(*s.submit));
+    EXPECT_TRUE(Script().empty());
+}
+
 TEST_F(ResultsTest, TheFormShowsThePlayerAndTheLiveGroup)
 {
     Live().SetGroupName(u"Owls");

@@ -8,6 +8,8 @@
 #include "platform/platform_fakes.h"
 #include "platform/shell.h"
 #include "support/player_list.h"
+#include "support/write_faults.h"
+#include "screens/menus/main_menu_screen.h"
 
 #include <filesystem>
 
@@ -123,6 +125,105 @@ TEST_F(ShellStartTest, AFirstStartThatFailsAfterItsDialogsStillSavesTheChosenLan
     UserProfile stored;
     ASSERT_TRUE(LoadUserSettings(stored, 1));
     EXPECT_EQ(stored.options.GetLanguage(), u"de");
+}
+
+// A quit whose settings cannot be saved says so in the error box, and the stored settings stay as they
+// were.
+TEST_F(ShellStartTest, AQuitThatCannotSaveTheSettingsSaysSoAndKeepsTheFile)
+{
+    for (test_support::WriteFault fault : test_support::kWriteFaults) {
+        SCOPED_TRACE(test_support::FaultName(fault));
+        m_folder.ClearSettings();
+        const std::string settings = PrepareKeptPlayer();
+        const std::string players = m_folder.ReadSetting("users.txt");
+        ThenWhen(IsMainMenuShown, [] { Application::Instance()->m_options.sound_wav = 5; }, "the main menu");
+        ThenTap({main_menu_item::kGroup, main_menu_item::kQuit});
+        std::vector<std::u16string> boxes;
+        {
+            test_support::WriteFaultScope scope(fault, m_folder.Settings(), "UserSettings0.xml");
+            if (!scope.Holds()) GTEST_SKIP() << "the folder cannot be made read-only here";
+            boxes = RunThroughTheShell();
+        }
+        EXPECT_EQ(boxes, std::vector<std::u16string>{u"Can't open file!"});
+        if (fault != test_support::WriteFault::DirectoryInPlace)
+            EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml"), settings);
+        EXPECT_EQ(m_folder.ReadSetting("users.txt"), players);
+    }
+}
+
+// A first start in a folder that takes no file: the player is told when the name is entered and once
+// the tutorial is up, and the quit reports the settings that could not be saved, not a missing player.
+TEST_F(ShellStartTest, AFirstStartInAFolderThatTakesNoFileTellsThePlayer)
+{
+    bool told = false;
+    ThenWhen([] { return IsShown(kLanguageOkItem); }, [this, &told] {
+        ThenTap(kLanguageOkItem);
+        ThenEnter(u"Bob", kTextInputOkItem);
+        // The new player cannot be written, and says so at once.
+        ThenTap(kNoticeOkItem);
+        ThenWhen([] { return IsShown(kNoticeOkItem) && CurrentGameScreen(); },
+                 [&told] {
+                     told = true;
+                     WriteShot("first_start_read_only");
+                 },
+                 "the notice");
+        ThenTap(kNoticeOkItem);
+        ThenWhen([] { return CurrentGameScreen() && !IsShown(kNoticeOkItem); }, [] { plexa::request_close(); },
+                 "the tutorial");
+    }, "the language choice");
+    std::vector<std::u16string> boxes;
+    {
+        test_support::ReadOnlyFolder readOnly(m_folder.Settings());
+        if (!readOnly.Holds()) GTEST_SKIP() << "the folder cannot be made read-only here";
+        boxes = RunThroughTheShell();
+    }
+    EXPECT_TRUE(told);
+    EXPECT_EQ(boxes, std::vector<std::u16string>{u"Can't open file!"});
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.Settings()));
+}
+
+// A player list cut short and a damaged settings file: both are kept as copies, the player is told,
+// and the start goes on with the first player read and what the settings still hold.
+TEST_F(ShellStartTest, DamagedPlayerFilesAreKeptAndThePlayerIsTold)
+{
+    UserList list;
+    for (const char16_t* name : {u"Ada", u"Bob"}) ASSERT_TRUE(list.AddUser(name));
+    list.SelectUser(u"Bob");
+    const std::string whole = list.Serialize();
+    const std::string cut = whole.substr(0, whole.size() - 4);
+    m_folder.WriteSetting("users.txt", cut);
+    UserProfile ada(u"Ada");
+    ada.options.sound_wav = 44;
+    const std::string settings = UserSettingsDocument(ada);
+    m_folder.WriteSetting("UserSettings0.xml", settings.substr(0, settings.size() - 1));
+    m_folder.WriteSetting("cached_resources.dat", "x");
+
+    int notices = 0;
+    std::u16string shownName;
+    int liveVolume = 0;
+    for (int i = 0; i < 2; ++i) {
+        ThenWhen([] { return IsShown(kNoticeOkItem); }, [&notices] { ++notices; }, "a notice");
+        ThenTap(kNoticeOkItem);
+    }
+    ThenWhen(IsMainMenuShown,
+             [&] {
+                 auto* menu = static_cast<MainMenuScreen*>(Application::Instance()->m_currentScreen.get());
+                 shownName = menu->caption->ModelAs<LabelModel>().Text();
+                 liveVolume = Application::Instance()->m_options.sound_wav;
+             },
+             "the main menu");
+    ThenTap({main_menu_item::kGroup, main_menu_item::kQuit});
+
+    EXPECT_TRUE(RunThroughTheShell().empty());
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(shownName, u"Ada");
+    EXPECT_EQ(liveVolume, 44);
+    EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged"), cut);
+    EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml.damaged"), settings.substr(0, settings.size() - 1));
+    UserProfile stored;
+    EXPECT_TRUE(LoadUserSettings(stored, 0));
+    EXPECT_EQ(stored.options.sound_wav, 44);
+    EXPECT_EQ(dialog_test::StoredActivePlayer(), u"Ada");
 }
 
 } // namespace

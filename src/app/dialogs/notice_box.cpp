@@ -40,6 +40,12 @@ void ShowNotice(const std::u16string& title, const std::u16string& text)
     plexa::run();
 }
 
+void ShowTextNotice(int textId)
+{
+    ResourceManager& resources = ResourceManager::Instance();
+    ShowNotice(resources.GetItemText(kNoticeTitleItem.group, kNoticeTitleItem.index), resources.GetText(textId));
+}
+
 void ShowNotLoadedNotice()
 {
     ResourceManager& resources = ResourceManager::Instance();

@@ -40,6 +40,8 @@ private:
 
 // Shows the notice and runs its loop until its button is clicked.
 void ShowNotice(const std::u16string& title, const std::u16string& text);
+// The notice with UI text textId, titled as the notice form.
+void ShowTextNotice(int textId);
 // The notice that a high-score table or a replay could not be had (the score server failed or sent
 // nothing usable, or a replay cannot be played): text 252 under the wait overlay's title, over
 // whatever level is on top.

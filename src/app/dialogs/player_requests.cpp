@@ -4,6 +4,7 @@
 #include "app/core/application.h"
 #include "app/core/main_window.h"
 #include "app/dialogs/message_box.h"
+#include "app/dialogs/notice_box.h"
 #include "app/dialogs/text_input.h"
 #include "app/profile/active_user.h"
 #include "app/resources/required_content.h"
@@ -27,6 +28,14 @@ EnteredName AskForName(const std::u16string& initial, int promptId)
     return {launcher.Confirmed(), launcher.Text()};
 }
 
+// failed for anything but a change made and written; a change that could not be written is told.
+bool IsFailed(PlayerChange change, bool& notSaved)
+{
+    notSaved = change == PlayerChange::NotSaved;
+    if (notSaved) ShowTextNotice(storage_text::kPlayersNotSaved);
+    return change != PlayerChange::Made;
+}
+
 } // namespace
 
 void NewUserRequest::Run()
@@ -36,7 +45,7 @@ void NewUserRequest::Run()
     name = entered.text;
     if (!entered.confirmed || name.empty()) return;
     done = true;
-    failed = !AddPlayer(name);
+    failed = IsFailed(AddPlayer(name), notSaved);
 }
 
 void RenameUserRequest::Run()
@@ -47,7 +56,7 @@ void RenameUserRequest::Run()
     newName = entered.text;
     if (newName == oldName || newName.empty()) return;
     done = true;
-    failed = !RenamePlayer(oldName, newName);
+    failed = IsFailed(RenamePlayer(oldName, newName), notSaved);
 }
 
 void DeleteUserRequest::Run()
@@ -68,5 +77,5 @@ void DeleteUserRequest::Run()
 void DeleteUserRequest::Execute()
 {
     done = true;
-    failed = !DeletePlayer(Application::Instance()->Live(), name);
+    failed = IsFailed(DeletePlayer(Application::Instance()->Live(), name), notSaved);
 }

@@ -11,6 +11,8 @@ struct NewUserRequest {
 
     bool done = false;
     bool failed = false;
+    // Failed because the list could not be written (the player was told); nothing changed.
+    bool notSaved = false;
     std::u16string name;
 };
 
@@ -23,6 +25,8 @@ struct RenameUserRequest {
 
     bool done = false;
     bool failed = false;
+    // Failed because the list could not be written (the player was told); nothing changed.
+    bool notSaved = false;
     std::u16string oldName;
     std::u16string newName;
 };
@@ -38,5 +42,7 @@ struct DeleteUserRequest {
     bool askFirst;
     bool done = false;
     bool failed = false;
+    // Failed because the list could not be written (the player was told); nothing changed.
+    bool notSaved = false;
     std::u16string name;
 };

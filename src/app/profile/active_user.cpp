@@ -20,6 +20,8 @@ bool SaveActiveUserProfile(const LiveProfile& live)
 {
     UserList list;
     list.Load();
+    // No list was ever written (a folder that takes no files): there is nowhere to store the settings.
+    if (list.Users().empty()) return false;
     UserProfile profile(list.GetActiveUserName());
     profile.options = live.options;
     profile.statistics = live.statistics;
@@ -41,37 +43,58 @@ bool SwitchActiveUser(const LiveProfile& live, const std::u16string& name)
     UserList list;
     list.Load();
     list.SelectUser(name);
-    saved = list.Save() && saved;
+    // Unsaved, the switch did not happen: the live copy stays the player's who is still active.
+    if (!list.Save()) return false;
     UserProfile profile(name);
     if (LoadUserSettings(profile, list.ActiveId())) ApplyProfile(profile, live);
     return saved;
 }
 
-bool AddPlayer(const std::u16string& name)
+std::u16string KeepDamagedActiveSettings()
 {
     UserList list;
     list.Load();
-    return list.AddUser(name) && list.Save();
+    if (!list.FindActiveUserName()) return {};
+    return KeepDamagedUserSettings(list.ActiveId()).value_or(std::u16string());
 }
 
-bool RenamePlayer(const std::u16string& oldName, const std::u16string& newName)
+namespace {
+
+PlayerChange SaveChanged(UserList& list, bool changed)
+{
+    if (!changed) return PlayerChange::Refused;
+    return list.Save() ? PlayerChange::Made : PlayerChange::NotSaved;
+}
+
+} // namespace
+
+PlayerChange AddPlayer(const std::u16string& name)
 {
     UserList list;
     list.Load();
-    return list.RenameUser(oldName, newName) && list.Save();
+    return SaveChanged(list, list.AddUser(name));
 }
 
-bool DeletePlayer(const LiveProfile& live, const std::u16string& name)
+PlayerChange RenamePlayer(const std::u16string& oldName, const std::u16string& newName)
+{
+    UserList list;
+    list.Load();
+    return SaveChanged(list, list.RenameUser(oldName, newName));
+}
+
+PlayerChange DeletePlayer(const LiveProfile& live, const std::u16string& name)
 {
     UserList list;
     list.Load();
     std::optional<int> id = list.FindUserId(name);
     int previousActiveId = list.ActiveId();
-    if (!id || !list.RemoveUser(name) || !list.Save()) return false;
+    // The files go only once the list no longer names the player.
+    const PlayerChange change = SaveChanged(list, id && list.RemoveUser(name));
+    if (change != PlayerChange::Made) return change;
     DeleteUserFiles(*id);
     if (list.ActiveId() != previousActiveId) {
         UserProfile profile(list.GetActiveUserName());
         if (LoadUserSettings(profile, list.ActiveId())) ApplyProfile(profile, live);
     }
-    return true;
+    return PlayerChange::Made;
 }

@@ -10,20 +10,29 @@
 // Live copy := the profile; then the volumes and the sound switch go to the sound layer.
 void ApplyProfile(const UserProfile& profile, const LiveProfile& live);
 
-// Stores the live copy as the active player's settings. False when the file could not be written.
-// Throws kNoActiveUserError.
+// Stores the live copy as the active player's settings. False when the file could not be written, or
+// when the list holds no player (it was never written). Throws kNoActiveUserError.
 bool SaveActiveUserProfile(const LiveProfile& live);
 // Applies the active player's stored settings, defaults where the file has none. Throws kNoActiveUserError.
 void ApplyActiveUserProfile(const LiveProfile& live);
 // Stores the live copy for the current player, makes the named player active and applies that player's
 // settings when they are stored complete; otherwise the live copy stays and becomes the new player's
-// at the next save. Throws kNoSuchUserError. False when a file could not be written.
+// at the next save. Throws kNoSuchUserError. False when a file could not be written; when it was the
+// list, the switch did not happen and the live copy is left alone.
 bool SwitchActiveUser(const LiveProfile& live, const std::u16string& name);
 
-// The list changes of the player requests. Each is true when the list was changed and written.
-bool AddPlayer(const std::u16string& name);
-bool RenamePlayer(const std::u16string& oldName, const std::u16string& newName);
+// Keeps a copy of the active player's settings file when it is damaged, before a save replaces it.
+// The copy's name; empty when there was nothing to keep or it could not be kept.
+std::u16string KeepDamagedActiveSettings();
+
+// What a change of the player list came to: made and written; refused by the list's rules; or not
+// written, which leaves every file as it was.
+enum class PlayerChange { Made, Refused, NotSaved };
+
+// The list changes of the player requests.
+PlayerChange AddPlayer(const std::u16string& name);
+PlayerChange RenamePlayer(const std::u16string& oldName, const std::u16string& newName);
 // Removes the player and its files. When it was active, the first remaining player becomes active and
 // its stored settings replace the live copy; a player without a complete settings file takes over
 // the live copy instead. The removed player's live settings are never stored over another's file.
-bool DeletePlayer(const LiveProfile& live, const std::u16string& name);
+PlayerChange DeletePlayer(const LiveProfile& live, const std::u16string& name);

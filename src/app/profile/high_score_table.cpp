@@ -3,6 +3,7 @@
 
 #include "app/profile/stored_xml.h"
 
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <memory>
@@ -101,11 +102,13 @@ bool HighScoreTable::LoadFromStream(int boardOffset, StreamHandle stream)
 bool HighScoreTable::LoadFromBytes(int boardOffset, const std::string& bytes)
 {
     TiXmlDocument document;
-    ParseStoredXml(document, bytes);
+    // A file cut short keeps the records before the cut; the cut one is left out whole.
+    const bool whole = ParseStoredXmlKeepingPart(document, bytes);
     const TiXmlElement* root = document.FirstChildElement();
     if (!root) return false;
-    bool complete = true;
+    bool complete = whole;
     for (const TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement()) {
+        if (!whole && !element->NextSiblingElement() && !IsStoredWhole(*element, bytes)) break;
         HighScoreEntry entry;
         if (ReadRecord(*element, boardOffset, entry))
             Insert(std::move(entry));
@@ -136,6 +139,7 @@ std::string HighScoreTable::Document(int boardOffset) const
 
 bool HighScoreTable::Save(int boardOffset) const
 {
+    if (!KeepDamagedHighScores(m_kind)) return false;
     return WriteSettingsFile(HighScoreFileName(m_kind), Document(boardOffset));
 }
 
@@ -168,4 +172,21 @@ int HighScoreTable::FirstFreeFileIndex() const
     std::size_t index = 0;
     while (index + 1 < used.size() && used[index]) ++index;
     return static_cast<int>(index);
+}
+
+int HighScoreTable::FirstFreeFileIndexKeepingReplays() const
+{
+    std::error_code ec;
+    for (int index = 0;; ++index) {
+        const bool used = std::any_of(m_entries.begin(), m_entries.end(),
+                                      [index](const auto& scored) { return scored.second.file_index == index; });
+        if (!used && !std::filesystem::exists(SettingsPath(ReplayFileName(index, m_kind)), ec)) return index;
+    }
+}
+
+std::optional<std::u16string> KeepDamagedHighScores(int kind)
+{
+    // The board offset does not decide whether a record reads.
+    return KeepDamagedSettingsFile(HighScoreFileName(kind),
+                                   [kind](const std::string& bytes) { return !HighScoreTable(kind).LoadFromBytes(0, bytes); });
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,14 @@ public:
     explicit HighScoreTable(int kind) : m_kind(kind) {}
 
     // Reads "hiscore_<kind>.xml". False for a missing or unreadable file, or when a record was skipped.
+    // A file cut short gives the records before the cut.
     bool Load(int boardOffset);
     // Reads one high-score document and inserts its records, without a limit. A record or tower with a
     // missing or unreadable attribute is skipped (the result is then false); the others are kept.
     bool LoadFromStream(int boardOffset, StreamHandle stream);
     bool LoadFromBytes(int boardOffset, const std::string& bytes);
-    // Writes the first ten entries; false when the file could not be written.
+    // Writes the first ten entries, over a damaged file only once it is kept as a copy
+    // (KeepDamagedHighScores); false when nothing was written.
     bool Save(int boardOffset) const;
     // The bytes Save writes.
     std::string Document(int boardOffset) const;
@@ -52,6 +55,9 @@ public:
     void LimitEntries(std::size_t count);
     // The smallest replay number from 0 to the entry count that no entry uses.
     int FirstFreeFileIndex() const;
+    // The same for a table read in part: the replays of the records lost are still on disk, so a
+    // number whose replay file exists is passed over too.
+    int FirstFreeFileIndexKeepingReplays() const;
 
     int Kind() const { return m_kind; }
     const Entries& GetEntries() const { return m_entries; }
@@ -63,6 +69,9 @@ private:
 };
 
 std::u16string HighScoreFileName(int kind);
+// Keeps a copy of "hiscore_<kind>.xml" when it does not read whole (KeepDamagedSettingsFile). The
+// copy's name, empty when the file is sound or missing; none when a damaged file could not be copied.
+std::optional<std::u16string> KeepDamagedHighScores(int kind);
 // "replay_<kind>_<file index>.txt" in the settings folder.
 std::u16string ReplayFileName(int fileIndex, int kind);
 // One "tower" element per record, its cell stored relative to the board offset (the field's border).

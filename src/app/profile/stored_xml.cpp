@@ -19,7 +19,7 @@ bool IsStreamSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
 
-bool ParseStoredXml(TiXmlDocument& document, const std::string& bytes)
+bool ParseStoredXmlKeepingPart(TiXmlDocument& document, const std::string& bytes)
 {
     document.Clear();
     if (!IsNestingShallow(bytes)) return false;
@@ -27,11 +27,21 @@ bool ParseStoredXml(TiXmlDocument& document, const std::string& bytes)
     document.SetTabSize(0);
     TiXmlEncoding encoding = IsWellFormedUtf8(bytes) ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY;
     document.Parse(bytes.c_str(), nullptr, encoding);
-    if (document.Error()) {
-        document.Clear();
-        return false;
-    }
-    return true;
+    return !document.Error();
+}
+
+bool ParseStoredXml(TiXmlDocument& document, const std::string& bytes)
+{
+    if (ParseStoredXmlKeepingPart(document, bytes)) return true;
+    document.Clear();
+    return false;
+}
+
+bool IsStoredWhole(const TiXmlElement& element, const std::string& bytes)
+{
+    std::ostringstream out;
+    out << element;
+    return bytes.find(std::move(out).str()) != std::string::npos;
 }
 
 std::string CompactXml(const TiXmlDocument& document)

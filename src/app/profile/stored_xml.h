@@ -12,6 +12,13 @@
 // False, leaving the document empty, when the XML is not well-formed or holds too many elements to
 // parse safely.
 bool ParseStoredXml(TiXmlDocument& document, const std::string& bytes);
+// ParseStoredXml for bytes that may have been cut short: when the XML breaks off, the elements read
+// before the break stay in the document (TinyXML links each element before reading its content).
+// False when the bytes did not read whole; the last element on each level may then be incomplete,
+// which IsStoredWhole tells.
+bool ParseStoredXmlKeepingPart(TiXmlDocument& document, const std::string& bytes);
+// True when the element, as CompactXml writes it, stands in the bytes: it was read to its end.
+bool IsStoredWhole(const TiXmlElement& element, const std::string& bytes);
 // The document as TinyXML streams it: no declaration, no indentation, no line breaks.
 std::string CompactXml(const TiXmlDocument& document);
 

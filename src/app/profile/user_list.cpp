@@ -1,6 +1,7 @@
 // Reading and writing the player list: decimal numbers and raw UTF-16LE names, separated by LF.
 #include "app/profile/user_list.h"
 
+#include "app/profile/user_settings.h"
 #include "base/files.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr char kLineEnd = '\n';
-// How many numbered names are tried for a damaged list before giving up.
-constexpr int kMaxDamagedCopies = 1000;
 
 bool IsBlank(char c)
 {
@@ -61,23 +60,16 @@ bool ReadName(std::string_view bytes, std::size_t& pos, std::u16string& name)
     return true;
 }
 
-// Keeps the damaged file under a free name of its own; the new list then replaces "users.txt".
-bool SetDamagedListAside()
+// One above the ids of the player files present: a new player must never take over one of them.
+int FirstIdAboveFiles()
 {
-    std::filesystem::path list = SettingsPath(kUsersFileName);
+    int next = 0;
     std::error_code ec;
-    if (!std::filesystem::exists(list, ec)) return true;
-    for (int copy = 0; copy < kMaxDamagedCopies; ++copy) {
-        std::u16string name(kDamagedUsersFileName);
-        if (copy > 0) {
-            std::string number = "." + std::to_string(copy);
-            name.append(number.begin(), number.end());
-        }
-        // Copying without overwriting keeps an earlier damaged copy.
-        if (std::filesystem::copy_file(list, SettingsPath(name), std::filesystem::copy_options::none, ec)) return true;
-        if (ec != std::errc::file_exists) return false;
+    for (const auto& entry : std::filesystem::directory_iterator(SettingsPath(u""), ec)) {
+        std::optional<int> id = PlayerFileId(entry.path().filename().string());
+        if (id && *id < INT_MAX) next = std::max(next, *id + 1);
     }
-    return false;
+    return next;
 }
 
 } // namespace
@@ -87,6 +79,9 @@ void UserList::Load()
     std::string bytes;
     ReadWholeFile(SettingsPath(kUsersFileName), bytes);
     Parse(bytes);
+    // A list that lost its next id, or a hand-made one, must not give a new player the files of a
+    // player it no longer names.
+    m_nextId = std::max(m_nextId, FirstIdAboveFiles());
 }
 
 void UserList::Parse(std::string_view bytes)
@@ -114,14 +109,24 @@ void UserList::Parse(std::string_view bytes)
 
     for (;;) {
         SkipBlanks(bytes, pos);
-        if (pos == bytes.size()) return;
+        if (pos == bytes.size()) break;
         auto user = std::make_shared<User>();
         if (!ReadName(bytes, pos, user->name) || !ReadNumber(bytes, pos, user->id)) {
             m_damaged = true;
-            return;
+            break;
         }
+        // Two players of one id would share, and delete, one settings file: the later is not taken.
+        if (FindById(user->id)) {
+            m_damaged = true;
+            continue;
+        }
+        // Ids are never reused: the next one lies above every id in the list.
+        if (user->id >= m_nextId && user->id < INT_MAX) m_nextId = user->id + 1;
         m_users.push_back(std::move(user));
     }
+    // A list cut short may have lost the active player; the first one read takes over rather than
+    // locking every player out. A whole list keeps its active id as it stands.
+    if (m_damaged && !m_users.empty() && !FindById(m_activeId)) m_activeId = m_users.front()->id;
 }
 
 std::string UserList::Serialize() const
@@ -146,10 +151,16 @@ std::string UserList::Serialize() const
 bool UserList::Save()
 {
     if (m_damaged) {
-        if (!SetDamagedListAside()) return false;
+        if (!KeepDamagedSettingsFile(kUsersFileName)) return false;
         m_damaged = false;
     }
     return WriteSettingsFile(kUsersFileName, Serialize());
+}
+
+UserPtr UserList::FindById(int id) const
+{
+    auto found = std::find_if(m_users.begin(), m_users.end(), [&](const UserPtr& user) { return user->id == id; });
+    return found == m_users.end() ? nullptr : *found;
 }
 
 UserPtr UserList::FindByName(const std::u16string& name) const
@@ -207,8 +218,6 @@ std::u16string UserList::GetActiveUserName() const
 
 std::optional<std::u16string> UserList::FindActiveUserName() const
 {
-    for (const UserPtr& user : m_users) {
-        if (user->id == m_activeId) return user->name;
-    }
+    if (UserPtr user = FindById(m_activeId)) return user->name;
     return std::nullopt;
 }

@@ -19,22 +19,23 @@ inline constexpr const char* kNoSuchUserError = "There is no such user!";
 inline constexpr const char* kNoActiveUserError = "There is no active user!";
 
 inline constexpr std::u16string_view kUsersFileName = u"users.txt";
-// The name a damaged list is moved to before a new list replaces it (a number follows when taken).
-inline constexpr std::u16string_view kDamagedUsersFileName = u"users.txt.damaged";
 // The longest name a list file may hold, in UTF-16 units.
 inline constexpr std::size_t kMaxUserNameUnits = 48;
 
 class UserList {
 public:
-    // Reads "users.txt"; a missing or empty file gives an empty list with both ids 0.
+    // Reads "users.txt"; a missing or empty file gives an empty list with both ids 0. The next id is
+    // raised above the id of every player file in the settings folder.
     void Load();
     // Reads the bytes of a list file. Reading stops at the first record that does not read whole;
-    // the players before it are kept and the list counts as damaged.
+    // the players before it are kept and the list counts as damaged. A record repeating an id read
+    // before is skipped (damaged too). The next id lies above every id read. When a damaged list no
+    // longer names its active player, the first player read becomes active.
     void Parse(std::string_view bytes);
     // The file's bytes for this list.
     std::string Serialize() const;
-    // Replaces "users.txt" atomically; a damaged file it was read from is first set aside.
-    // False when nothing was written.
+    // Replaces "users.txt" atomically; a damaged file it was read from is first kept as a copy
+    // (KeepDamagedSettingsFile). False when nothing was written.
     bool Save();
 
     // Appends {name, next id}. Refused for a name already in the list (compared exactly), a name too
@@ -56,11 +57,12 @@ public:
     const std::vector<UserPtr>& Users() const { return m_users; }
     int NextId() const { return m_nextId; }
     int ActiveId() const { return m_activeId; }
-    // True when the bytes read ended inside a record or the header.
+    // True when the bytes read ended inside a record or the header, or repeated an id.
     bool IsDamaged() const { return m_damaged; }
 
 private:
     UserPtr FindByName(const std::u16string& name) const;
+    UserPtr FindById(int id) const;
 
     std::vector<UserPtr> m_users;
     int m_nextId = 0;

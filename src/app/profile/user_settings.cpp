@@ -4,7 +4,9 @@
 #include "app/profile/stored_xml.h"
 #include "base/files.h"
 
+#include <climits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -29,6 +31,12 @@ constexpr const char* kDifficulty = "difficulty";
 constexpr const char* kAverageLevel = "average_level";
 constexpr const char* kGamesStarted = "games_started";
 constexpr const char* kFinishedGames = "finished_games";
+
+// The two player files: prefix, the id in decimal, suffix.
+constexpr std::u16string_view kSettingsPrefix = u"UserSettings";
+constexpr std::u16string_view kSettingsSuffix = u".xml";
+constexpr std::u16string_view kDataPrefix = u"UserData";
+constexpr std::u16string_view kDataSuffix = u".txt";
 
 std::u16string NumberedFileName(std::u16string_view prefix, int id, std::u16string_view suffix)
 {
@@ -94,10 +102,13 @@ void ReadOptionsElement(const TiXmlElement& element, Options& options)
     }
 }
 
-// Every child is a record whatever its name; a missing or non-numeric attribute reads as 0.
-void ReadStatisticsElement(const TiXmlElement& element, std::vector<DifficultyStats>& statistics)
+// Every child is a record whatever its name; a missing or non-numeric attribute reads as 0. In a file
+// cut short (cutFile) the last record is taken only when it was read to its end.
+void ReadStatisticsElement(const TiXmlElement& element, std::vector<DifficultyStats>& statistics,
+                           const std::string* cutFile)
 {
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (cutFile && !child->NextSiblingElement() && !IsStoredWhole(*child, *cutFile)) break;
         DifficultyStats record;
         ReadIntAttribute(*child, kDifficulty, record.difficulty);
         ReadIntAttribute(*child, kAverageLevel, record.average_level);
@@ -111,18 +122,41 @@ void ReadStatisticsElement(const TiXmlElement& element, std::vector<DifficultySt
 
 std::u16string UserSettingsFileName(int id)
 {
-    return NumberedFileName(u"UserSettings", id, u".xml");
+    return NumberedFileName(kSettingsPrefix, id, kSettingsSuffix);
 }
 
 std::u16string UserDataFileName(int id)
 {
-    return NumberedFileName(u"UserData", id, u".txt");
+    return NumberedFileName(kDataPrefix, id, kDataSuffix);
+}
+
+std::optional<int> PlayerFileId(std::string_view fileName)
+{
+    const std::pair<std::u16string_view, std::u16string_view> patterns[] = {{kSettingsPrefix, kSettingsSuffix},
+                                                                             {kDataPrefix, kDataSuffix}};
+    for (const auto& [prefix, suffix] : patterns) {
+        const std::string head(prefix.begin(), prefix.end());
+        const std::string tail(suffix.begin(), suffix.end());
+        if (fileName.size() <= head.size() + tail.size() || !fileName.starts_with(head) || !fileName.ends_with(tail))
+            continue;
+        const std::string_view digits = fileName.substr(head.size(), fileName.size() - head.size() - tail.size());
+        long long id = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return std::nullopt;
+            id = id * 10 + (c - '0');
+            if (id > INT_MAX) return std::nullopt;
+        }
+        return static_cast<int>(id);
+    }
+    return std::nullopt;
 }
 
 bool ReadUserSettings(UserProfile& profile, const std::string& bytes)
 {
     TiXmlDocument document;
-    ParseStoredXml(document, bytes);
+    // A file cut short keeps what was read before the cut: an option cut off has no value and keeps
+    // its field, and a cut record is left out.
+    const bool whole = ParseStoredXmlKeepingPart(document, bytes);
     const TiXmlElement* root = document.FirstChildElement();
     if (!root) return false;
     const TiXmlElement* options = root->FirstChildElement();
@@ -130,8 +164,21 @@ bool ReadUserSettings(UserProfile& profile, const std::string& bytes)
     ReadOptionsElement(*options, profile.options);
     const TiXmlElement* statistics = options->NextSiblingElement();
     if (!statistics || statistics->ValueStr() != kStatisticsName) return false;
-    ReadStatisticsElement(*statistics, profile.statistics);
+    ReadStatisticsElement(*statistics, profile.statistics, whole ? nullptr : &bytes);
     return true;
+}
+
+bool IsUserSettingsDamaged(const std::string& bytes)
+{
+    if (bytes.empty()) return false;
+    TiXmlDocument document;
+    UserProfile scratch;
+    return !ParseStoredXml(document, bytes) || !ReadUserSettings(scratch, bytes);
+}
+
+std::optional<std::u16string> KeepDamagedUserSettings(int id)
+{
+    return KeepDamagedSettingsFile(UserSettingsFileName(id), IsUserSettingsDamaged);
 }
 
 bool LoadUserSettings(UserProfile& profile, int id)
@@ -154,6 +201,7 @@ std::string UserSettingsDocument(const UserProfile& profile)
 
 bool SaveUserSettings(const UserProfile& profile, int id)
 {
+    if (!KeepDamagedUserSettings(id)) return false;
     return WriteSettingsFile(UserSettingsFileName(id), UserSettingsDocument(profile));
 }
 

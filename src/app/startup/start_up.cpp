@@ -5,6 +5,7 @@
 #include "app/core/start_up_state.h"
 #include "app/core/wait_pumping.h"
 #include "app/dialogs/language_choice.h"
+#include "app/dialogs/notice_box.h"
 #include "app/dialogs/player_requests.h"
 #include "app/intro/intro.h"
 #include "app/profile/active_user.h"
@@ -44,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -197,16 +199,25 @@ int StartAndRunProgram(const IntroSteps& intro)
 
     const bool firstStart = IsFirstStart();
     FirstStartRollback rollback(firstStart);
+    // What the player is told once the first screen is up.
+    std::vector<int> notices;
     UserList users;
     users.Load();
     bool playerOneCreated = false;
+    if (users.IsDamaged()) {
+        const std::optional<std::u16string> kept = KeepDamagedSettingsFile(kUsersFileName);
+        if (kept && !kept->empty()) notices.push_back(storage_text::kPlayerListKept);
+    }
     if (users.Users().empty()) {
         users.AddUser(std::u16string(kFirstPlayerName));
-        users.Save();
         playerOneCreated = true;
     }
+    // A list read in part is written back whole at once, so that its active player holds.
+    if ((playerOneCreated || users.IsDamaged()) && !users.Save()) notices.push_back(storage_text::kPlayersNotSaved);
     UserProfile profile(users.GetActiveUserName());
     LoadUserSettings(profile, users.ActiveId());
+    if (!KeepDamagedUserSettings(users.ActiveId()).value_or(std::u16string()).empty())
+        notices.push_back(storage_text::kSettingsKept);
 
     LoadUiTables(profile.options.GetLanguage(), w, h);
     ResourceManager& resources = ResourceManager::Instance();
@@ -285,6 +296,7 @@ int StartAndRunProgram(const IntroSteps& intro)
         state.profileIsLive = true;
         ShowMainMenuScreen();
     }
+    for (int textId : notices) ShowTextNotice(textId);
 
     plexa::run();
     return 0;
@@ -296,8 +308,8 @@ void ShutdownProgram()
     std::exception_ptr saveError;
     if (Application* app = Application::Instance(); app && state.profileIsLive) {
         try {
-            if (!SaveActiveUserProfile(app->Live()))
-                std::fprintf(stderr, "korvane: the player's settings could not be saved\n");
+            // Told in the error box once everything is released.
+            if (!SaveActiveUserProfile(app->Live())) throw kCantOpenFileError;
         } catch (...) {
             saveError = std::current_exception();
         }

@@ -19,6 +19,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -78,13 +79,25 @@ std::optional<std::u16string> ActivePlayerName()
     return users.FindActiveUserName();
 }
 
-// Enters the result in the local table of the world's mode; a placed entry saves the table and
-// writes the command log as its replay.
+// The command log as the replay of the entry with that file index; false when it was not written.
+bool WriteReplay(const GameWorld& world, int fileIndex, int kind)
+{
+    std::ostringstream text;
+    CommandLog::WriteText(text, world.Layout().Border(), world.Mode());
+    return WriteSettingsFile(ReplayFileName(fileIndex, kind), std::move(text).str());
+}
+
+// Enters the result in the local table of the world's mode; a placed entry writes the command log as
+// its replay and saves the table. A damaged table is kept as a copy first, and the replays of the
+// records it lost are not written over. An entry whose replay or table was not written is not entered.
 void EnterLocalHighScore(const GameWorld& world, GameResult& result)
 {
     const int border = world.Layout().Border();
     HighScoreTable table(world.Mode());
     table.Load(border);
+    const std::optional<std::u16string> kept = KeepDamagedHighScores(table.Kind());
+    const bool damaged = !kept || !kept->empty();
+    result.damagedTableKept = kept && !kept->empty();
     const std::optional<std::u16string> name = ActivePlayerName();
     if (!name) return;
 
@@ -92,15 +105,20 @@ void EnterLocalHighScore(const GameWorld& world, GameResult& result)
     entry.name = *name;
     entry.score = result.Total();
     world.Towers().CollectTowerRecords(entry.towers);
-    entry.file_index = table.FirstFreeFileIndex();
+    entry.file_index = damaged ? table.FirstFreeFileIndexKeepingReplays() : table.FirstFreeFileIndex();
     result.place = table.Insert(entry);
     result.fileIndex = entry.file_index;
     if (result.place == GameResult::kNotPlaced) return;
 
+    // The replay first: a saved entry always has its replay, and an entry not saved leaves none.
+    const bool replayWritten = WriteReplay(world, entry.file_index, table.Kind());
+    if (!replayWritten || !table.Save(border)) {
+        if (replayWritten) DeleteSettingsFile(ReplayFileName(entry.file_index, table.Kind()));
+        result.place = GameResult::kNotPlaced;
+        result.saveFailed = true;
+        return;
+    }
     result.towers = entry.towers;
-    table.Save(border);
-    StreamHandle replay = OpenSettingsFile(ReplayFileName(entry.file_index, table.Kind()));
-    CommandLog::WriteText(*replay, border, world.Mode());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/profile/active_user.h"
 #include "app/profile/user_list.h"
 #include "app/resources/resource_manager.h"
+#include "app/resources/required_content.h"
 #include "gui/combo_box.h"
 #include "gui/painters.h"
 #include "gui/palette.h"
@@ -119,7 +120,7 @@ void PlayersScreen::AddPlayer()
     plexa::window::update(newPlayer->Handle());
     NewUserRequest request;
     request.Run();
-    if (request.done && request.failed) TellWhenNameIsInUse(request.name);
+    if (request.done && request.failed && !request.notSaved) TellWhenNameIsInUse(request.name);
     if (!request.done || request.failed) return;
     list->List().Entries().push_back(std::make_shared<PlayerEntry>(request.name, false));
     list->Panel().NotifyModelChanged();
@@ -130,7 +131,7 @@ void PlayersScreen::RenameChosen()
     plexa::window::update(rename->Handle());
     RenameUserRequest request(*Chosen().name);
     request.Run();
-    if (request.done && request.failed) TellWhenNameIsInUse(request.newName);
+    if (request.done && request.failed && !request.notSaved) TellWhenNameIsInUse(request.newName);
     if (!request.done || request.failed) return;
     ListBoxModel& players = list->List();
     players.Entries()[static_cast<std::size_t>(players.Selected())] = std::make_shared<PlayerEntry>(request.newName, false);
@@ -153,7 +154,10 @@ void PlayersScreen::DeleteChosen()
 
 void PlayersScreen::SelectChosen()
 {
-    SwitchActiveUser(Application::Instance()->Live(), *Chosen().name);
+    // The menu that follows names the player who is active on disk, switched or not.
+    if (!SwitchActiveUser(Application::Instance()->Live(), *Chosen().name))
+        ShowTextNotice(storage_text::kSettingsNotSaved);
+    if (!KeepDamagedActiveSettings().empty()) ShowTextNotice(storage_text::kSettingsKept);
     PostShowMainMenu(ShowMainMenuCommand());
 }
 

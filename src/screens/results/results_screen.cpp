@@ -137,5 +137,8 @@ void ResultsScreen::Submit()
 int ShowResults(const GameResult& result)
 {
     ShowScreen<ResultsScreen>(result);
+    // Told over the screen that no longer offers the score for sending.
+    if (result.damagedTableKept) ShowTextNotice(storage_text::kHighScoresKept);
+    if (result.saveFailed) ShowTextNotice(storage_text::kScoreNotSaved);
     return 1;
 }

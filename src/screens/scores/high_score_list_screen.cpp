@@ -204,6 +204,10 @@ void HighScoreListScreen::SetGameKind(int kind)
         table.Load(LocalBoardOffset());
     }
     FillList(table);
+    // The list shows what the damaged file still holds; the file is kept as a copy before a game
+    // over replaces it.
+    if (!online && !KeepDamagedHighScores(kind).value_or(std::u16string()).empty())
+        ShowTextNotice(storage_text::kHighScoresKept);
 }
 
 void HighScoreListScreen::FillList(const HighScoreTable& table)

@@ -1,0 +1,276 @@
+// The player files when a write fails or a file is damaged: nothing saved before is lost, a damaged
+// file is kept as a copy before it is replaced, and what can still be read of it is used.
+#include "app/profile/active_user.h"
+#include "app/profile/high_score_table.h"
+#include "app/profile/user_list.h"
+#include "app/profile/user_settings.h"
+
+#include "support/temp_folder.h"
+#include "support/write_faults.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+using test_support::WriteFault;
+
+// nextId 5, active 4: Ann (0), Bo (3), Cyd (4).
+const std::string kList = "5\n4\n3\nA\0n\0n\0\n0\n2\nB\0o\0\n3\n3\nC\0y\0d\0\n4"s;
+
+UserProfile StoredProfile()
+{
+    UserProfile profile(u"Ann");
+    profile.options.sound = false;
+    profile.options.sound_wav = 12;
+    profile.options.sound_music = 13;
+    profile.options.language = u"de";
+    profile.statistics = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    return profile;
+}
+
+HighScoreTable StoredTable()
+{
+    HighScoreTable table(0);
+    for (int i = 0; i < 3; ++i) {
+        HighScoreEntry entry;
+        entry.score = 300 - 100 * i;
+        entry.file_index = i;
+        entry.name = u"P" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        entry.towers = {{3, 4, i, 1}, {5, 6, i, 2}};
+        table.Insert(entry);
+    }
+    return table;
+}
+
+// What was read, in a form a case can state.
+std::string Digest(const UserList& list)
+{
+    std::ostringstream out;
+    for (const UserPtr& user : list.Users()) out << std::string(user->name.begin(), user->name.end()) << ":" << user->id << " ";
+    out << "active " << list.ActiveId();
+    return out.str();
+}
+
+std::string Digest(const UserProfile& profile)
+{
+    std::ostringstream out;
+    out << "sound " << profile.options.sound << " volumes " << profile.options.sound_wav << "/"
+        << profile.options.sound_music << " stats";
+    for (const DifficultyStats& s : profile.statistics)
+        out << " " << s.difficulty << "," << s.average_level << "," << s.games_started << "," << s.finished_games;
+    return out.str();
+}
+
+std::string Digest(const HighScoreTable& table)
+{
+    std::ostringstream out;
+    for (const auto& [score, entry] : table.GetEntries())
+        out << score << ":" << entry.file_index << ":" << entry.towers.size() << " ";
+    return out.str();
+}
+
+class PlayerFilesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder.WriteSetting("users.txt", kList);
+        ASSERT_TRUE(SaveUserSettings(StoredProfile(), 0));
+        ASSERT_TRUE(StoredTable().Save(1));
+        m_settings = m_folder.ReadSetting("UserSettings0.xml");
+        m_table = m_folder.ReadSetting("hiscore_0.xml");
+    }
+
+    static std::string ReadList()
+    {
+        UserList list;
+        list.Load();
+        return Digest(list);
+    }
+    static std::string ReadSettings()
+    {
+        UserProfile profile;
+        LoadUserSettings(profile, 0);
+        return Digest(profile);
+    }
+    static std::string ReadTable()
+    {
+        HighScoreTable table(0);
+        table.Load(1);
+        return Digest(table);
+    }
+
+    test_support::TempFolder m_folder;
+    std::string m_settings;
+    std::string m_table;
+};
+
+// Each save of a player file under each fault: refused, and every file as it was.
+TEST_F(PlayerFilesTest, FailedWritesAreReportedAndChangeNothing)
+{
+    struct Save {
+        const char* file;
+        std::function<bool()> save;
+    };
+    const Save saves[] = {
+        {"users.txt",
+         [] {
+             UserList list;
+             list.Load();
+             return list.AddUser(u"Dee") && list.Save();
+         }},
+        {"UserSettings0.xml", [] { return SaveUserSettings(UserProfile(u"Ann"), 0); }},
+        {"hiscore_0.xml",
+         [] {
+             HighScoreTable table = StoredTable();
+             HighScoreEntry entry;
+             entry.score = 1000;
+             table.Insert(entry);
+             return table.Save(1);
+         }},
+    };
+    for (WriteFault fault : test_support::kWriteFaults) {
+        for (const Save& s : saves) {
+            SCOPED_TRACE(std::string(test_support::FaultName(fault)) + ", " + s.file);
+            const std::string before = m_folder.ReadSetting(s.file);
+            bool saved = true;
+            {
+                test_support::WriteFaultScope scope(fault, m_folder.Settings(), s.file);
+                if (!scope.Holds()) GTEST_SKIP() << "the folder cannot be made read-only here";
+                saved = s.save();
+            }
+            EXPECT_FALSE(saved);
+            if (fault == WriteFault::DirectoryInPlace) {
+                EXPECT_TRUE(std::filesystem::is_directory(m_folder.Settings() / s.file));
+                std::filesystem::remove_all(m_folder.Settings() / s.file);
+                m_folder.WriteSetting(s.file, before);
+            }
+            EXPECT_EQ(m_folder.ReadSetting("users.txt"), kList);
+            EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml"), m_settings);
+            EXPECT_EQ(m_folder.ReadSetting("hiscore_0.xml"), m_table);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Settings()),
+                                    std::filesystem::directory_iterator()),
+                      3)
+                << "no temporary or copy left behind";
+        }
+    }
+}
+
+// The player requests' list changes under each fault: not saved, and no file changes.
+TEST_F(PlayerFilesTest, PlayerChangesThatCannotBeWrittenChangeNoFile)
+{
+    m_folder.WriteSetting("UserSettings3.xml", "Bo's");
+    Options options;
+    std::vector<DifficultyStats> statistics;
+    LiveProfile live{options, statistics};
+    const std::function<PlayerChange()> changes[] = {
+        [] { return AddPlayer(u"Dee"); },
+        [] { return RenamePlayer(u"Bo", u"Bea"); },
+        [&live] { return DeletePlayer(live, u"Bo"); },
+    };
+    // (A directory in place of the list leaves no list to change; the saves' table covers it.)
+    for (WriteFault fault : {WriteFault::ReadOnlyFolder, WriteFault::DiskFull}) {
+        SCOPED_TRACE(test_support::FaultName(fault));
+        for (const auto& change : changes) {
+            {
+                test_support::WriteFaultScope scope(fault, m_folder.Settings(), "users.txt");
+                if (!scope.Holds()) GTEST_SKIP() << "the folder cannot be made read-only here";
+                EXPECT_EQ(change(), PlayerChange::NotSaved);
+            }
+            EXPECT_EQ(m_folder.ReadSetting("users.txt"), kList);
+            EXPECT_EQ(m_folder.ReadSetting("UserSettings3.xml"), "Bo's");
+        }
+    }
+}
+
+// Each player file damaged: what can be read is used, and the next save keeps the damaged bytes as a
+// copy before it replaces them.
+TEST_F(PlayerFilesTest, DamagedFilesAreKeptAndTheirReadablePartIsUsed)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<std::string(const std::string&)> damage;
+        std::function<std::string()> read;
+        std::string readable;
+        std::function<bool()> save;
+    };
+    auto cut = [](std::size_t bytes) { return [bytes](const std::string& whole) { return whole.substr(0, whole.size() - bytes); }; };
+    auto cutAt = [](const char* marker) {
+        return [marker](const std::string& whole) { return whole.substr(0, whole.rfind(marker) + 3); };
+    };
+    auto saveList = [] {
+        UserList list;
+        list.Load();
+        return list.Save();
+    };
+    auto saveSettings = [] { return SaveUserSettings(UserProfile(u"Ann"), 0); };
+    auto saveTable = [] { return HighScoreTable(0).Save(1); };
+    const Case cases[] = {
+        {"list cut inside the active player's name", "users.txt", cut(3), ReadList, "Ann:0 Bo:3 active 0", saveList},
+        {"settings that lost their last byte", "UserSettings0.xml", cut(1), ReadSettings,
+         "sound 0 volumes 12/13 stats 1,2,3,4 5,6,7,8", saveSettings},
+        {"settings cut inside the last record", "UserSettings0.xml", cutAt("<statistic difficulty=\"5\""), ReadSettings,
+         "sound 0 volumes 12/13 stats 1,2,3,4", saveSettings},
+        {"settings cut inside the options", "UserSettings0.xml", cutAt("<sound_music"), ReadSettings,
+         "sound 0 volumes 12/30 stats", saveSettings},
+        {"table that lost its last byte", "hiscore_0.xml", cut(1), ReadTable, "300:0:2 200:1:2 100:2:2 ", saveTable},
+        {"table cut inside the last record's towers", "hiscore_0.xml", cutAt("<tower row=\"4\" col=\"5\" type=\"2\""),
+         ReadTable, "300:0:2 200:1:2 ", saveTable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ClearSettings();
+        SetUp();
+        const std::string damaged = c.damage(m_folder.ReadSetting(c.file));
+        m_folder.WriteSetting(c.file, damaged);
+        EXPECT_EQ(c.read(), c.readable);
+        EXPECT_TRUE(c.save());
+        EXPECT_EQ(m_folder.ReadSetting(std::string(c.file) + ".damaged"), damaged);
+        // A second save finds a whole file: no second copy.
+        EXPECT_TRUE(c.save());
+        EXPECT_FALSE(m_folder.HasSetting(std::string(c.file) + ".damaged.1"));
+    }
+}
+
+// A damaged file in a folder that takes no copy is not written over.
+TEST_F(PlayerFilesTest, DamagedFileThatCannotBeKeptIsNotReplaced)
+{
+    const std::string damaged = m_settings.substr(0, m_settings.size() - 1);
+    m_folder.WriteSetting("UserSettings0.xml", damaged);
+    {
+        test_support::FileSizeLimit full(test_support::WriteFaultScope::kRoomOnFullDisk);
+        EXPECT_FALSE(SaveUserSettings(UserProfile(u"Ann"), 0));
+        EXPECT_EQ(KeepDamagedUserSettings(0), std::nullopt);
+    }
+    EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml"), damaged);
+    EXPECT_FALSE(m_folder.HasSetting("UserSettings0.xml.damaged"));
+}
+
+// With the list's file unwritable, switching players changes nothing: the live copy stays the active
+// player's and is not stored under the other's id.
+TEST_F(PlayerFilesTest, SwitchThatCannotBeSavedKeepsTheActivePlayer)
+{
+    m_folder.WriteSetting("users.txt", "5\n0\n3\nA\0n\0n\0\n0\n2\nB\0o\0\n3"s);
+    UserProfile bo(u"Bo");
+    bo.options.sound_wav = 50;
+    ASSERT_TRUE(SaveUserSettings(bo, 3));
+    const std::string boFile = m_folder.ReadSetting("UserSettings3.xml");
+    Options options = StoredProfile().options;
+    options.sound_wav = 7;
+    std::vector<DifficultyStats> statistics;
+    LiveProfile live{options, statistics};
+    {
+        test_support::FileSizeLimit full(test_support::WriteFaultScope::kRoomOnFullDisk);
+        EXPECT_FALSE(SwitchActiveUser(live, u"Bo"));
+    }
+    EXPECT_EQ(m_folder.ReadSetting("users.txt"), "5\n0\n3\nA\0n\0n\0\n0\n2\nB\0o\0\n3"s);
+    EXPECT_EQ(options.sound_wav, 7) << "Bo's settings were not applied";
+    EXPECT_EQ(m_folder.ReadSetting("UserSettings3.xml"), boFile);
+}
+
+} // namespace
