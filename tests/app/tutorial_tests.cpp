@@ -200,4 +200,50 @@ TEST_F(ShippedTutorial, EveryHintFitsItsBalloon)
     }
 }
 
+// Each hint's balloon, built as ShowHint builds it, shows the text its hint names and the title of its
+// group, in every language: none empty, none left in another language's words.
+TEST_F(ShippedTutorial, EachBalloonShowsTheTextItsHintNamesInEveryLanguage)
+{
+    const std::vector<HintCommand> hints = HintsOf(TutorialText());
+    const std::vector<test_support::ShippedLanguage> languages = test_support::ShippedLanguages(kRuntime);
+    ASSERT_GE(languages.size(), 2u);
+    const SizeSet set = kSizeSets[0];
+    // Per language, per hint: the balloon's text and title.
+    std::vector<std::vector<std::pair<std::u16string, std::u16string>>> shown;
+    for (const test_support::ShippedLanguage& language : languages) {
+        SCOPED_TRACE(language.code);
+        test_support::ShippedScreen screen(m_folder, set.width, set.height, language.code);
+        ASSERT_TRUE(screen.Loaded());
+        ResourceManager& resources = ResourceManager::Instance();
+        shown.emplace_back();
+        for (const HintCommand& hint : hints) {
+            SCOPED_TRACE("hint " + std::to_string(hint.group) + ", text " + std::to_string(hint.textId));
+            HintLauncher launcher(ReadHintContent(hint));
+            static_cast<ModalScope&>(launcher).Show();
+            HintBalloon& balloon = *launcher.Balloon();
+            const std::u16string& text = balloon.TextFrame().TextModel().Text();
+            const std::u16string& title = balloon.Panel().ModelAs<LabelModel>().Text();
+            EXPECT_EQ(text, resources.GetText(hint.textId));
+            EXPECT_EQ(title, resources.GetItemText(hint.group, kHintOwnPanelItem));
+            EXPECT_FALSE(text.empty());
+            EXPECT_FALSE(title.empty());
+            EXPECT_GT(balloon.TextFrame().TextModel().List().LineCount(), 0u) << "the text is wrapped into lines";
+            shown.back().emplace_back(text, title);
+        }
+    }
+    ASSERT_EQ(shown.size(), languages.size());
+    for (std::size_t h = 0; h < hints.size(); ++h) {
+        for (std::size_t a = 0; a < shown.size(); ++a) {
+            for (std::size_t b = a + 1; b < shown.size(); ++b) {
+                EXPECT_NE(shown[a][h].first, shown[b][h].first)
+                    << "hint " << hints[h].group << ": the same text in " << languages[a].code << " and " << languages[b].code;
+                EXPECT_NE(shown[a][h].second, shown[b][h].second)
+                    << "hint " << hints[h].group << ": the same title in " << languages[a].code << " and " << languages[b].code;
+            }
+        }
+        for (std::size_t other = 0; other < h; ++other)
+            EXPECT_NE(shown[0][h].first, shown[0][other].first) << "hints " << hints[other].group << " and " << hints[h].group;
+    }
+}
+
 } // namespace

@@ -238,6 +238,8 @@ TEST_F(SdlWindowTest, ClickReachesTheFrameworkAndTheWindowShowsTheRepaint)
             user.Click(window, 60, 300); // 20 pixels above the bottom edge
             ASSERT_TRUE(stepUntil([&] { return user.Pixel(window, 120, 240) == XColour(0x00FF00); }));
             after = user.Pixel(window, 120, 240);
+            user.Click(window, 100, 310, 3);
+            ASSERT_TRUE(stepUntil([&] { return panel.presses.size() >= 2; })) << "the right button arrives";
             presses = panel.presses;
             m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
             plexa::run();
@@ -248,9 +250,13 @@ TEST_F(SdlWindowTest, ClickReachesTheFrameworkAndTheWindowShowsTheRepaint)
     EXPECT_EQ(before, XColour(0xFF0000));
     EXPECT_EQ(after, XColour(0x00FF00));
     EXPECT_EQ(splashAbove, XColour(kSplashColour)) << "the splash stays where no window paints";
-    ASSERT_EQ(presses.size(), 1u) << "one press, no double-click";
+    ASSERT_EQ(presses.size(), 2u) << "one press each, no double-click";
+    EXPECT_EQ(presses[0].button, plexa::button_left);
     EXPECT_EQ(presses[0].x, 60);
     EXPECT_EQ(presses[0].y, 20) << "y measured upward from the bottom of the screen";
+    EXPECT_EQ(presses[1].button, plexa::button_right);
+    EXPECT_EQ(presses[1].x, 100);
+    EXPECT_EQ(presses[1].y, 10);
 }
 
 TEST_F(SdlWindowTest, TextFieldTakesTheKeyboardOnATapAndShowsOverTheScreen)

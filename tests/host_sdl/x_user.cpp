@@ -52,7 +52,7 @@ std::uint32_t XUser::Pixel(unsigned long window, int x, int y)
     return value;
 }
 
-void XUser::Click(unsigned long window, int x, int y)
+void XUser::Click(unsigned long window, int x, int y, unsigned button)
 {
     Display* d = D(m_display);
     int rootX = 0;
@@ -60,8 +60,8 @@ void XUser::Click(unsigned long window, int x, int y)
     Window child = 0;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XTestFakeButtonEvent(d, button, False, CurrentTime);
     XFlush(d);
 }
 

@@ -21,8 +21,8 @@ public:
     bool Ok() const { return m_display != nullptr; }
     // The pixel as 0xRRGGBB, y counted from the top; 0xFFFFFFFF when it cannot be read.
     std::uint32_t Pixel(unsigned long window, int x, int y);
-    // Moves the pointer there and presses and releases the first button.
-    void Click(unsigned long window, int x, int y);
+    // Moves the pointer there and presses and releases the button (1 the left, 3 the right).
+    void Click(unsigned long window, int x, int y, unsigned button = 1);
     // Presses and releases the key that gives the named key symbol ("a", "BackSpace").
     void Key(const char* keysym);
     // What the window manager's close button sends.

@@ -6,31 +6,16 @@
 #include "gui/scene_commands.h"
 #include "host/window_messages.h"
 #include "plexa/runtime.h"
-#include "sim_session.h"
+#include "screens/game/game_flow.h"
+#include "sim_replay.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace game_screen_test;
-
-// What the program writes to its standard output.
-std::string RunProgram(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    ::pclose(pipe);
-    return out;
-}
 
 const plexa::impl::details::winobj_virtual_window_helper& Raw(const WidgetBase& w) { return *w.Handle().get(); }
 
@@ -336,6 +321,112 @@ TEST_F(GameScreenTest, RightButtonClearsTheSelectionAndRecordsNothing)
     EXPECT_FALSE(Visible(*screen.towerPanel));
 }
 
+// M, then Continue: the new layout shows nothing chosen, and nothing is: the next tap builds no kind
+// chosen before, S and U act on no tower selected before.
+TEST_F(GameScreenTest, AfterLeavingForTheMenuAndContinuingNothingChosenActsUnseen)
+{
+    StartLive(5, 3);
+    Build();
+    const Cell tower{10, 10};
+    Press('1');
+    TapCell(tower);
+    ASSERT_TRUE(m_world->Towers().Find({tower}));
+    ASSERT_TRUE(m_world->Cursor().Placing());
+    const auto continueGame = [this]() -> GameScreen& {
+        m_posted.reset();
+        Press('M');
+        EXPECT_TRUE(PostedMainMenu());
+        StartGame(StartGameParams(3, 1));
+        GameScreen& screen = Screen();
+        for (const auto& button : screen.kindButtons) EXPECT_FALSE(button->ModelAs<TowerKindModel>().IsSelected());
+        EXPECT_TRUE(Visible(*screen.modePanel));
+        EXPECT_FALSE(Visible(*screen.towerPanel));
+        EXPECT_FALSE(Visible(*screen.sellButton));
+        EXPECT_EQ(screen.caption->ModelAs<CaptionModel>().Mode(), CaptionModel::kEmpty);
+        return screen;
+    };
+
+    continueGame();
+    const int money = m_world->Money();
+    const Cell free{14, 4};
+    int from = LogSize();
+    TapCell(free);
+    EXPECT_EQ(RecordedFrom(from), std::vector<std::string>{TapRecord(free)}) << "the kind chosen before builds nothing";
+    EXPECT_FALSE(m_world->Towers().Find({free}));
+    EXPECT_EQ(m_world->Money(), money);
+
+    TapCell(tower);
+    ASSERT_TRUE(m_world->Cursor().SelectedTower());
+    continueGame();
+    from = LogSize();
+    Press('U');
+    Press('S');
+    EXPECT_TRUE(RecordedFrom(from).empty()) << "the tower selected before is neither upgraded nor sold";
+    EXPECT_FALSE(m_world->Cursor().SelectedTower());
+    EXPECT_EQ(m_world->Towers().Find({tower})->level, 0);
+}
+
+// Drags across the board's edge: from a kind button onto the board (the kind is chosen and built where
+// the cursor stands at the release), from the board over the toolbar (the board keeps the pen: the
+// buttons passed over do nothing) and off the board's far side. A release off the board taps the cell
+// the touch names, where nothing is built; the cursor stays on the cells the keys reach, and the keys
+// go on from there.
+TEST_F(GameScreenTest, BoardDragsKeepTheCursorOnTheCellsTheKeysReach)
+{
+    StartLive(5, 3);
+    GameScreen& screen = Build();
+    const SelectionCursor& cursor = m_world->Cursor();
+    const int lastRow = m_world->Field().WalkGrid().width - 1;
+    const int lastColumn = m_world->Field().WalkGrid().height - 1;
+    const plexa::rect kind2 = plexa::window::rect(screen.kindButtons[2]->Handle());
+    const plexa::rect kind4 = plexa::window::rect(screen.kindButtons[4]->Handle());
+    const plexa::rect menu = plexa::window::rect(screen.menuButton->Handle());
+    const auto centre = [](const plexa::rect& r) { return plexa::point{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; };
+
+    struct Case {
+        const char* name;
+        unsigned key;                  // pressed first: '0' nothing chosen, '1' kind 0
+        plexa::point start;            // the pen goes down here
+        std::vector<plexa::point> way; // and moves along these, the last being the release
+        Cell cursor;                   // where the cursor stands after the release
+        std::vector<std::string> recorded;
+        int kind; // chosen after the drag
+    };
+    const Case cases[] = {
+        // The button chose kind 2 and set the drag half the way from the button's foot to the board:
+        // the cursor stands 13 pixels above the finger, and 6 left and below as always.
+        {"from a kind button onto the board", '0', centre(kind2), {{122, 150}}, {13, 11},
+         {"tap 13 11 13 12", "place 13 11 2"}, 2},
+        {"from the board over a kind button and the menu button", '1', TouchFor({5, 12}),
+         {centre(kind4), centre(menu)}, {1, 1}, {"tap -1 0 -1 1"}, 0},
+        {"off the board's far corner", '0', TouchFor({20, 15}), {{235, 310}}, {lastRow, lastColumn},
+         {"tap 27 22 28 23"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press(c.key);
+        m_posted.reset();
+        const int from = LogSize();
+        PenDown(c.start.x, c.start.y);
+        for (const plexa::point& p : c.way) PenMove(p.x, p.y);
+        PenUp(c.way.back().x, c.way.back().y);
+        Drain();
+        EXPECT_EQ(cursor.GetCell(), c.cursor);
+        EXPECT_EQ(RecordedFrom(from), c.recorded);
+        EXPECT_FALSE(PostedMainMenu());
+        EXPECT_EQ(cursor.Placing(), c.kind >= 0);
+        if (c.kind >= 0) {
+            EXPECT_EQ(cursor.KindToPlace(), c.kind);
+        }
+
+        // The keys go on from the cursor's cell.
+        plexa::window::set_focus(screen.playBoard->Handle());
+        const Cell below{std::max(c.cursor.x - 1, 1), c.cursor.y};
+        Press(host::VK_DOWN);
+        EXPECT_EQ(cursor.GetCell(), below);
+    }
+}
+
 TEST_F(GameScreenTest, BoardKeysTapTheCursorCellAndMoveItInsideTheGridOrTheFocusOffTheBoard)
 {
     StartLive(5, 3);
@@ -525,13 +616,9 @@ TEST_F(GameScreenTest, AGamePlayedThroughTheScreenReplaysIdenticallyInTheSimulat
     const GameWorld& world = *GameWorld::Current();
     ASSERT_GE(world.Towers().Towers().size(), 2u);
     const SimResult live = DescribeWorld(world, m_ticks.ticks, false);
-    std::ostringstream text;
-    CommandLog::WriteText(text, world.Layout().Border(), world.Mode());
-    m_folder.WriteSetting("live.txt", text.str());
-
-    const std::string command = std::string(KORVANE_SIM_PATH) + " --board 0,26,240,294 --max-ticks " +
-                                std::to_string(live.ticks) + " " + (m_folder.Settings() / "live.txt").string();
-    EXPECT_EQ(RunProgram(command), FormatResult(live)) << text.str();
+    EXPECT_EQ(screens_test::ReplayInSimulator(world, m_folder.Settings() / "live.txt", kBoard, live.ticks),
+              FormatResult(live))
+        << screens_test::LiveLogText(world);
 }
 
 } // namespace

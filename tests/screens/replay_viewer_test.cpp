@@ -8,6 +8,7 @@
 #include "app/resources/resource_manager.h"
 #include "game/world/world_hash.h"
 #include "screens/replay/replay_check.h"
+#include "sim_replay.h"
 #include "support/fake_score_server.h"
 #include "support/screenshot.h"
 
@@ -192,6 +193,45 @@ TEST_F(ReplayViewerTest, TheButtonsSetTheFlagsAndCloseReturnsToTheListAtTheRow)
     EXPECT_TRUE(World().Paused()) << "the viewer pauses the world as it goes";
 }
 
+// Closing the viewer with a frame due in the same step: the fresh world stands still, so a quick game
+// started afterwards replays in the simulator exactly as it was played.
+TEST_F(ReplayViewerTest, AQuickGameAfterClosingTheViewerWithAFrameDueReplaysIdentically)
+{
+    constexpr int kKind = 1;
+    constexpr long long kTicks = 400;
+    PlayLive(kKind, 100);
+    WriteReplay(kKind, 3);
+    World().Reset();
+    ASSERT_EQ(WatchReplay({3, 0, false, kKind}), 1);
+    for (int i = 0; i < 5; ++i) Frame();
+    void* viewer = CurrentScreen();
+
+    const plexa::rect close = plexa::window::rect(Viewer()->closeButton->Handle());
+    const int x = (close.x0 + close.x1) / 2;
+    const int y = 320 - (close.y0 + close.y1) / 2;
+    m_host.TouchDown(x, y);
+    plexa::step();
+    m_host.Time().Advance(plexa::frame_period() + 1);
+    m_host.TouchUp(x, y);
+    plexa::step(); // the click, then the frame
+    plexa::step(); // the high-score list replaces the viewer
+    ASSERT_NE(CurrentScreen(), viewer);
+
+    StartGame(StartGameParams(kKind, 1));
+    m_ticks.ticks = 0;
+    RandomPlayer player(5);
+    for (int frame = 0; frame < kMaxFrames && m_ticks.ticks < kTicks && m_gameOver.ends.empty(); ++frame) {
+        player.BeforeFrame(World());
+        Frame();
+    }
+    ASSERT_GE(World().Towers().Towers().size(), 1u) << "the player built";
+    const ItemConfig& board = LookupItemConfig(kBoardItem.group, kBoardItem.index);
+    EXPECT_EQ(screens_test::ReplayInSimulator(World(), m_folder.Settings() / "quick.txt",
+                                              {board.x0, board.y0, board.x1, board.y1}, m_ticks.ticks),
+              FormatResult(DescribeWorld(World(), m_ticks.ticks, false)))
+        << screens_test::LiveLogText(World());
+}
+
 TEST_F(ReplayViewerTest, TheQuestionGuardsARunningGame)
 {
     PlayLive(0, 120);
@@ -245,6 +285,7 @@ TEST_F(ReplayViewerTest, AReplayThatCannotBePlayedShowsTheNoticeAndChangesNothin
         "1\n9,0,0,1,1\n7,5\n1,20\n",                 // a board the game refuses
         "1\n7,5\n3,500,4,0\n1,20\n",                 // a tower far off the grid
         "1\n9,2,96,478,640\n9,0,0,240,320\n1,20\n", // two boards of different grids
+        "1\n7,5\n8,30,2900\n1,20\n",               // a hint, which no played game records
     };
     PlayLive(0, 120);
     ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
@@ -293,6 +334,11 @@ TEST_F(ReplayViewerTest, AFailedOrUnusableDownloadShowsTheNoticeOverTheWaitOverl
     refused("not a replay");
     server.SetReplay(17, "0\n7,5\n3,900,900,1\n1,10\n");
     refused("a tower far off the board");
+    // Each would open a balloon that only its button closes.
+    std::string hints = "0\n7,5\n";
+    for (int i = 0; i < 1000; ++i) hints += "8,30,2900\n";
+    server.SetReplay(17, hints);
+    refused("hints");
     server.AnswerWithStatus(500, "0\n7,5\n1,10\n");
     refused("an error status");
 }
@@ -385,6 +431,8 @@ TEST(ReplayCheckTest, JudgesTextsAgainstTheGridTheyWillBePlayedOn)
         {"2\n9,2,96,478,640\n3,0,25,0\n", ReplayCheck::Refused, "past the recorded board's columns"},
         {"2\n9,2,96,478,640\n9,2,96,478,640\n", ReplayCheck::Playable, "the same board twice"},
         {"2\n9,2,96,478,640\n9,0,0,240,320\n", ReplayCheck::Refused, "two boards of different grids"},
+        {"2\n7,5\n1,40\n8,30,2900\n1,40\n", ReplayCheck::Refused, "a hint: only the tutorial shows them"},
+        {"2\n8,99,-1\n", ReplayCheck::Refused, "a hint of no group"},
     };
     for (const Case& c : cases) EXPECT_EQ(CheckReplayText(c.text, small), c.expected) << c.why;
 }

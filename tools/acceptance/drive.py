@@ -7,6 +7,8 @@ screenshots. A tool for looking at the game by hand, not a test: nothing here de
 SCRIPT holds one step per line ('#' starts a comment):
     tap G I            tap the centre of layout item I of group G (the design's pixels, scaled to the screen)
     at X Y             tap the screen point (X, Y), y growing downward
+    right X Y          click the right mouse button at the screen point (X, Y)
+    drag X Y X2 Y2     press at (X, Y), move to (X2, Y2) in steps, release there
     key NAME           an xdotool key name: Return, Escape, Down, n, 1 ...
     type TEXT          the text as typed keys
     wait SECONDS       let the game run
@@ -132,6 +134,28 @@ class Game:
         self.xdo("mouseup", "1")
         time.sleep(0.4)
 
+    def right(self, x, y):
+        if not self.window:
+            self.find_window()
+        self.xdo("mousemove", "--window", self.window, str(x), str(y))
+        time.sleep(0.05)
+        self.xdo("click", "3")
+        time.sleep(0.4)
+
+    def drag(self, x, y, x2, y2, steps=8):
+        if not self.window:
+            self.find_window()
+        self.xdo("mousemove", "--window", self.window, str(x), str(y))
+        time.sleep(0.05)
+        self.xdo("mousedown", "1")
+        for i in range(1, steps + 1):
+            time.sleep(0.05)
+            self.xdo("mousemove", "--window", self.window, str(x + (x2 - x) * i // steps),
+                     str(y + (y2 - y) * i // steps))
+        time.sleep(0.08)
+        self.xdo("mouseup", "1")
+        time.sleep(0.4)
+
     def tap(self, group, index):
         x0, y0, x1, y1 = self.items[(group, index)]
         self.at((x0 + x1) // 2, self.height - (y0 + y1) // 2)
@@ -238,6 +262,12 @@ def main(argv):
             elif op == "at":
                 x, y = rest.split()
                 game.at(int(x), int(y))
+            elif op == "right":
+                x, y = rest.split()
+                game.right(int(x), int(y))
+            elif op == "drag":
+                x, y, x2, y2 = (int(v) for v in rest.split())
+                game.drag(x, y, x2, y2)
             elif op == "key":
                 game.key(rest)
             elif op == "type":

@@ -100,7 +100,7 @@ GameWorld::GameWorld(int width, int height, SpriteHandle cursorSprite)
       m_creatures(*this, width, height),
       m_layout(width, height, 1, GameGeometry().sizeClass),
       m_activeWaves(&m_waveLists.mode0),
-      m_cursor(std::move(cursorSprite))
+      m_cursor(std::move(cursorSprite), width, height)
 {
     if (m_ownScene) m_ownScene->MakeCurrent();
 }
@@ -138,9 +138,7 @@ void GameWorld::Reset()
     m_pools.ClearAll();
 
     m_cursor.Disable();
-    m_cursor.ClearSelected();
-    m_cursor.ClearHovered();
-    m_cursor.SetPlacing(false);
+    m_cursor.ClearChoice();
 
     m_shots.clear();
     m_slowShots.clear();
@@ -238,9 +236,12 @@ void GameWorld::Tick()
 void GameWorld::EndGame()
 {
     CurrentGameServices().gameOver->OnGameOver(*this);
+    ResetAndHold();
+}
+
+void GameWorld::ResetAndHold()
+{
     Reset();
-    // The fresh world waits for the next game to start it, so a new live game begins on the same
-    // tick as its replay.
     m_paused = true;
 }
 

@@ -39,6 +39,9 @@ public:
     GameWorld& operator=(const GameWorld&) = delete;
 
     void Reset();
+    // Reset, then paused until the next game's screen starts it: a frame that falls due in between
+    // must not tick the fresh world, or a new game would begin a tick later than its replay.
+    void ResetAndHold();
     void SetGameMode(int mode);
     void SetGameInProgress() { m_inProgress = true; }
     void Tick();

@@ -7,7 +7,10 @@
 #include "game/towers/tower_placement.h"
 #include "game/world/game_world.h"
 
-SelectionCursor::SelectionCursor(SpriteHandle cursorSprite) : m_sprite(std::move(cursorSprite))
+#include <algorithm>
+
+SelectionCursor::SelectionCursor(SpriteHandle cursorSprite, int rows, int columns)
+    : m_range{rows - 1, columns - 1}, m_sprite(std::move(cursorSprite))
 {
     m_sprite->SetPosition(-65000, -65000);
 }
@@ -68,6 +71,13 @@ void SelectionCursor::SetPlacing(bool on)
     MoveSpriteToCell();
 }
 
+void SelectionCursor::ClearChoice()
+{
+    ClearSelected();
+    ClearHovered();
+    SetPlacing(false);
+}
+
 void SelectionCursor::MoveToTouch(const std::vector<PixelPoint>& points)
 {
     if (points.empty()) return;
@@ -94,7 +104,9 @@ void SelectionCursor::MoveToTouch(const std::vector<PixelPoint>& points)
     m_positionY = b;
     // A quarter of the rows, in pixels: the finger hides the spot it touches.
     const int q = display.cellsDown / 4;
-    m_cell = PixelToCell(WrapSub(a, q), WrapSub(b, q));
+    m_touchedCell = PixelToCell(WrapSub(a, q), WrapSub(b, q));
+    m_cell = {std::clamp(m_touchedCell.x, Range::kFirst, std::max(Range::kFirst, m_range.lastRow)),
+              std::clamp(m_touchedCell.y, Range::kFirst, std::max(Range::kFirst, m_range.lastColumn))};
     if (m_placing) MoveSpriteToCell();
 }
 

@@ -14,7 +14,16 @@ class GameWorld;
 
 class SelectionCursor {
 public:
-    explicit SelectionCursor(SpriteHandle cursorSprite);
+    // The cells the cursor stands on, as the cursor keys keep it: rows 1 .. rows - 1 and columns
+    // 1 .. columns - 1 of the world's walk grid.
+    struct Range {
+        static constexpr int kFirst = 1;
+        int lastRow = 0;
+        int lastColumn = 0;
+    };
+
+    // Over a walk grid of the given rows and columns.
+    SelectionCursor(SpriteHandle cursorSprite, int rows, int columns);
     ~SelectionCursor();
     SelectionCursor(const SelectionCursor&) = delete;
     SelectionCursor& operator=(const SelectionCursor&) = delete;
@@ -34,8 +43,11 @@ public:
     void SetHovered(const CreaturePtr& creature) { m_inspected = creature; }
     void ClearHovered() { m_inspected.reset(); }
     void SetPlacing(bool on);
+    // Nothing chosen: no selected tower, no inspected creature, not placing.
+    void ClearChoice();
 
-    // Stylus points relative to the board's origin.
+    // Stylus points relative to the board's origin. The cell stays in the range whatever the points,
+    // so a drag that ends off the board leaves the cursor on its edge for the keys.
     void MoveToTouch(const std::vector<PixelPoint>& points);
     void PickDragEnd(const std::vector<PixelPoint>& points, PixelPoint point);
 
@@ -52,6 +64,10 @@ public:
         m_damage = damage;
     }
     const SpriteHandle& Sprite() const { return m_sprite; }
+    const Range& KeyRange() const { return m_range; }
+    // The cell the last touch named before it was kept to the range: the pen's release taps it, so a
+    // release off the board taps no cell on its edge.
+    Cell TouchedCell() const { return m_touchedCell; }
     PixelPoint Position() const { return {m_positionX, m_positionY}; }
     PixelPoint DragOffset() const { return {m_dragOffsetX, m_dragOffsetY}; }
     bool SecondPointNearer() const { return m_secondNearer; }
@@ -59,9 +75,11 @@ public:
 private:
     void MoveSpriteToCell();
 
+    Range m_range;
     bool m_enabled = false;
     SpriteHandle m_sprite;
     Cell m_cell;
+    Cell m_touchedCell;
     TowerPtr m_selected;
     CreaturePtr m_inspected;
     bool m_placing = false;

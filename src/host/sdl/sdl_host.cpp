@@ -376,17 +376,26 @@ void SdlHost::HandleEvent(const SDL_Event& event)
         default: break;
         }
         break;
-    // The stylus is the left button: other buttons, and moves without a press, do not exist on
-    // the device. A quick second press stays a plain press (the window class has no double-click).
+    // The stylus is the left button; the right one clears the game's selection. Moves without the
+    // stylus, and the other buttons, do not exist on the device. A quick second press stays a plain
+    // press (the window class has no double-click). A release counts only after its own press.
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button != SDL_BUTTON_LEFT) break;
-        m_leftDown = true;
-        PostPointer(WM_LBUTTONDOWN, MK_LBUTTON, event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            m_leftDown = true;
+            PostPointer(WM_LBUTTONDOWN, MK_LBUTTON, event.button.x, event.button.y);
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            m_rightDown = true;
+            PostPointer(WM_RBUTTONDOWN, MK_RBUTTON, event.button.x, event.button.y);
+        }
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT || !m_leftDown) break;
-        m_leftDown = false;
-        PostPointer(WM_LBUTTONUP, 0, event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT && m_leftDown) {
+            m_leftDown = false;
+            PostPointer(WM_LBUTTONUP, 0, event.button.x, event.button.y);
+        } else if (event.button.button == SDL_BUTTON_RIGHT && m_rightDown) {
+            m_rightDown = false;
+            PostPointer(WM_RBUTTONUP, 0, event.button.x, event.button.y);
+        }
         break;
     case SDL_MOUSEMOTION:
         if (m_leftDown) PostPointer(WM_MOUSEMOVE, MK_LBUTTON, event.motion.x, event.motion.y);

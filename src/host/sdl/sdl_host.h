@@ -133,6 +133,7 @@ private:
     SDL_Window* m_window = nullptr;
     bool m_videoStarted = false;
     bool m_leftDown = false;
+    bool m_rightDown = false;
     bool m_textInput = false;
     bool m_applicationKeys = false;
 };

@@ -171,10 +171,7 @@ void GameScreen::SelectKind(int kind, bool moveCursor)
 
 void GameScreen::ClearSelection()
 {
-    SelectionCursor& cursor = World().Cursor();
-    cursor.ClearSelected();
-    cursor.ClearHovered();
-    cursor.SetPlacing(false);
+    World().Cursor().ClearChoice();
     ReleaseKindButtons();
     Hide(*towerPanel);
     Hide(*creaturePanel);
@@ -340,7 +337,8 @@ void PlayBoard::OnPen(const plexa::pointer_event& p)
             if (plexa::window::has_capture(window)) plexa::window::release_mouse(window);
             const PixelPoint touch = cursor.Position();
             const Cell tapped = PixelToCell(touch.x, touch.y);
-            const BoardTapCommand tap{cursor.GetCell().x, cursor.GetCell().y, tapped.x, tapped.y};
+            const Cell at = cursor.TouchedCell();
+            const BoardTapCommand tap{at.x, at.y, tapped.x, tapped.y};
             CommandLog::AppendBoardTap(tap.cursorX, tap.cursorY, tap.tappedX, tap.tappedY);
             TapBoardCell(world, tap);
             cursor.Sprite()->SetTouchHeld(false);
@@ -358,34 +356,33 @@ void PlayBoard::OnKey(const plexa::key_event& k)
     GameWorld& world = GameWorld::Instance();
     SelectionCursor& cursor = world.Cursor();
     Cell cell = cursor.GetCell();
-    const int rows = world.Field().WalkGrid().width;
-    const int columns = world.Field().WalkGrid().height;
+    const SelectionCursor::Range& range = cursor.KeyRange();
     const plexa::window& window = Handle();
-    // The cursor keeps to rows 1 .. R - 1 and columns 1 .. C - 1; past that the focus leaves the board.
+    // Past the cursor's range the focus leaves the board.
     switch (k.code) {
     case key_codes::kLeft:
-        if (cell.y < 2) {
+        if (cell.y <= range.kFirst) {
             plexa::window::focus_prev_group(window);
             return;
         }
         --cell.y;
         break;
     case key_codes::kRight:
-        if (cell.y >= columns - 1) {
+        if (cell.y >= range.lastColumn) {
             plexa::window::focus_next_group(window);
             return;
         }
         ++cell.y;
         break;
     case key_codes::kUp:
-        if (cell.x >= rows - 1) {
+        if (cell.x >= range.lastRow) {
             plexa::window::focus_next_group(window);
             return;
         }
         ++cell.x;
         break;
     case key_codes::kDown:
-        if (cell.x < 2) {
+        if (cell.x <= range.kFirst) {
             plexa::window::focus_prev_group(window);
             return;
         }

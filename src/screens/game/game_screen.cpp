@@ -193,6 +193,9 @@ void GameScreen::Layout(const ParentWindow&)
 
     plexa::window::hide(upgradeButton->Handle());
     plexa::window::hide(sellButton->Handle());
+    // Nothing is chosen after the layout, in the world as on the screen: a kind or tower left
+    // chosen when the game was last left would act on the next tap or key unseen.
+    world.Cursor().ClearChoice();
 
     world.SetPaused(false);
 }

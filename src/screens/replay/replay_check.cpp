@@ -80,12 +80,22 @@ bool CellsReachGrid(const CommandList& commands, const ReplayGrid& grid)
     return true;
 }
 
+// Games played on the game screen record no hint; in the viewer each would open a balloon that only
+// its button closes.
+bool HoldsHint(const CommandList& commands)
+{
+    for (const Command& c : commands)
+        if (c.index() == kCommandHint) return true;
+    return false;
+}
+
 } // namespace
 
 ReplayCheck CheckReplayText(std::string_view text, const ReplayGrid& worldGrid)
 {
     const CommandList first = Read(text, worldGrid.border);
     if (first.Empty()) return HasCommandLine(text) ? ReplayCheck::Refused : ReplayCheck::Empty;
+    if (HoldsHint(first)) return ReplayCheck::Refused;
 
     std::optional<BoardGeometry> recorded;
     if (!RecordedGrid(first, recorded)) return ReplayCheck::Refused;

@@ -17,7 +17,8 @@ enum class ReplayCheck {
     // No command line at all (a missing or empty file): nothing to play, nothing wrong.
     Empty,
     // A line the command reader refuses, a board rectangle the game refuses, board rectangles of
-    // different grids, or a cell from which no tower footprint reaches the grid.
+    // different grids, a cell from which no tower footprint reaches the grid, or a hint (the
+    // tutorial's, never the viewer's).
     Refused,
 };
 

@@ -197,7 +197,9 @@ void ReplayScreen::OnClick(const GuiEvent& click)
     if (!world) return;
     switch (click.widget_id) {
     case item::kClose:
-        world->Reset();
+        // A frame due in this same step runs the live branch on the fresh world before the list
+        // replaces the viewer.
+        world->ResetAndHold();
         PostShowHighScores(ShowHighScoresCommand(m_row, m_kind));
         break;
     case item::kPause: world->SetPaused(true); break;

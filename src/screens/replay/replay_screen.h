@@ -43,7 +43,8 @@ public:
     void Layout(const ParentWindow& parent);
     // The request's kind and row, handed back to the high-score list when the viewer closes.
     void SetReturn(int kind, int row);
-    // Close resets the world and posts the high-score list; pause, play and fast set the world's flags.
+    // Close resets the world, which stands still until the next game starts it, and posts the
+    // high-score list; pause, play and fast set the world's flags.
     void OnClick(const GuiEvent& click);
 
     int Kind() const { return m_kind; }
@@ -61,7 +62,7 @@ private:
 
 // Loads the request's replay (a local file, or from the score server behind the wait overlay) into the
 // replay queue and shows the viewer. A running game is abandoned only when the player confirms. A
-// replay that cannot be had, or whose text is malformed or names a board or cells the game cannot
-// use, shows notice 252 and keeps the current screen and the world as they are. 1 when the viewer
+// replay that cannot be had, or whose text is malformed, names a board or cells the game cannot use
+// or holds a hint, shows notice 252 and keeps the current screen and the world as they are. 1 when the viewer
 // was shown, else 0.
 int WatchReplay(const ReplayRequest& request);
