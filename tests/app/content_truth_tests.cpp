@@ -96,17 +96,6 @@ struct Facts {
         const std::vector<int> d = Damage(kind);
         return std::all_of(d.begin(), d.end(), [](int v) { return v == 0; });
     }
-    // Each named kind's reach grows as the sentence sorts it, and the sentence sorts every kind.
-    bool ReachSortedAs(const std::vector<int>& everyLevel, const std::vector<int>& lastOnly,
-                       const std::vector<int>& never) const
-    {
-        const auto all = [this](const std::vector<int>& kinds, bool (Facts::*rule)(int) const) {
-            return std::all_of(kinds.begin(), kinds.end(), [&](int k) { return (this->*rule)(k); });
-        };
-        return everyLevel.size() + lastOnly.size() + never.size() == size_t(kTowerKindCount) &&
-               all(everyLevel, &Facts::ReachGrowsAtEveryLevel) && all(lastOnly, &Facts::ReachGrowsOnlyAtTheLast) &&
-               all(never, &Facts::ReachNeverGrows);
-    }
     // Every kind but the radar hits harder at every level, and the radar does no damage at all.
     bool HarderExceptTheRadar() const
     {
@@ -288,11 +277,6 @@ struct LanguageClaims {
     std::vector<std::string> retiredNames;
 };
 
-// The names in the reach sentence, sorted by how their reach grows.
-const std::vector<int> kReachEveryLevel{kTowerSniper, kTowerRocket, kTowerSlowdown, kTowerRadar};
-const std::vector<int> kReachLastLevel{kTowerRange, kTowerAir};
-const std::vector<int> kReachNever{kTowerEarthquake};
-
 LanguageClaims EnglishClaims(const Facts& f)
 {
     const std::string refund = "a Sniper bought for (\\d+) and upgraded for (\\d+) sells for (\\d+), not (\\d+)";
@@ -301,9 +285,6 @@ LanguageClaims EnglishClaims(const Facts& f)
     const bool currentLevelOnly = f.refundUpgradedOnce == f.sniperUpgradePrice;
     const std::vector<int> hintRefundNumbers{f.refundUpgradedOnce, f.sniperPrice + f.sniperUpgradePrice};
     const std::string harder = "[Ee]very level hits harder, but the radar does no damage";
-    const std::string reach = "Sniper, launcher, frost tower and radar reach further at every level, mortar and "
-                              "flak tower only at the last, the earthquake never";
-    const bool reachSorted = f.ReachSortedAs(kReachEveryLevel, kReachLastLevel, kReachNever);
     const int pairWave = f.FirstPairWave();
     return {
         {
@@ -352,10 +333,9 @@ LanguageClaims EnglishClaims(const Facts& f)
             {Topic(kGamesTopic), "every life you have left is worth (\\d+) points more", {kPointsPerLife}},
             {Topic(kGamesTopic), "score = points \\+ bonus \\+ (\\d+) x lives left", {kPointsPerLife}},
             {Topic(kGamesTopic), "table of the (\\d+) best scores", {kHighScorePlaces}},
-            {Text(1107), "A tower has five levels", {}, f.FiveLevelsEach()},
+            {Text(1107), "up to five levels", {}, f.FiveLevelsEach()},
             {Text(1107), harder, {}, f.HarderExceptTheRadar()},
-            {Text(1107), reach, {}, reachSorted},
-            {Text(1109), refund, refundNumbers, currentLevelOnly},
+            {Text(1109), "a Sniper upgraded once brings (\\d+), not (\\d+)", hintRefundNumbers, currentLevelOnly},
             {Text(1113),
              "Short game of (\\d+) waves on one route, a Long game or a Hard game of (\\d+) waves on two routes, "
              "or a Rich game that starts you with (\\d+) in money",
@@ -382,10 +362,8 @@ LanguageClaims GermanClaims(const Facts& f)
     const std::vector<int> refundNumbers{f.sniperPrice, f.sniperUpgradePrice, f.refundUpgradedOnce,
                                          f.sniperPrice + f.sniperUpgradePrice};
     const bool currentLevelOnly = f.refundUpgradedOnce == f.sniperUpgradePrice;
+    const std::vector<int> hintRefundNumbers{f.refundUpgradedOnce, f.sniperPrice + f.sniperUpgradePrice};
     const std::string harder = "[Jj]ede Stufe trifft härter, nur das Radar richtet keinen Schaden an";
-    const std::string reach = "Schütze, Werfer, Frostturm und Radar reichen mit jeder Stufe weiter, Mörser und "
-                              "Flakturm erst mit der letzten, das Erdbeben nie";
-    const bool reachSorted = f.ReachSortedAs(kReachEveryLevel, kReachLastLevel, kReachNever);
     const int pairWave = f.FirstPairWave();
     return {
         {
@@ -434,10 +412,9 @@ LanguageClaims GermanClaims(const Facts& f)
             {Topic(kGamesTopic), "jedes verbliebene Leben (\\d+) Punkte mehr wert", {kPointsPerLife}},
             {Topic(kGamesTopic), "Punktzahl = Punkte \\+ Bonus \\+ (\\d+) x übrige Leben", {kPointsPerLife}},
             {Topic(kGamesTopic), "Tabelle der (\\d+) besten Ergebnisse", {kHighScorePlaces}},
-            {Text(1107), "Ein Turm hat fünf Stufen", {}, f.FiveLevelsEach()},
+            {Text(1107), "bis zu fünf Stufen", {}, f.FiveLevelsEach()},
             {Text(1107), harder, {}, f.HarderExceptTheRadar()},
-            {Text(1107), reach, {}, reachSorted},
-            {Text(1109), refund, refundNumbers, currentLevelOnly},
+            {Text(1109), "Ein einmal ausgebauter Schütze bringt (\\d+), nicht (\\d+)", hintRefundNumbers, currentLevelOnly},
             {Text(1113),
              "Der Sprint dauert (\\d+) Wellen auf einer Route, Marathon und Härtetest (\\d+) Wellen auf zwei "
              "Routen, und im Goldrausch hast du (\\d+) Startgeld",
