@@ -236,6 +236,9 @@ TEST_P(GameContentTest, AGameAndTheTutorialPaintOnTheShippedContent)
     test_support::WriteScreenShot("game_tower_selected");
 
     TapWidget(*Screen().nextWaveButton);
+    Frames(1);
+    EXPECT_TRUE(Visible(Screen().banner)) << "calling the first wave early shows the bonus";
+    test_support::WriteScreenShot("game_bonus_banner");
     Frames(kFramesForCreatures);
     const std::vector<Cell> creatures = CreatureCells();
     ASSERT_FALSE(creatures.empty()) << "no creature on the board";

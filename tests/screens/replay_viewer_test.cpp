@@ -360,6 +360,46 @@ TEST_F(ReplayViewerTest, TheBadgeGoesAfterTheLastWave)
     EXPECT_FALSE(plexa::window::is_visible(badge.Handle()));
 }
 
+// What the screen shows at a point, y upward: blue, green, red.
+const unsigned char* ScreenPixel(int x, int y)
+{
+    const auto screen = plexa::screen_surface();
+    return screen->pixels() + (static_cast<std::size_t>(y) * screen->width() + x) * 4;
+}
+
+// The speed in force is the one whose button the yellow ring surrounds, and the badge's black number
+// stands on a light plate, not on the dark backdrop.
+TEST_F(ReplayViewerTest, TheSpeedInForceIsMarkedAndTheBadgeStandsOnALightPlate)
+{
+    PlayLive(2, 100);
+    WriteReplay(2, 3);
+    World().Reset();
+    ASSERT_EQ(WatchReplay({3, 1, false, 2}), 1);
+    ReplayScreen& viewer = *Viewer();
+    std::shared_ptr<GameMenuButton> ReplayView::*const speeds[] = {&ReplayView::pauseButton, &ReplayView::playButton,
+                                                                  &ReplayView::fastButton};
+    // A point on the ring: just left of the button, halfway up.
+    const auto marked = [&](std::shared_ptr<GameMenuButton> ReplayView::*button) {
+        const plexa::rect r = plexa::window::rect((viewer.*button)->Handle());
+        const unsigned char* p = ScreenPixel(r.x0 - 2, (r.y0 + r.y1) / 2);
+        return p[2] > 200 && p[1] > 200 && p[0] < 80;
+    };
+    const auto expectOnlyMarked = [&](std::shared_ptr<GameMenuButton> ReplayView::*button) {
+        for (auto speed : speeds) EXPECT_EQ(marked(speed), speed == button);
+    };
+    Frame();
+    expectOnlyMarked(&ReplayView::fastButton);
+    for (auto speed : speeds) {
+        TapWidget(*(viewer.*speed));
+        Frame();
+        expectOnlyMarked(speed);
+    }
+
+    const plexa::rect badge = plexa::window::rect(viewer.badge->Handle());
+    const unsigned char* plate = ScreenPixel(badge.x0 + 5, (badge.y0 + badge.y1) / 2);
+    EXPECT_TRUE(plate[0] > 150 && plate[1] > 150 && plate[2] > 150) << "a light plate under the number";
+}
+
 // ---- layout at every size set ----
 
 template <class Size>

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kLastGameKind = 3;
-constexpr int kPointsPerLife = 10;
 
 bool IsGameKind(int kind) { return kind >= 0 && kind <= kLastGameKind; }
 

@@ -13,6 +13,8 @@ class GameWorld;
 
 // The start kind of the tutorial; its world mode is stored as 0.
 inline constexpr int kTutorialKind = 5;
+// What every life left at the end of a game adds to its score.
+inline constexpr int kPointsPerLife = 10;
 
 // Where the seed of every new game comes from. An empty source restores the default, a random
 // non-negative number; tests put a fixed one in place.

@@ -111,16 +111,6 @@ void CopyBackdropUnder(const plexa::rect& window)
     DrawSprite(*picture, {window.x0, window.y0, window.x1 - 1, window.y1 - 1}, window.x0, window.y0);
 }
 
-void PaintPanelBackground(const plexa::rect& window)
-{
-    Canvas canvas;
-    const ThemeColour& fill = PanelColour();
-    DrawThroughCache(canvas.Device(), kPanelBackgroundId, window, [&](int x, int y) {
-        DrawInsetShape(canvas.Device(), x, y, window, kPanelRadius, fill.ColourInt(), fill.Alpha(), kPanelOutline,
-                       kPanelOutlineWidth);
-    });
-}
-
 // The panels' and the tower bar's first steps.
 void PaintPanelBase(const plexa::rect& window)
 {
@@ -270,6 +260,16 @@ void DrawWavePreview(const GameWorld& world, const HudLayout& hud)
 }
 
 } // namespace
+
+void PaintPanelBackground(const plexa::rect& window)
+{
+    Canvas canvas;
+    const ThemeColour& fill = PanelColour();
+    DrawThroughCache(canvas.Device(), kPanelBackgroundId, window, [&](int x, int y) {
+        DrawInsetShape(canvas.Device(), x, y, window, kPanelRadius, fill.ColourInt(), fill.Alpha(), kPanelOutline,
+                       kPanelOutlineWidth);
+    });
+}
 
 void PaintScreenRoot(const plexa::rect& window)
 {

@@ -48,6 +48,8 @@ AfterPaint PaintBackdrop(const plexa::rect& window, int& visibleWidth);
 // wave preview. Always Invalidate.
 AfterPaint PaintBoard(MusicFade& fade, const GameWorld& world, const HudLayout& hud);
 
+// The light rounded panel the tower bar and the information panels stand on (rendered once per size).
+void PaintPanelBackground(const plexa::rect& window);
 // Picture under the widget and the panel background; clips to FrameClipRect first.
 void PaintTowerBar(const plexa::rect& window);
 // Selected tower's numbers (with the next level's), or the kind being placed, or only the background.

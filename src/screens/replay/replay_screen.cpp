@@ -13,11 +13,15 @@
 #include "game/commands/replay_driver.h"
 #include "game/geometry/board_geometry.h"
 #include "game/world/game_world.h"
+#include "gui/painters.h"
+#include "gui/palette.h"
 #include "gui/scene_commands.h"
 #include "plexa/runtime.h"
+#include "plexa/window_classes.h"
 #include "screens/game/game_painters.h"
 #include "screens/replay/replay_check.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -33,6 +37,8 @@ constexpr const char* kRecordFileName = "palyer_id.txt";
 
 namespace replay_z {
 constexpr int kBadge = 5;
+// Behind the buttons (0), in front of the board and the backdrop.
+constexpr int kSpeedMark = 3;
 constexpr int kBoard = 5;
 constexpr int kBackdrop = 25;
 } // namespace replay_z
@@ -48,6 +54,14 @@ constexpr ButtonGlyphs kButtons[] = {
     {item::kPlay, glyph_id::kPlay, glyph_id::kPlayPressed},
     {item::kFast, glyph_id::kFast, glyph_id::kFastPressed},
 };
+
+// The speed mark: a ring this far outside the marked button, in the yellow of the board's digits.
+constexpr int kSpeedMarkMargin = 4;
+constexpr double kSpeedMarkWidth = 3.0;
+constexpr double kSpeedMarkRadius = 8.0;
+constexpr int kSpeedMarkColour = 0x00ffff;
+
+plexa::rect Grown(const plexa::rect& r, int by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
 
 bool PlayerAbandonsGame()
 {
@@ -128,7 +142,39 @@ void WaveBadge::OnEvent(plexa::event& e)
     const GameWorld* world = GameWorld::Current();
     if (!world) return;
     // The game screen's badge, without the button under it.
+    // The badge stands on a plate of the information panels' light colour: its digits are black.
+    if (world->Waves().waveIndex < int(world->ActiveWaves().size())) PaintPanelBackground(GetWindow()->Rect());
     if (PaintWaveBadge(GetWindow()->Rect(), *world) == AfterPaint::Hide) plexa::window::hide(Handle());
+}
+
+// --- the speed mark ------------------------------------------------------------------------------
+
+SpeedMark::SpeedMark() : Widget(std::make_shared<ButtonModel>(), plexa::flag_no_focus)
+{
+    plexa::window::set_z_order(Handle(), replay_z::kSpeedMark);
+}
+
+void SpeedMark::Place(const plexa::rect& pause, const plexa::rect& play, const plexa::rect& fast)
+{
+    m_buttons = {pause, play, fast};
+    plexa::rect all = pause;
+    for (const plexa::rect& r : m_buttons) {
+        all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+    }
+    all = Grown(all, kSpeedMarkMargin);
+    plexa::window::move_to(Handle(), {all.x0, all.y0});
+    plexa::window::resize(Handle(), {all.x1 - all.x0, all.y1 - all.y0}, true);
+}
+
+void SpeedMark::OnEvent(plexa::event& e)
+{
+    if (!e.is<plexa::paint_event>()) return;
+    const GameWorld* world = GameWorld::Current();
+    if (!world) return;
+    const plexa::rect ring = Grown(MarkedRect(SpeedIndex(world->Paused(), world->Fast())), kSpeedMarkMargin / 2);
+    Canvas canvas;
+    plexa::stroke_round_rect(canvas.Device(), ToDouble(ring), kSpeedMarkRadius, kSpeedMarkWidth, kSpeedMarkColour,
+                             palette::kOpaque);
 }
 
 // --- the viewer ----------------------------------------------------------------------------------
@@ -175,6 +221,10 @@ void ReplayScreen::Layout(const ParentWindow&)
     plexa::window::resize(backdrop.Handle(), {screenItem.x1 - screenItem.x0, screenItem.y1 - screenItem.y0}, true);
     plexa::window::set_z_order(backdrop.Handle(), replay_z::kBackdrop);
 
+    AttachWidget(speedMark, m_connections, slot);
+    speedMark->Place(plexa::window::rect(pauseButton->Handle()), plexa::window::rect(playButton->Handle()),
+                     plexa::window::rect(fastButton->Handle()));
+
     GameWorld::Instance().SetPaused(false);
     plexa::window::set_focus(closeButton->Handle());
 }
@@ -189,6 +239,8 @@ void ReplayScreen::OnWidgetEvent(const WidgetEventArg& arg)
 {
     const GuiEvent* click = arg.EventAs<GuiEvent>();
     if (click && !click->handled) OnClick(*click);
+    // The speed may have changed; the view may be gone when the click closed it.
+    if (click && speedMark) speedMark->Invalidate();
 }
 
 void ReplayScreen::OnClick(const GuiEvent& click)

@@ -6,6 +6,7 @@
 #include "screens/game/game_widgets.h"
 #include "screens/screen.h"
 
+#include <array>
 #include <memory>
 
 // The coming wave's creature and number where the game screen has its next-wave button; it never
@@ -16,6 +17,24 @@ public:
 
 protected:
     void OnEvent(plexa::event& e) override;
+};
+
+// The ring round the button of the speed in force (pause, play or fast), so that the player sees which
+// one it is. It lies behind the three buttons, over their rectangles and a margin round them.
+class SpeedMark : public Widget {
+public:
+    SpeedMark();
+    // The buttons' rectangles in the order pause, play, fast; the mark's window covers them.
+    void Place(const plexa::rect& pause, const plexa::rect& play, const plexa::rect& fast);
+    // The index of the marked button: 0 pause, 1 play, 2 fast, from the world's flags.
+    static int SpeedIndex(bool paused, bool fast) { return paused ? 0 : fast ? 2 : 1; }
+    const plexa::rect& MarkedRect(int index) const { return m_buttons[size_t(index)]; }
+
+protected:
+    void OnEvent(plexa::event& e) override;
+
+private:
+    std::array<plexa::rect, 3> m_buttons{};
 };
 
 struct ReplayView : PolymorphicBase {
@@ -30,6 +49,7 @@ struct ReplayView : PolymorphicBase {
     std::shared_ptr<PlaybackBoard> board;
     std::shared_ptr<WaveBadge> badge;
     GameBackdrop backdrop;
+    std::shared_ptr<SpeedMark> speedMark;
 };
 
 class ReplayScreen : public ReplayView {
