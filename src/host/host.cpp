@@ -19,6 +19,8 @@ Host::~Host()
 SystemFont& Host::GetSystemFont()
 {
     if (!m_font) m_font = std::make_unique<SystemFont>();
+    Display& display = GetDisplay();
+    m_font->FollowScreen(display.ClientWidth(), display.ClientHeight());
     return *m_font;
 }
 
