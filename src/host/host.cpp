@@ -173,6 +173,13 @@ LResult CallWindowProc(WindowProc procedure, WindowHandle window, std::uint32_t 
     return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
+int ScaleToScreen(int smallScreenPixels)
+{
+    if (!g_host) return smallScreenPixels;
+    const Display& display = g_host->GetDisplay();
+    return static_cast<int>(smallScreenPixels * ScreenScale(display.ClientWidth(), display.ClientHeight()));
+}
+
 std::uint32_t GetTickCount()
 {
     return Current().GetClock().TickCount();

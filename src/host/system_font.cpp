@@ -1,6 +1,8 @@
 // The system font through AGG's FreeType engine; stands in for the device's native text drawing.
 #include "host/system_font.h"
 
+#include "host/display.h"
+
 #include <agg_font_cache_manager.h>
 #include <agg_font_freetype.h>
 #include <agg_pixfmt_rgba.h>
@@ -18,9 +20,8 @@ namespace host {
 
 namespace {
 
-// The device's system font is about this tall on the small screens, whose short side is this long.
+// The device's system font is about this tall on the small screens.
 constexpr double kFontPixels = 12.0;
-constexpr int kSmallScreenShortSide = 240;
 
 char32_t NextCodePoint(std::u16string_view text, std::size_t& i)
 {
@@ -109,9 +110,7 @@ bool SystemFont::Loaded() const
 
 void SystemFont::FollowScreen(int width, int height)
 {
-    const int shortSide = std::min(width, height);
-    if (shortSide <= 0) return;
-    m_engine->SetPixels(kFontPixels * shortSide / kSmallScreenShortSide);
+    m_engine->SetPixels(kFontPixels * ScreenScale(width, height));
 }
 
 int SystemFont::PixelHeight() const

@@ -37,8 +37,8 @@ public:
     static std::vector<std::string> DefaultFiles();
 
     bool Loaded() const;
-    // The device's system font grew with its screen's pixel density: the cell follows the screen's short
-    // side, against the small screens' 240 pixels (12 pixels there, 24 on 480 x 640 and 640 x 480).
+    // The device's system font grew with its screen's pixel density: the cell follows the screen's
+    // scale (ScreenScale), 12 pixels on the small screens.
     void FollowScreen(int width, int height);
     int PixelHeight() const;
     // Width of the string and the font's cell height (whatever the text).
