@@ -16,7 +16,10 @@ constexpr int kBoxInset = 2;
 constexpr double kBoxRadius = 2.0;
 constexpr double kBoxOutlineWidth = 3.0;
 // The mark stays inside the box's outline: arms reaching past it were cut off by the picture's edge.
-constexpr int kMarkInset = 4;
+constexpr int kMarkInset = 3;
+// How far the mark's inner corner stands above its bottom tip: the arms' weight.
+constexpr int kMarkWeight = 7;
+constexpr int kMarkTipShift = 2;
 
 void DrawBox(const plexa::device& d, int height, bool checked, plexa::point origin)
 {
@@ -29,10 +32,10 @@ void DrawBox(const plexa::device& d, int height, bool checked, plexa::point orig
     if (!checked) return;
     const int cx = box.x0 + (box.x1 - box.x0) / 2;
     const int cy = box.y0 + (box.y1 - box.y0) / 2;
-    const plexa::dpoint mark[] = {{double(box.x0 + kMarkInset), double(cy + (box.y1 - cy) / 3)},
-                                  {double(cx - kMarkInset / 2), double(box.y0 + kMarkInset)},
+    const plexa::dpoint mark[] = {{double(box.x0 + kMarkInset), double(cy + 1)},
+                                  {double(cx - kMarkTipShift), double(box.y0 + kMarkInset)},
                                   {double(box.x1 - kMarkInset), double(box.y1 - kMarkInset)},
-                                  {double(cx - kMarkInset / 2), double(cy - kMarkInset / 2)}};
+                                  {double(cx - kMarkTipShift), double(box.y0 + kMarkInset + kMarkWeight)}};
     plexa::fill_polygon(d, mark, 4, palette::kTrack.colour, palette::kTrack.alpha);
 }
 

@@ -53,6 +53,9 @@ void PaintRichText(const plexa::paint_event& paint, const RichTextDocument& docu
         itemTop = item.bottom;
         if (item.bottom <= top) continue;
         if (from >= bottom) break;
+        // A line cut by the top edge (pictures of other heights put lines off the scroll steps) would
+        // show half its letters: the next step shows it whole.
+        if (item.kind == RichTextItemKind::TextLine && from < top) continue;
         // An item cut by the band's top edge keeps its place; the window's clip cuts it.
         const int y = r.y1 - margin - (from - top);
         const int x = r.x0 + kTextInset;

@@ -324,6 +324,26 @@ TEST_F(RichTextPanelTest, PicturesAndTextArePaintedAtTheirPlacesAndCutByTheBoxWh
     EXPECT_FALSE(HasInk({kX0, kY0 + m_height + 1, kX0 + kBoxWidth, kY0 + m_height + side})) << "nothing above the box";
 }
 
+// A picture of one and a half lines puts the lines after it between the scroll steps: the line the top
+// edge cuts is left out rather than shown by half its letters.
+TEST_F(RichTextPanelTest, ALineCutByTheTopEdgeIsNotDrawn)
+{
+    const int side = m_lineHeight + m_lineHeight / 2;
+    WritePicture("pic.bmp", side, side);
+    Show(4 * m_lineHeight + RichTextTopMargin(m_lineHeight), "<img src=\"pic.bmp\"/><p>cut</p><p>whole</p><p>c</p><p>d</p><p>e</p>");
+    const std::uint32_t fill = Over(kUntouched, 0xC2CBB9, 216);
+    FocusBox();
+    Press(host::VK_DOWN);
+    Press(host::VK_DOWN);
+    ClearScreen();
+    PaintFrame();
+    ASSERT_EQ(First(), 2u);
+    // "cut" lies half a line above the band's top; "whole" follows it.
+    const int half = side + m_lineHeight - 2 * m_lineHeight; // the part of "cut" in sight
+    EXPECT_FALSE(HasInk({kX0 + 1, Top() - half + 1, kX0 + kBoxWidth - 1, kY0 + m_height - 1}, fill)) << "no half line";
+    EXPECT_TRUE(HasInk({kX0 + 1, Top() - half - m_lineHeight, kX0 + kBoxWidth - 1, Top() - half}, fill)) << "the next line";
+}
+
 // The margin keeps the first line off the box's top edge, and a picture cut by that edge keeps its alt
 // text in sight beside its visible part.
 TEST_F(RichTextPanelTest, TheFirstLineStandsClearOfTheTopAndACutPictureKeepsItsLabel)
