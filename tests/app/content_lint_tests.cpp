@@ -488,7 +488,7 @@ enum class Place {
     CheckBox,      // the small font right of the square box
     SliderCaption, // the small font, 3 pixels in
     SystemLine,    // the system font across the whole item (the results' captions)
-    SystemCaption, // the system font, 3 pixels in (the dialogs' questions and the wait overlay)
+    SystemCaption, // the system font, 3 pixels in (the dialogs' questions, the wait overlay, value labels)
     Wrapped,       // a text box: wraps into its rows
     NotDrawn,      // the hint arrows' direction words
 };
@@ -513,7 +513,7 @@ Place PlaceOf(int group, int index)
         {{16, 9}, Place::Button}, {{17, 3}, Place::Button},  {{17, 4}, Place::Button},  {{17, 6}, Place::SystemLine},
         {{17, 7}, Place::SystemLine}, {{17, 8}, Place::SystemLine}, {{17, 9}, Place::SystemLine},
         {{17, 14}, Place::Label}, {{17, 15}, Place::SystemLine}, {{17, 17}, Place::SystemLine},
-        {{18, 1}, Place::Label},  {{18, 3}, Place::Button},  {{18, 4}, Place::Button},  {{18, 7}, Place::Label},
+        {{18, 1}, Place::Label},  {{18, 3}, Place::Button},  {{18, 4}, Place::Button},  {{18, 7}, Place::SystemCaption},
         {{20, 1}, Place::Title},  {{20, 2}, Place::Button},  {{20, 3}, Place::Button},  {{23, 1}, Place::Title},
         {{23, 3}, Place::Button}, {{23, 4}, Place::Button},  {{24, 1}, Place::Title},   {{24, 2}, Place::SystemCaption},
         {{25, 1}, Place::Title},  {{25, 2}, Place::Button},  {{27, 1}, Place::Title},   {{27, 4}, Place::Wrapped},
