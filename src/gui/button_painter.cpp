@@ -48,6 +48,11 @@ ButtonShape ButtonShapeForHeight(int height)
     return {10.0, 4.0};
 }
 
+int ButtonCaptionRoom(int width, int height)
+{
+    return width - kInsetLow - kInsetHigh - 2 * static_cast<int>(ButtonShapeForHeight(height).border);
+}
+
 ButtonLook LookOf(const WidgetBase& button)
 {
     if (!plexa::window::is_enabled(button.Handle())) return ButtonLook::Disabled;

@@ -10,6 +10,8 @@ struct ButtonShape {
 };
 // By the window's height: 12 or less 4 / 1, 13 to 26 7 / 2, 27 or more 10 / 4.
 ButtonShape ButtonShapeForHeight(int height);
+// The width inside a w x h button's body and its border, where the caption must fit to be read.
+int ButtonCaptionRoom(int width, int height);
 
 // The body's state; the value is its render-cache id.
 enum class ButtonLook { Pressed = 3, Normal = 4, Disabled = 5 };

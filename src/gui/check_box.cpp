@@ -15,10 +15,11 @@ constexpr double kBackgroundRadius = 4.0;
 constexpr int kBoxInset = 2;
 constexpr double kBoxRadius = 2.0;
 constexpr double kBoxOutlineWidth = 3.0;
-// The mark's arms reach past the box's edges.
-constexpr int kMarkLeftInset = 4;
-constexpr int kMarkRise = 4;
-constexpr int kMarkDrop = 3;
+// The mark stays inside the box's outline: arms reaching past it were cut off by the picture's edge.
+constexpr int kMarkInset = 3;
+// How far the mark's inner corner stands above its bottom tip: the arms' weight.
+constexpr int kMarkWeight = 7;
+constexpr int kMarkTipShift = 2;
 
 void DrawBox(const plexa::device& d, int height, bool checked, plexa::point origin)
 {
@@ -31,10 +32,10 @@ void DrawBox(const plexa::device& d, int height, bool checked, plexa::point orig
     if (!checked) return;
     const int cx = box.x0 + (box.x1 - box.x0) / 2;
     const int cy = box.y0 + (box.y1 - box.y0) / 2;
-    const plexa::dpoint mark[] = {{double(box.x0 + kMarkLeftInset), double(box.y1 + kMarkRise)},
-                                  {double(cx), double(box.y0 - kMarkDrop)},
-                                  {double(box.x1), double(box.y1 - kMarkDrop)},
-                                  {double(cx), double(cy)}};
+    const plexa::dpoint mark[] = {{double(box.x0 + kMarkInset), double(cy + 1)},
+                                  {double(cx - kMarkTipShift), double(box.y0 + kMarkInset)},
+                                  {double(box.x1 - kMarkInset), double(box.y1 - kMarkInset)},
+                                  {double(cx - kMarkTipShift), double(box.y0 + kMarkInset + kMarkWeight)}};
     plexa::fill_polygon(d, mark, 4, palette::kTrack.colour, palette::kTrack.alpha);
 }
 

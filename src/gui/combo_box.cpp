@@ -8,6 +8,7 @@
 #include "gui/palette.h"
 #include "gui/text_box.h"
 #include "graphics/render_cache.h"
+#include "host/host.h"
 #include "host/window_messages.h"
 
 #include <algorithm>
@@ -85,6 +86,8 @@ void ComboList::OnEvent(plexa::event& e)
     if (e.is<plexa::paint_event>()) {
         const plexa::paint_event& paint = e.get<plexa::paint_event>();
         plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);
+        // Opaque: the list opens over other widgets, whose words must not show through its entries.
+        plexa::fill_rect(d, paint.bounds, palette::kDropListFill.colour, palette::kDropListFill.alpha);
         PaintListFrame(d, paint.bounds);
         plexa::handle_release(d);
         return;
@@ -218,20 +221,32 @@ ComboBox::~ComboBox()
     m_rows.reset();
 }
 
+int ComboBox::RowHeight()
+{
+    return host::ScaleToScreen(kRowHeight);
+}
+
+int ComboBox::CaptionHeight()
+{
+    return host::ScaleToScreen(kCaptionHeight);
+}
+
 bool ComboBox::BuildList()
 {
     AddComboList(m_list, m_connections, [this](const WidgetEventArg& arg) { OnListEvent(arg); });
     AddListScrollBar(m_scrollBar, m_connections, PartHandler());
     const plexa::rect& l = m_listRect;
-    const int height = l.y1 - l.y0;
-    plexa::window::move_to(m_list->Handle(), {l.x0, l.y0});
+    // Whole rows under the caption: a remainder of the item would show as an empty band.
+    const int height = (l.y1 - l.y0) / m_rowHeight * m_rowHeight;
+    const int bottom = l.y1 - height;
+    plexa::window::move_to(m_list->Handle(), {l.x0, bottom});
     plexa::window::resize(m_list->Handle(), {l.x1 - l.x0 - kSideScrollBarWidth, height}, true);
-    plexa::window::move_to(m_scrollBar->Handle(), {l.x1 - kSideScrollBarWidth, l.y0});
+    plexa::window::move_to(m_scrollBar->Handle(), {l.x1 - kSideScrollBarWidth, bottom});
     plexa::window::resize(m_scrollBar->Handle(), {kSideScrollBarWidth, height}, true);
     plexa::window::set_z_order(m_scrollBar->Handle(), plexa::window::z_order(m_list->Handle()) - 1);
     m_rows = std::make_shared<std::list<std::shared_ptr<SelectableItem>>>();
     const int width = plexa::window::size(m_list->Handle()).width;
-    // Row 0 at the top; a remainder of the height stays empty at the bottom.
+    // Row 0 at the top.
     for (int i = 0; i < height / m_rowHeight; ++i) {
         std::shared_ptr<SelectableItem> row;
         AddSelectableItem(m_list->GetWindow(), row);

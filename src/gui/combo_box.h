@@ -63,10 +63,13 @@ protected:
 
 class ComboBox {
 public:
+    // Rows and the caption strip at the top of a combo box's layout item, in pixels on the small screens;
+    // both grow with the screen as the system font does (RowHeight, CaptionHeight). The list opens over
+    // the rest of the item, as many whole rows tall as fit.
     static constexpr int kRowHeight = 28;
-    // The caption strip at the top of a combo box's layout item, in pixels at every screen size; the
-    // list opens over the rest of the item.
     static constexpr int kCaptionHeight = 25;
+    static int RowHeight();
+    static int CaptionHeight();
     using SelectionCallback = std::function<void(int)>;
 
     ComboBox(const std::shared_ptr<Window>& parent, const plexa::rect& captionRect, const plexa::rect& listRect);
@@ -120,7 +123,7 @@ private:
     std::shared_ptr<ClickArea> m_clickArea;
     plexa::rect m_captionRect;
     plexa::rect m_listRect;
-    int m_rowHeight = kRowHeight;
+    int m_rowHeight = RowHeight();
     int m_selected = 0;
     SelectionCallback m_callback;
     ConnectionList m_connections;

@@ -5,6 +5,7 @@
 #include "gui/button_steps.h"
 #include "gui/key_codes.h"
 #include "gui/painters.h"
+#include "host/host.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -314,6 +315,6 @@ ScoreListBox::ScoreListBox(const plexa::rect& r, RowFactory rows)
 }
 
 PlayerListBox::PlayerListBox(const plexa::rect& r, RowFactory rows)
-    : ListBox(r, {kRowHeight, false, false}, std::move(rows))
+    : ListBox(r, {host::ScaleToScreen(kRowHeight), false, false}, std::move(rows))
 {
 }

@@ -114,7 +114,8 @@ public:
     explicit ScoreListBox(const plexa::rect& r, RowFactory rows = {});
 };
 
-// The players list: rows of 25, no drag scrolling, no activation.
+// The players list: rows of 25 on the small screens, grown with the screen as the system font it
+// writes in, no drag scrolling, no activation.
 class PlayerListBox : public ListBox {
 public:
     static constexpr int kRowHeight = 25;

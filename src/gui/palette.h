@@ -17,6 +17,8 @@ inline constexpr PaletteColour kPanelFill{0xE7ECD8, kOpaque};
 inline constexpr PaletteColour kTitleStrip{0xABB5AB, kOpaque};
 inline constexpr PaletteColour kPanelBorder{0x6D8475, kOpaque};
 inline constexpr PaletteColour kListFill{0xC2CBB9, 216};
+// Under an open drop-down list's own translucent fill.
+inline constexpr PaletteColour kDropListFill{0xE7ECD8, kOpaque};
 inline constexpr PaletteColour kListOutline{0x20453B, 216};
 inline constexpr PaletteColour kTrack{0x232829, 216};
 

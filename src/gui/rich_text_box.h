@@ -23,6 +23,8 @@ protected:
 // rows meet the visible band (from the first visible line on) at its own place, a picture with its
 // alt text beside it.
 void PaintRichText(const plexa::paint_event& paint, const RichTextDocument& document);
+// The pixels above a document's first line, clear of the box's top edge.
+int RichTextTopMargin(int lineHeight);
 
 // The box and its scroll bar. The owner loads the document into the box's model and makes the model
 // notify: the first notification lays the document out to the box's width.

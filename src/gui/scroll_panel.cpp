@@ -25,10 +25,10 @@ void ScrollPanel::Place()
     m_scrollBar->NotifyRangeChanged();
 }
 
-void ScrollPanel::CountRows(int rowHeight)
+void ScrollPanel::CountRows(int rowHeight, int reserved)
 {
     const plexa::rect box = m_box->GetWindow()->LocalRect();
-    m_rows = rowHeight > 0 ? (box.y1 - box.y0) / rowHeight : 0;
+    m_rows = rowHeight > 0 ? std::max(0, box.y1 - box.y0 - reserved) / rowHeight : 0;
 }
 
 void ScrollPanel::SetLines(int count, int position)

@@ -34,8 +34,8 @@ protected:
     }
 
     WidgetBase& Box() const { return *m_box; }
-    // The whole rows of the height that fit in the box.
-    void CountRows(int rowHeight);
+    // The whole rows of the height that fit in the box, less the pixels a kind keeps clear.
+    void CountRows(int rowHeight, int reserved = 0);
     // The scroll range over count lines, a page of the rows, at the position (clamped).
     void SetLines(int count, int position);
 

@@ -22,6 +22,15 @@ struct SurfaceRect {
     friend bool operator==(const SurfaceRect&, const SurfaceRect&) = default;
 };
 
+// The screen's pixel density against the small screens, whose short side is 240 pixels: 1 on 240 x 320
+// and 320 x 240, 2 on 480 x 640 and 640 x 480, in proportion between.
+inline constexpr int kSmallScreenShortSide = 240;
+inline constexpr double ScreenScale(int width, int height)
+{
+    const int shortSide = width < height ? width : height;
+    return shortSide > 0 ? static_cast<double>(shortSide) / kSmallScreenShortSide : 1.0;
+}
+
 class Display {
 public:
     virtual ~Display() = default;

@@ -19,6 +19,8 @@ Host::~Host()
 SystemFont& Host::GetSystemFont()
 {
     if (!m_font) m_font = std::make_unique<SystemFont>();
+    Display& display = GetDisplay();
+    m_font->FollowScreen(display.ClientWidth(), display.ClientHeight());
     return *m_font;
 }
 
@@ -169,6 +171,13 @@ LResult DefWindowProc(WindowHandle, std::uint32_t, WParam, LParam)
 LResult CallWindowProc(WindowProc procedure, WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
 {
     return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+int ScaleToScreen(int smallScreenPixels)
+{
+    if (!g_host) return smallScreenPixels;
+    const Display& display = g_host->GetDisplay();
+    return static_cast<int>(smallScreenPixels * ScreenScale(display.ClientWidth(), display.ClientHeight()));
 }
 
 std::uint32_t GetTickCount()

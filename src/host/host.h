@@ -87,6 +87,9 @@ LResult DefWindowProc(WindowHandle window, std::uint32_t message, WParam wParam,
 LResult CallWindowProc(WindowProc procedure, WindowHandle window, std::uint32_t message, WParam wParam,
                        LParam lParam);
 std::uint32_t GetTickCount();
+// A length given for the small screens, grown with the installed host's screen as the system font grows
+// (unchanged without a host).
+int ScaleToScreen(int smallScreenPixels);
 void Sleep(std::uint32_t milliseconds);
 
 } // namespace host

@@ -1,6 +1,8 @@
 // The system font through AGG's FreeType engine; stands in for the device's native text drawing.
 #include "host/system_font.h"
 
+#include "host/display.h"
+
 #include <agg_font_cache_manager.h>
 #include <agg_font_freetype.h>
 #include <agg_pixfmt_rgba.h>
@@ -18,7 +20,7 @@ namespace host {
 
 namespace {
 
-// The device's system font cell is about this tall.
+// The device's system font is about this tall on the small screens.
 constexpr double kFontPixels = 12.0;
 
 char32_t NextCodePoint(std::u16string_view text, std::size_t& i)
@@ -49,6 +51,16 @@ struct SystemFont::Engine {
     bool loaded = false;
     int ascent = 0;
     int cellHeight = 0;
+    double pixels = 0;
+
+    void SetPixels(double height)
+    {
+        if (!loaded || height == pixels) return;
+        pixels = height;
+        engine.height(height);
+        ascent = static_cast<int>(std::ceil(engine.ascender()));
+        cellHeight = ascent + static_cast<int>(std::ceil(-engine.descender()));
+    }
 
     // Advance of the whole string in pixels (kerning included), rounded down as the pen lands.
     double Advance(std::u16string_view text)
@@ -77,9 +89,7 @@ SystemFont::SystemFont(std::vector<std::string> candidates) : m_engine(std::make
     if (!m_engine->loaded) return;
     m_engine->engine.hinting(true);
     m_engine->engine.flip_y(true);
-    m_engine->engine.height(kFontPixels);
-    m_engine->ascent = static_cast<int>(std::ceil(m_engine->engine.ascender()));
-    m_engine->cellHeight = m_engine->ascent + static_cast<int>(std::ceil(-m_engine->engine.descender()));
+    m_engine->SetPixels(kFontPixels);
 }
 
 SystemFont::~SystemFont() = default;
@@ -96,6 +106,11 @@ std::vector<std::string> SystemFont::DefaultFiles()
 bool SystemFont::Loaded() const
 {
     return m_engine->loaded;
+}
+
+void SystemFont::FollowScreen(int width, int height)
+{
+    m_engine->SetPixels(kFontPixels * ScreenScale(width, height));
 }
 
 int SystemFont::PixelHeight() const

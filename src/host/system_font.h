@@ -37,6 +37,9 @@ public:
     static std::vector<std::string> DefaultFiles();
 
     bool Loaded() const;
+    // The device's system font grew with its screen's pixel density: the cell follows the screen's
+    // scale (ScreenScale), 12 pixels on the small screens.
+    void FollowScreen(int width, int height);
     int PixelHeight() const;
     // Width of the string and the font's cell height (whatever the text).
     TextExtent Measure(std::u16string_view text);

@@ -15,9 +15,15 @@
 #include "graphics/bmp_file.h"
 #include "graphics/font.h"
 #include "graphics/render_cache.h"
+#include "graphics/surface.h"
 #include "graphics/svg_image.h"
 #include "graphics/xml_text.h"
+#include "gui/button_painter.h"
+#include "gui/combo_box.h"
+#include "gui/list_box.h"
+#include "gui/text_box.h"
 #include "gui/rich_text_document.h"
+#include "host/display.h"
 #include "host/system_font.h"
 #include "support/shipped_content.h"
 #include "support/temp_folder.h"
@@ -339,6 +345,7 @@ public:
         return upright ? std::pair(font.TextAdvanceY(text), r.y1 - r.y0) : std::pair(font.TextWidth(text), r.x1 - r.x0);
     }
     int Width(int slot, const std::u16string& text) { return Slot(slot).TextWidth(text); }
+    int Height(int slot) const { return FontSet::SizeOf(slot, m_layout).height; }
 
 private:
     Font& Slot(int slot)
@@ -398,6 +405,7 @@ TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
         for (const SizeSet& set : m_sets) {
             SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
             LoadExactly(language, set);
+            system.FollowScreen(set.width, set.height);
             GameFonts fonts(m_resources);
             auto width = [&](LayoutItemId id) {
                 const ItemConfig& item = m_resources.GetItemConfig(id.group, id.index);
@@ -413,9 +421,6 @@ TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
             for (int prompt : {kRenamePlayerPromptText, kNewPlayerPromptText}) title(kTextInputTitleItem, m_resources.GetText(prompt));
             for (int page = kFirstHintPage; page <= kLastHintPage; page += kHintPageStep)
                 title(kLoadingTitleItem, m_resources.GetText(page));
-            for (LayoutItemId id : {kMessageBoxYesItem, kMessageBoxNoItem, kTextInputOkItem, kTextInputCancelItem,
-                                    kLanguageOkItem, kLanguageCancelItem, kNoticeOkItem})
-                EXPECT_LT(fonts.Width(FontSet::kUiFontSlot, caption(id)), width(id)) << wide_to_utf8(caption(id));
             auto line = [&](LayoutItemId id, const std::u16string& text) {
                 EXPECT_LE(system.Measure(text).cx + 2 * kCaptionInset, width(id)) << wide_to_utf8(text);
             };
@@ -427,7 +432,7 @@ TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
 
 // The results screen's and the score submission's texts fit their places in every language: the
 // titles, buttons, total and notice in the label font; captions, values and the upload's notices in the
-// system font, which has one size on every screen.
+// system font at the screen's scale.
 TEST_F(ShippedContent, TheResultsTextsFitTheirPlaces)
 {
     namespace results = results_item;
@@ -441,6 +446,7 @@ TEST_F(ShippedContent, TheResultsTextsFitTheirPlaces)
         for (const SizeSet& set : m_sets) {
             SCOPED_TRACE(language.code + " " + std::to_string(set.width) + "x" + std::to_string(set.height));
             LoadExactly(language, set);
+            system.FollowScreen(set.width, set.height);
             GameFonts fonts(m_resources);
             auto fitsLabelFont = [&](LayoutItemId id, const std::u16string& text) {
                 const auto [length, room] = fonts.LengthAndRoom(id, FontSet::kUiFontSlot, FontSet::kUiFontSlot, text);
@@ -470,6 +476,152 @@ TEST_F(ShippedContent, TheResultsTextsFitTheirPlaces)
                 fitsSystemFont({results::kGroup, index}, kLargestNumber, kValueInset);
             for (int id : {results::kUploadFailedTextId, results::kNoActivePlayerTextId})
                 fitsSystemFont(kNoticeTextItem, m_resources.GetText(id), kValueInset);
+        }
+    }
+}
+
+// How a captioned item draws its words, as its widget paints them.
+enum class Place {
+    Button,        // the label font, inside the body and its border
+    Label,         // the label font, across the whole item
+    Title,         // a panel's title: the small font, 2 pixels in from either side
+    CheckBox,      // the small font right of the square box
+    SliderCaption, // the small font, 3 pixels in
+    SystemLine,    // the system font across the whole item (the results' captions)
+    SystemCaption, // the system font, 3 pixels in (the dialogs' questions, the wait overlay, value labels)
+    Wrapped,       // a text box: wraps into its rows
+    NotDrawn,      // the hint arrows' direction words
+};
+
+Place PlaceOf(int group, int index)
+{
+    constexpr int kFirstHintGroup = 30;
+    constexpr int kLastHintGroup = 40;
+    if (group >= kFirstHintGroup && group <= kLastHintGroup)
+        return index == kHintOwnPanelItem ? Place::Title : Place::NotDrawn;
+    static const std::map<std::pair<int, int>, Place> places = {
+        {{1, 3}, Place::Button},  {{1, 5}, Place::Button},   {{1, 6}, Place::Button},   {{1, 7}, Place::Button},
+        {{1, 8}, Place::Button},  {{1, 9}, Place::Button},   {{1, 10}, Place::Button},  {{3, 5}, Place::Button},
+        {{3, 7}, Place::Button},  {{3, 8}, Place::Label},    {{4, 1}, Place::Label},    {{4, 3}, Place::Button},
+        {{9, 1}, Place::Title},   {{9, 2}, Place::Button},   {{9, 3}, Place::Button},   {{9, 6}, Place::Label},
+        {{9, 7}, Place::Label},   {{11, 1}, Place::Button},  {{11, 2}, Place::Button},  {{11, 3}, Place::Button},
+        {{11, 4}, Place::Button}, {{11, 6}, Place::Label},   {{13, 1}, Place::Label},   {{13, 2}, Place::Button},
+        {{13, 3}, Place::Button}, {{13, 4}, Place::Button},  {{13, 6}, Place::Button},  {{14, 1}, Place::Label},
+        {{14, 3}, Place::Button}, {{15, 1}, Place::Title},   {{15, 2}, Place::Button},  {{15, 3}, Place::Button},
+        {{15, 4}, Place::SystemCaption}, {{16, 1}, Place::Label}, {{16, 2}, Place::CheckBox},
+        {{16, 3}, Place::Button}, {{16, 5}, Place::SliderCaption}, {{16, 7}, Place::SliderCaption},
+        {{16, 9}, Place::Button}, {{17, 3}, Place::Button},  {{17, 4}, Place::Button},  {{17, 6}, Place::SystemLine},
+        {{17, 7}, Place::SystemLine}, {{17, 8}, Place::SystemLine}, {{17, 9}, Place::SystemLine},
+        {{17, 14}, Place::Label}, {{17, 15}, Place::SystemLine}, {{17, 17}, Place::SystemLine},
+        {{18, 1}, Place::Label},  {{18, 3}, Place::Button},  {{18, 4}, Place::Button},  {{18, 7}, Place::SystemCaption},
+        {{20, 1}, Place::Title},  {{20, 2}, Place::Button},  {{20, 3}, Place::Button},  {{23, 1}, Place::Title},
+        {{23, 3}, Place::Button}, {{23, 4}, Place::Button},  {{24, 1}, Place::Title},   {{24, 2}, Place::SystemCaption},
+        {{25, 1}, Place::Title},  {{25, 2}, Place::Button},  {{27, 1}, Place::Title},   {{27, 4}, Place::Wrapped},
+        {{28, 2}, Place::Button},
+    };
+    const auto found = places.find({group, index});
+    return found == places.end() ? Place::NotDrawn : found->second;
+}
+
+bool IsKnownPlace(int group, int index)
+{
+    return group >= 30 && group <= 40 ? true : PlaceOf(group, index) != Place::NotDrawn;
+}
+
+// Every caption of every screen, dialog, balloon and list, and the texts the screens put in captioned
+// places (the start button's, the game kinds', the languages' names, the high-score list's swapped
+// captions), fit the body they are drawn in: in every language, at every size set, in the font the
+// widget draws with (the system font at the screen's scale).
+TEST_F(ShippedContent, EveryCaptionFitsTheBodyItIsDrawnIn)
+{
+    constexpr int kTitleInset = 2;
+    constexpr int kSliderCaptionInset = 3;
+    constexpr int kCaptionInset = 3;
+    // A combo box's or list's row: 1 pixel in, 3 at the right, then the text inset.
+    constexpr int kRowFrame = 4;
+    namespace scores = high_score_list_item;
+    host::SystemFont system;
+    ASSERT_TRUE(system.Loaded());
+    for (const Language& language : m_languages) {
+        for (const SizeSet& set : m_sets) {
+            SCOPED_TRACE(language.code + " " + test_support::SizeSetName(set));
+            LoadExactly(language, set);
+            system.FollowScreen(set.width, set.height);
+            const double scale = host::ScreenScale(set.width, set.height);
+            const int cell = system.PixelHeight();
+            GameFonts fonts(m_resources);
+            auto fits = [&](const ItemConfig& item, Place place, const std::u16string& text) {
+                const int w = item.x1 - item.x0;
+                const int h = item.y1 - item.y0;
+                const std::string what = "item " + std::to_string(item.group) + "," + std::to_string(item.index) +
+                                         " \"" + wide_to_utf8(text) + "\"";
+                switch (place) {
+                case Place::Button: {
+                    const int border = static_cast<int>(ButtonShapeForHeight(h).border);
+                    EXPECT_LE(fonts.Width(FontSet::kUiFontSlot, text), ButtonCaptionRoom(w, h)) << what;
+                    EXPECT_LE(fonts.Height(FontSet::kUiFontSlot), h - 2 * border) << what;
+                    break;
+                }
+                case Place::Label:
+                    EXPECT_LE(fonts.Width(FontSet::kUiFontSlot, text), w) << what;
+                    EXPECT_LE(fonts.Height(FontSet::kUiFontSlot), h) << what;
+                    break;
+                case Place::Title:
+                    EXPECT_LE(fonts.Width(FontSet::kSmallFontSlot, text) + 2 * kTitleInset, w) << what;
+                    break;
+                case Place::CheckBox: EXPECT_LE(fonts.Width(FontSet::kSmallFontSlot, text), w - h - 1) << what; break;
+                case Place::SliderCaption:
+                    EXPECT_LE(fonts.Width(FontSet::kSmallFontSlot, text) + 2 * kSliderCaptionInset, w) << what;
+                    break;
+                case Place::SystemLine:
+                    EXPECT_LE(system.Measure(text).cx, w) << what;
+                    EXPECT_LE(cell, h) << what;
+                    break;
+                case Place::SystemCaption:
+                    EXPECT_LE(system.Measure(text).cx + 2 * kCaptionInset, w) << what;
+                    EXPECT_LE(cell + 2 * kCaptionInset, h) << what;
+                    break;
+                case Place::Wrapped:
+                    EXPECT_LE(cell, h) << what << ": not one row";
+                    break;
+                case Place::NotDrawn: break;
+                }
+            };
+            auto item = [&](int group, int index) { return m_resources.GetItemConfig(group, index); };
+
+            for (const ItemConfig& config : m_resources.Layout()) {
+                if (config.text.empty()) continue;
+                EXPECT_TRUE(IsKnownPlace(config.group, config.index))
+                    << "item " << config.group << "," << config.index << ": a caption the lint does not place";
+                fits(config, PlaceOf(config.group, config.index), config.text);
+            }
+            // The high-score list swaps the title's and the toggle's captions.
+            fits(item(scores::kGroup, scores::kToggle), Place::Button, m_resources.GetItemText(scores::kGroup, scores::kTitle));
+            fits(item(scores::kGroup, scores::kTitle), Place::Label, m_resources.GetItemText(scores::kGroup, scores::kToggle));
+            for (int id : {kContinueGameTextId, kQuickGameTextId})
+                fits(item(main_menu_item::kGroup, main_menu_item::kStart), Place::Button, m_resources.GetText(id));
+            for (int kind = 0; kind < new_game_item::kKindCount; ++kind)
+                fits(item(new_game_item::kGroup, new_game_item::kFirstKind + kind), Place::Button,
+                     m_resources.GetText(kGameKindFirstText + kind));
+
+            // Drop-down lists: the caption beside its drop button, the rows beside the scroll bar, each as
+            // tall as the system font needs.
+            const int captionHeight = static_cast<int>(ComboBox::kCaptionHeight * scale);
+            const int rowHeight = static_cast<int>(ComboBox::kRowHeight * scale);
+            EXPECT_LE(cell + 2 * (1 + kTextInset), captionHeight);
+            EXPECT_LE(cell + 2 * (1 + kTextInset), rowHeight);
+            EXPECT_LE(cell + 2 * (1 + kTextInset), static_cast<int>(PlayerListBox::kRowHeight * scale)) << "players' rows";
+            auto fitsCombo = [&](LayoutItemId id, const std::u16string& text) {
+                const ItemConfig& box = item(id.group, id.index);
+                const int w = box.x1 - box.x0;
+                const std::string what = "combo " + std::to_string(id.group) + "," + std::to_string(id.index) + " \"" +
+                                         wide_to_utf8(text) + "\"";
+                EXPECT_LE(system.Measure(text).cx, w - captionHeight - 2 * (1 + kTextInset)) << what << " caption";
+                EXPECT_LE(system.Measure(text).cx, w - kSideScrollBarWidth - kRowFrame - 2 * kTextInset) << what << " row";
+            };
+            for (int kind = 0; kind < new_game_item::kKindCount; ++kind)
+                fitsCombo({scores::kGroup, scores::kKindSelector}, m_resources.GetText(kGameKindFirstText + kind));
+            fitsCombo(kLanguageListItem, m_resources.GetText(kLanguageNameText));
         }
     }
 }
@@ -616,6 +768,40 @@ TEST_F(ShippedContent, EveryRequiredPictureDecodesAndTheTitlesKeepTheirShape)
     const std::shared_ptr<Surface> second = load(kTitleSecondImageFile);
     EXPECT_NEAR(double(first->Width()) / first->Height() / kFirstShape, 1.0, kTolerance);
     EXPECT_NEAR(double(second->Width()) / second->Height() / kSecondShape, 1.0, kTolerance);
+}
+
+// The main menu's buttons are see-through: the start-up picture, scaled to the screen as start-up scales
+// it, holds nothing bright (its watchtower's lit window) behind any of them, on the size sets and on a
+// screen scaled from one.
+TEST_F(ShippedContent, NothingBrightOfTheStartUpPictureShowsThroughTheMainMenusButtons)
+{
+    // Brighter than every star: the lit window's colour.
+    constexpr int kBrightChannel = 0xA0;
+    m_folder.CopyResource(kRuntime / wide_to_utf8(kStartUpPictureFile), wide_to_utf8(kStartUpPictureFile));
+    const std::shared_ptr<Surface> logo = LoadBmpFile(OpenResource(kStartUpPictureFile));
+    ASSERT_TRUE(logo);
+    std::vector<SizeSet> screens = m_sets;
+    screens.push_back({800, 600});
+    screens.push_back({600, 800});
+    for (const SizeSet& screen : screens) {
+        SCOPED_TRACE(test_support::SizeSetName(screen));
+        LoadExactly(m_languages.front(), screen);
+        Surface picture(screen.width, screen.height);
+        ScaleSurface(*logo, picture);
+        for (const ItemConfig& item : m_resources.Layout()) {
+            if (item.group != main_menu_item::kGroup || item.index < main_menu_item::kPlayers ||
+                item.index > main_menu_item::kQuit)
+                continue;
+            int brightest = 0;
+            for (int y = item.y0; y < item.y1; ++y) {
+                // Rows are counted up from the bottom; memory holds the top row first.
+                const unsigned char* row = picture.Pixels() + static_cast<std::size_t>(screen.height - 1 - y) * screen.width * 4;
+                for (int x = item.x0; x < item.x1; ++x)
+                    for (int c = 0; c < 3; ++c) brightest = std::max<int>(brightest, row[x * 4 + c]);
+            }
+            EXPECT_LT(brightest, kBrightChannel) << "behind button " << item.index;
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "graphics/font.h"
 #include "graphics/png_file.h"
 #include "graphics/surface.h"
+#include "gui/combo_box.h"
 #include "gui/theme.h"
 #include "gui/widget.h"
 #include "host/headless/headless_host.h"
@@ -185,9 +186,9 @@ protected:
     // list shows the rows.
     void ChooseSecondLanguage()
     {
-        constexpr int kCaptionStrip = 25;
-        constexpr int kCaptionHalf = 12;
-        constexpr int kRowHeight = 28;
+        const int kCaptionStrip = ComboBox::CaptionHeight();
+        const int kCaptionHalf = kCaptionStrip / 2;
+        const int kRowHeight = ComboBox::RowHeight();
         const ItemConfig& list = ResourceManager::Instance().GetItemConfig(kLanguageListItem.group, kLanguageListItem.index);
         const int x = (list.x0 + list.x1) / 2 - 30; // clear of the scroll bar and the drop button
         ThenTapAt(kLanguageOkItem, x, list.y1 - kCaptionHalf);

@@ -265,5 +265,8 @@ TEST_F(LargeDialogTest, EveryDialogBuildsAtTheLargePortraitSize) { ForEveryLangu
 using LandscapeDialogTest = DialogTestAt<320, 240>;
 TEST_F(LandscapeDialogTest, EveryDialogBuildsAtTheSmallLandscapeSize) { ForEveryLanguage(&ShootEveryDialog); }
 
+using LargeLandscapeDialogTest = DialogTestAt<640, 480>;
+TEST_F(LargeLandscapeDialogTest, EveryDialogBuildsAtTheLargeLandscapeSize) { ForEveryLanguage(&ShootEveryDialog); }
+
 } // namespace
 } // namespace dialog_test

@@ -49,7 +49,10 @@ protected:
     }
     void OpenByCaption() { Tap(kCaption.x0 + 10, kCaption.y0 + 13); }
     // The middle of row i of the list, in screen pixels.
-    static plexa::point RowPoint(int i) { return {kList.x0 + 20, kList.y1 - 14 - ComboBox::kRowHeight * i}; }
+    static plexa::point RowPoint(int i)
+    {
+        return {kList.x0 + 20, kList.y1 - ComboBox::RowHeight() / 2 - ComboBox::RowHeight() * i};
+    }
     void Press(unsigned key)
     {
         KeyDown(key);
@@ -68,7 +71,9 @@ protected:
     std::vector<int> m_reported;
 };
 
-TEST_F(ComboBoxTest, ListOfOneHundredPixelsHasThreeRowsFromTheTop)
+// The list is as tall as its whole rows, under the caption: the rest of the item would show as an
+// empty band below the last row.
+TEST_F(ComboBoxTest, ListOfOneHundredPixelsHasThreeRowsFromTheTopAndNoEmptyBand)
 {
     Make();
     ASSERT_EQ(m_combo->Rows().size(), 3u);
@@ -76,7 +81,9 @@ TEST_F(ComboBoxTest, ListOfOneHundredPixelsHasThreeRowsFromTheTop)
     std::vector<plexa::rect> clips;
     for (const auto& row : m_combo->Rows()) clips.push_back(row->Panel()->ClipRect());
     EXPECT_EQ(clips, (std::vector<plexa::rect>{
-                         {1, 72, 1 + width, 100}, {1, 44, 1 + width, 72}, {1, 16, 1 + width, 44}}));
+                         {1, 56, 1 + width, 84}, {1, 28, 1 + width, 56}, {1, 0, 1 + width, 28}}));
+    EXPECT_EQ(plexa::window::rect(m_combo->GetList()->Handle()), (plexa::rect{kList.x0, 166, kList.x1 - kSideScrollBarWidth, kList.y1}));
+    EXPECT_EQ(plexa::window::rect(m_combo->GetScrollBar()->Handle()), (plexa::rect{kList.x1 - kSideScrollBarWidth, 166, kList.x1, kList.y1}));
     EXPECT_FALSE(m_combo->IsOpen());
     EXPECT_FALSE(ScrollBarShown());
 }
@@ -321,8 +328,11 @@ TEST_F(ComboBoxTest, CaptionAndRowsPaintInTheirColoursAndInsets)
     EXPECT_LT(edge & 0xFF, edge >> 16 & 0xFF);
     EXPECT_LT(edge >> 16 & 0xFF, edge >> 8 & 0xFF);
 
-    // Row 0 is (21, 222)-(145, 250); its highlight fills (22, 223)-(142, 249), corners inclusive.
-    const std::uint32_t list = Over(kUntouched, palette::kListFill.colour, palette::kListFill.alpha);
+    // Row 0 is (21, 222)-(145, 250); its highlight fills (22, 223)-(142, 249), corners inclusive. The
+    // list is opaque: nothing behind it shows through.
+    const std::uint32_t under = Over(kUntouched, palette::kDropListFill.colour, palette::kDropListFill.alpha);
+    ASSERT_EQ(under >> 24, 0xFFu);
+    const std::uint32_t list = Over(under, palette::kListFill.colour, palette::kListFill.alpha);
     const std::uint32_t highlight = Over(list, 0x000000, 40);
     EXPECT_TRUE(near_pixel(Pixel(142, 236), highlight));
     EXPECT_TRUE(near_pixel(Pixel(141, 223), highlight));

@@ -175,7 +175,7 @@ TEST_F(CheckBoxTest, PaintsTheBoxWithItsMarkOnlyWhenChecked)
     const std::size_t before = plexa::render_cache_entries();
     ClearScreen();
     Paint(*m_box);
-    EXPECT_TRUE(IsDark(at(11, 5))) << "the mark, between its arms";
+    EXPECT_TRUE(IsDark(at(12, 10))) << "the mark, between its arms";
     const std::uint32_t backgroundFill = Over(kUntouched, palette::kListFill.colour, palette::kListFill.alpha);
     EXPECT_FALSE(near_pixel(at(2, 12), backgroundFill)) << "the box's outline";
     EXPECT_TRUE(near_pixel(at(120, 12), backgroundFill)) << "the background, clear of the caption";
@@ -184,9 +184,38 @@ TEST_F(CheckBoxTest, PaintsTheBoxWithItsMarkOnlyWhenChecked)
     m_box->SendClick(kBoxId);
     ClearScreen();
     Paint(*m_box);
-    EXPECT_FALSE(IsDark(at(11, 5))) << "no mark";
+    EXPECT_FALSE(IsDark(at(12, 10))) << "no mark";
     EXPECT_FALSE(near_pixel(at(2, 12), backgroundFill));
     EXPECT_EQ(plexa::render_cache_entries(), before + 2) << "one picture per state";
+}
+
+// The mark stays inside the box's outline: a checked and an unchecked box differ only there.
+TEST_F(CheckBoxTest, TheMarkStaysInsideItsBox)
+{
+    const int side = kBoxPlace.y1 - kBoxPlace.y0;
+    auto picture = [&] {
+        ClearScreen();
+        Paint(*m_box);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) pixels.push_back(Pixel(kBoxPlace.x0 + x, kBoxPlace.y0 + y));
+        return pixels;
+    };
+    const std::vector<std::uint32_t> checked = picture();
+    m_box->SendClick(kBoxId);
+    const std::vector<std::uint32_t> unchecked = picture();
+    // The box is inset 2, its outline 3 wide on its edge.
+    constexpr int kInside = 4;
+    int marked = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (checked[y * side + x] == unchecked[y * side + x]) continue;
+            ++marked;
+            EXPECT_TRUE(kInside <= x && x < side - kInside && kInside <= y && y < side - kInside)
+                << "mark at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(marked, side);
 }
 
 // --- slider ---

@@ -196,7 +196,7 @@ protected:
     {
         std::string elements;
         for (int i = 0; i < n; ++i) elements += "<p>line" + std::to_string(i) + "</p>";
-        Show(rows * m_lineHeight, elements);
+        Show(rows * m_lineHeight + RichTextTopMargin(m_lineHeight), elements);
     }
 
     unsigned First() const { return m_panel->Document().FirstLine(); }
@@ -207,8 +207,8 @@ protected:
         KeyUp(virtualKey);
     }
     void FocusBox() { plexa::window::set_focus(m_panel->GetBox()->Handle()); }
-    // The box's top edge on the screen.
-    int Top() const { return kY0 + m_height; }
+    // The document's top on the screen: the box's top edge less the margin under it.
+    int Top() const { return kY0 + m_height - RichTextTopMargin(m_lineHeight); }
 
     std::unique_ptr<RichTextPanel> m_panel;
     int m_lineHeight = 0;
@@ -294,7 +294,7 @@ TEST_F(RichTextPanelTest, PicturesAndTextArePaintedAtTheirPlacesAndCutByTheBoxWh
     // A picture two lines high after an empty line, its alt text beside it, then a text line.
     const int side = 2 * m_lineHeight;
     WritePicture("pic.bmp", side, side);
-    Show(4 * m_lineHeight, "<br/><img src=\"pic.bmp\" alt=\"Alt\"/><p>after</p><p>more</p>");
+    Show(4 * m_lineHeight + RichTextTopMargin(m_lineHeight), "<br/><img src=\"pic.bmp\" alt=\"Alt\"/><p>after</p><p>more</p>");
     const std::uint32_t fill = Over(kUntouched, 0xC2CBB9, 216);
     const int left = kX0 + kTextInset;
     auto isPicture = [](std::uint32_t p) { return (p >> 16 & 0xFF) > 150 && (p & 0xFF) < 80; };
@@ -321,7 +321,51 @@ TEST_F(RichTextPanelTest, PicturesAndTextArePaintedAtTheirPlacesAndCutByTheBoxWh
     EXPECT_FALSE(isPicture(Pixel(left + side / 2, Top() - m_lineHeight - 2)));
     EXPECT_TRUE(HasInk({left, Top() - 2 * m_lineHeight, kX0 + kBoxWidth - 1, Top() - m_lineHeight}, fill))
         << "the text line follows the picture's true place";
-    EXPECT_FALSE(HasInk({kX0, Top() + 1, kX0 + kBoxWidth, Top() + side})) << "nothing above the box";
+    EXPECT_FALSE(HasInk({kX0, kY0 + m_height + 1, kX0 + kBoxWidth, kY0 + m_height + side})) << "nothing above the box";
+}
+
+// A picture of one and a half lines puts the lines after it between the scroll steps: the line the top
+// edge cuts is left out rather than shown by half its letters.
+TEST_F(RichTextPanelTest, ALineCutByTheTopEdgeIsNotDrawn)
+{
+    const int side = m_lineHeight + m_lineHeight / 2;
+    WritePicture("pic.bmp", side, side);
+    Show(4 * m_lineHeight + RichTextTopMargin(m_lineHeight), "<img src=\"pic.bmp\"/><p>cut</p><p>whole</p><p>c</p><p>d</p><p>e</p>");
+    const std::uint32_t fill = Over(kUntouched, 0xC2CBB9, 216);
+    FocusBox();
+    Press(host::VK_DOWN);
+    Press(host::VK_DOWN);
+    ClearScreen();
+    PaintFrame();
+    ASSERT_EQ(First(), 2u);
+    // "cut" lies half a line above the band's top; "whole" follows it.
+    const int half = side + m_lineHeight - 2 * m_lineHeight; // the part of "cut" in sight
+    EXPECT_FALSE(HasInk({kX0 + 1, Top() - half + 1, kX0 + kBoxWidth - 1, kY0 + m_height - 1}, fill)) << "no half line";
+    EXPECT_TRUE(HasInk({kX0 + 1, Top() - half - m_lineHeight, kX0 + kBoxWidth - 1, Top() - half}, fill)) << "the next line";
+}
+
+// The margin keeps the first line off the box's top edge, and a picture cut by that edge keeps its alt
+// text in sight beside its visible part.
+TEST_F(RichTextPanelTest, TheFirstLineStandsClearOfTheTopAndACutPictureKeepsItsLabel)
+{
+    const int side = 3 * m_lineHeight;
+    WritePicture("pic.bmp", side, side);
+    Show(4 * m_lineHeight + RichTextTopMargin(m_lineHeight), "<p>first</p><img src=\"pic.bmp\" alt=\"Alt\"/><p>a</p><p>b</p>");
+    const std::uint32_t fill = Over(kUntouched, 0xC2CBB9, 216);
+    const int boxTop = kY0 + m_height;
+    EXPECT_GT(RichTextTopMargin(m_lineHeight), 1);
+    PaintFrame();
+    EXPECT_FALSE(HasInk({kX0 + 1, boxTop - RichTextTopMargin(m_lineHeight) + 1, kX0 + kBoxWidth - 1, boxTop - 1}, fill))
+        << "nothing in the margin";
+
+    // Three lines on, two thirds of the picture are above the box.
+    FocusBox();
+    for (int i = 0; i < 3; ++i) Press(host::VK_DOWN);
+    ClearScreen();
+    PaintFrame();
+    EXPECT_EQ(First(), 3u);
+    EXPECT_TRUE(HasInk({kX0 + kTextInset + side + 1, Top() - m_lineHeight, kX0 + kBoxWidth - 1, boxTop - 1}, fill))
+        << "the label beside the picture's visible third";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // between FreeType versions).
 #include "host/system_font.h"
 
+#include "host/headless/headless_host.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -82,6 +84,49 @@ TEST(SystemFont, WithoutAFontNothingIsMeasuredOrDrawn)
     Bitmap b(10, 10);
     font.Draw(b.Target(), u"abc", {0, 0, 10, 10}, {0, 0, 10, 10}, 0);
     EXPECT_GT(b.Ink().left, b.Ink().right);
+}
+
+// The device's system font grows with its screen's pixel density: the host's font has a cell twice as
+// tall on the double-density sets as on the small ones, in proportion between, and draws what it measures.
+TEST(SystemFont, CellFollowsTheScreensScale)
+{
+    struct Case {
+        int width, height;
+        double scale; // against the small sets' short side of 240
+    };
+    const Case cases[] = {{240, 320, 1.0}, {320, 240, 1.0}, {480, 640, 2.0}, {640, 480, 2.0}, {600, 800, 2.5}};
+    int smallCell = 0;
+    int smallWidth = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        headless::HeadlessHost host(c.width, c.height);
+        SystemFont& font = host.GetSystemFont();
+        const TextExtent extent = font.Measure(u"Abbrechen");
+        if (smallCell == 0) {
+            smallCell = extent.cy;
+            smallWidth = extent.cx;
+        }
+        EXPECT_NEAR(extent.cy, smallCell * c.scale, c.scale + 1);
+        EXPECT_NEAR(extent.cx, smallWidth * c.scale, 2 * c.scale + 2);
+        EXPECT_EQ(font.PixelHeight(), extent.cy);
+
+        Bitmap b(c.width, c.height);
+        font.Draw(b.Target(), u"Abbrechen", {0, 0, c.width, c.height}, {0, 0, c.width, c.height}, DT_SINGLELINE);
+        const NativeRect ink = b.Ink();
+        ASSERT_LE(ink.left, ink.right);
+        EXPECT_LE(ink.right - ink.left + 1, extent.cx + 1) << "drawn as wide as measured";
+        EXPECT_GE(ink.right - ink.left + 1, extent.cx - 2 * c.scale - 2);
+        EXPECT_LE(ink.bottom, extent.cy) << "drawn inside the measured cell";
+    }
+}
+
+// A resized screen changes the cell at the next measure.
+TEST(SystemFont, CellFollowsAResizedScreen)
+{
+    headless::HeadlessHost host(240, 320);
+    const int small = host.GetSystemFont().Measure(u"x").cy;
+    host.ResizeMainWindow(480, 640);
+    EXPECT_NEAR(host.GetSystemFont().Measure(u"x").cy, 2 * small, 3);
 }
 
 } // namespace

@@ -442,6 +442,19 @@ TYPED_TEST(HighScoreListLayoutTest, LaysOutInsideTheFrameWithoutOverlap)
     }));
     this->TapWidget(*screen.toggle);
     EXPECT_TRUE(dialog_test::Script().empty());
+
+    // The same list in every other language, to look at.
+    for (const test_support::ShippedLanguage& language : test_support::ShippedLanguages(dialog_test::kRuntime)) {
+        if (language.code == "en") continue;
+        this->LoadLanguage(language.code);
+        ShowHighScoreListScreen({1, 0});
+        for (int i = 0; i < 12; ++i) this->Frame();
+        test_support::WriteScreenShot("high_score_list-" + language.code);
+        this->template Current<HighScoreListScreen>()->kindSelector->Open();
+        this->Frame();
+        test_support::WriteScreenShot("high_score_list_kinds-" + language.code);
+    }
+    this->LoadLanguage("en");
 }
 
 // A long on-line table scrolled to its end: places up to the cap, a name longer than its row, one with

@@ -98,7 +98,8 @@ TYPED_TEST(MenuScreensLayoutTest, EveryScreenFitsItsFrameInEveryLanguage)
         test_support::WriteScreenShot(this->ShotName("players", language));
         // Another player chosen: the mark stays with the active one.
         const plexa::rect panel = plexa::window::rect(this->template Current<PlayersScreen>().list->Panel().Handle());
-        this->TapAt((panel.x0 + panel.x1) / 2, panel.y1 - PlayerListBox::kRowHeight * 3 - PlayerListBox::kRowHeight / 2);
+        const int row = this->template Current<PlayersScreen>().list->RowHeight();
+        this->TapAt((panel.x0 + panel.x1) / 2, panel.y1 - row * 3 - row / 2);
         this->Frame();
         test_support::WriteScreenShot(this->ShotName("players_chosen", language));
 

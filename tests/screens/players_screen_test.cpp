@@ -39,7 +39,7 @@ protected:
     void TapRow(int k)
     {
         const plexa::rect r = plexa::window::rect(Players().list->Panel().Handle());
-        const int rowHeight = PlayerListBox::kRowHeight;
+        const int rowHeight = Players().list->RowHeight();
         TapAt((r.x0 + r.x1) / 2, r.y1 - rowHeight * k - rowHeight / 2);
     }
     // Taps the button; should any dialog come up, the test fails and the dialog is closed unconfirmed.

@@ -20,8 +20,8 @@ LanguageForm::LanguageForm(const std::shared_ptr<Window>& parent, const std::vec
     ApplyItemConfigToButton(*third, kLanguageCancelItem.group, kLanguageCancelItem.index);
 
     const ItemConfig& item = LookupItemConfig(kLanguageListItem.group, kLanguageListItem.index);
-    extra = std::make_shared<ComboBox>(parent, plexa::rect{item.x0, item.y1 - ComboBox::kCaptionHeight, item.x1, item.y1},
-                                       plexa::rect{item.x0, item.y0, item.x1, item.y1 - ComboBox::kCaptionHeight});
+    extra = std::make_shared<ComboBox>(parent, plexa::rect{item.x0, item.y1 - ComboBox::CaptionHeight(), item.x1, item.y1},
+                                       plexa::rect{item.x0, item.y0, item.x1, item.y1 - ComboBox::CaptionHeight()});
     int match = 0;
     for (std::size_t i = 0; i < languages.size(); ++i) {
         // The rows name each language in its own words; the index still selects the code.

@@ -172,7 +172,7 @@ void HighScoreListScreen::Layout(const ParentWindow& parent)
     m_currentKind = kNoKind;
 
     const ItemConfig& kinds = LookupItemConfig(item::kGroup, item::kKindSelector);
-    const int split = kinds.y1 - ComboBox::kCaptionHeight;
+    const int split = kinds.y1 - ComboBox::CaptionHeight();
     kindSelector = std::make_shared<ComboBox>(parent, plexa::rect{kinds.x0, split, kinds.x1, kinds.y1},
                                               plexa::rect{kinds.x0, kinds.y0, kinds.x1, split});
     ResourceManager& resources = ResourceManager::Instance();
