@@ -1,7 +1,7 @@
 // Building the rotated sheet of a turret tower: 72 frames at a 17-pixel cell (frame 2c = 34),
 // base under the turret, maximum sheet width 512, without a cache file to fall back on.
 #include "base/files.h"
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 #include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "game/drawing/game_sprites.h"
 #include "game/geometry/board_geometry.h"
 #include "graphics/font.h"
-#include "gui/theme.h"
+#include "gui/look/theme.h"
 #include "host/headless/headless_host.h"
 #include "plexa/runtime.h"
 

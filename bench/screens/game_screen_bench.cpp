@@ -14,7 +14,7 @@
 #include "game/world/game_world.h"
 #include "graphics/font.h"
 #include "graphics/render_cache.h"
-#include "gui/theme.h"
+#include "gui/look/theme.h"
 #include "host/headless/headless_host.h"
 #include "plexa/runtime.h"
 #include "screens/game/game_screen.h"

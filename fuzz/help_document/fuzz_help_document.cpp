@@ -1,6 +1,6 @@
 // Any bytes as a help document: reading and laying it out either succeeds or fails with one of the
 // document's own errors, and the laid-out items run downward to the total height.
-#include "gui/rich_text_document.h"
+#include "gui/text/rich_text_document.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Any text as an SVG picture: a reader error or a bounded render, never a crash or a hang.
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 #include "graphics/xml_text.h"
 
 #include <tinyxml.h>

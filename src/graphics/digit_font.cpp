@@ -3,7 +3,7 @@
 #include "graphics/xml_text.h"
 
 #include "base/files.h"
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 
 #include <tinyxml.h>
 

@@ -3,7 +3,7 @@
 #include "graphics/render_cache.h"
 #include "graphics/xml_text.h"
 
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 
 #include <tinyxml.h>
 

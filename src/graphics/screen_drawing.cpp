@@ -1,7 +1,7 @@
 // The sprite blits and digit drawing that always target the framework's screen surface, whatever
 // surface is current for the framework's own drawing.
 #include "graphics/digit_font.h"
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 #include "plexa/device.h"
 
 namespace {

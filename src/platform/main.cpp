@@ -1,5 +1,5 @@
 // The korvane executable: the shell on the SDL host, running the program's start-up and shutdown.
-#include "app/startup/start_up.h"
+#include "program/start_up.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/desktop_hot_keys.h"
 #include "platform/display_system.h"

@@ -6,13 +6,13 @@
 
 #include "app/core/application.h"
 #include "app/core/main_window.h"
-#include "gui/attach_widget.h"
-#include "gui/back_buffer_view.h"
-#include "gui/frame_panel.h"
-#include "gui/item_config.h"
-#include "gui/item_layout.h"
-#include "gui/scene_command.h"
-#include "gui/views.h"
+#include "gui/core/attach_widget.h"
+#include "gui/display/back_buffer_view.h"
+#include "gui/display/frame_panel.h"
+#include "gui/layout/item_config.h"
+#include "gui/layout/item_layout.h"
+#include "gui/scene/scene_command.h"
+#include "gui/core/views.h"
 
 #include <memory>
 #include <stdexcept>

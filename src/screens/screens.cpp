@@ -1,6 +1,6 @@
 #include "screens/screens.h"
 
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/game/game_flow.h"
 #include "screens/menus/about_screen.h"
 #include "screens/menus/help_menu_screen.h"

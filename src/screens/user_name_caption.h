@@ -2,7 +2,7 @@
 // outline; a bare outline when there is no name.
 #pragma once
 
-#include "gui/widget.h"
+#include "gui/core/widget.h"
 
 #include <string>
 

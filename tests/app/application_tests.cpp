@@ -3,7 +3,7 @@
 #include "app/core/scene_change.h"
 #include "app/core/start_up_state.h"
 #include "game/drawing/field_painter.h"
-#include "gui/theme.h"
+#include "gui/look/theme.h"
 #include "graphics/surface.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "base/files.h"
 #include "graphics/surface.h"
-#include "graphics/svg_exception.h"
+#include "graphics/svg/svg_exception.h"
 #include "support/temp_folder.h"
 
 #include <tinyxml.h>

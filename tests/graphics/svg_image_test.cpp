@@ -1,6 +1,6 @@
 // Fitting SVG elements into frames, rotated sprite sheets and their caches, and the sprite blits.
 #include "graphics/bmp_file.h"
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 
 #include "graphics_test_support.h"
 

@@ -1,7 +1,7 @@
 // The SVG reader: elements, attributes, colours, transforms, path data, points and every error text.
-#include "graphics/svg_exception.h"
-#include "graphics/svg_number.h"
-#include "graphics/svg_parser.h"
+#include "graphics/svg/svg_exception.h"
+#include "graphics/svg/svg_number.h"
+#include "graphics/svg/svg_parser.h"
 
 #include "graphics_test_support.h"
 

@@ -1,6 +1,6 @@
 // Drawing a stored SVG picture: fill rule, order, opacity, curve settings and the bounding box.
-#include "graphics/svg_parser.h"
-#include "graphics/svg_path_renderer.h"
+#include "graphics/svg/svg_parser.h"
+#include "graphics/svg/svg_path_renderer.h"
 
 #include "graphics_test_support.h"
 

@@ -3,12 +3,12 @@
 #include "paint_fixture.h"
 
 #include "graphics/render_cache.h"
-#include "gui/button_painter.h"
-#include "gui/item_layout.h"
-#include "gui/key_codes.h"
-#include "gui/menu_button.h"
-#include "gui/palette.h"
-#include "gui/text_button.h"
+#include "gui/look/button_painter.h"
+#include "gui/layout/item_layout.h"
+#include "gui/core/key_codes.h"
+#include "gui/buttons/menu_button.h"
+#include "gui/look/palette.h"
+#include "gui/buttons/text_button.h"
 #include "host/window_messages.h"
 
 namespace gui_test {

@@ -1,8 +1,8 @@
 // The combo box on the headless host: its rows and scroll range, opening and closing with the pen
 // and the keys, and stepping through the entries.
-#include "gui/combo_box.h"
-#include "gui/palette.h"
-#include "gui/text_box.h"
+#include "gui/lists/combo_box.h"
+#include "gui/look/palette.h"
+#include "gui/text/text_box.h"
 #include "paint_fixture.h"
 
 #include <memory>

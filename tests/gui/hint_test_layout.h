@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gui/gui_fixture.h"
-#include "gui/hint_balloon.h"
+#include "gui/display/hint_balloon.h"
 
 namespace gui_test {
 

@@ -1,7 +1,7 @@
 // Placing widgets from layout items.
 #include "gui_fixture.h"
 
-#include "gui/item_layout.h"
+#include "gui/layout/item_layout.h"
 
 #include <functional>
 

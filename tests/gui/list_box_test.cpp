@@ -1,6 +1,6 @@
 // List boxes through the headless host: rows and geometry, pen selection and activation, drag
 // scrolling, keys, refills, and lists lower than one row.
-#include "gui/list_box.h"
+#include "gui/lists/list_box.h"
 #include "paint_fixture.h"
 
 #include <string>

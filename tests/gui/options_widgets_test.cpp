@@ -4,10 +4,10 @@
 #include "paint_fixture.h"
 
 #include "graphics/render_cache.h"
-#include "gui/check_box.h"
-#include "gui/item_layout.h"
-#include "gui/palette.h"
-#include "gui/slider.h"
+#include "gui/buttons/check_box.h"
+#include "gui/layout/item_layout.h"
+#include "gui/look/palette.h"
+#include "gui/ranges/slider.h"
 #include "host/window_messages.h"
 
 #include <vector>

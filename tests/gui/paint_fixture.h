@@ -3,8 +3,8 @@
 #pragma once
 
 #include "graphics/font.h"
-#include "gui/painters.h"
-#include "gui/theme.h"
+#include "gui/look/painters.h"
+#include "gui/look/theme.h"
 #include "gui_fixture.h"
 #include "support/temp_folder.h"
 

@@ -1,6 +1,6 @@
 // Range rules, list selection and the combo list's row highlight.
-#include "gui/list_models.h"
-#include "gui/range.h"
+#include "gui/models/list_models.h"
+#include "gui/models/range.h"
 
 #include <gtest/gtest.h>
 

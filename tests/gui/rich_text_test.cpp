@@ -1,10 +1,10 @@
 // Help documents: what a document's elements become, which elements and pictures are refused, how the
 // items are laid out and painted, and scrolling the rich-text box with its scroll bar.
 #include "graphics/bmp_file.h"
-#include "gui/key_codes.h"
-#include "gui/list_models.h"
-#include "gui/rich_text_box.h"
-#include "gui/text_box.h"
+#include "gui/core/key_codes.h"
+#include "gui/models/list_models.h"
+#include "gui/text/rich_text_box.h"
+#include "gui/text/text_box.h"
 #include "paint_fixture.h"
 
 #include <ios>

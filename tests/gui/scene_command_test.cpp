@@ -1,5 +1,5 @@
 // Scene commands: posting, payload sharing, and running through bound show functions.
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The scroll bar: thumb geometry, arrows, track taps and dragging through the headless host, the
 // value events it sends, and what it paints.
 #include "graphics/render_cache.h"
-#include "gui/painters.h"
-#include "gui/scroll_bar.h"
+#include "gui/look/painters.h"
+#include "gui/ranges/scroll_bar.h"
 #include "paint_fixture.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 // Text boxes on the headless host: what a paint shows, and scrolling a text box with its scroll bar.
-#include "gui/painters.h"
-#include "gui/scroll_text_box.h"
-#include "gui/text_box.h"
+#include "gui/look/painters.h"
+#include "gui/text/scroll_text_box.h"
+#include "gui/text/text_box.h"
 #include "paint_fixture.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Tokenising and word wrap with a measuring function of 10 pixels per character.
-#include "gui/text_list.h"
+#include "gui/text/text_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The event route through widgets, widget-made events, model notifications and teardown.
 #include "gui_fixture.h"
 
-#include "gui/attach_widget.h"
-#include "gui/views.h"
+#include "gui/core/attach_widget.h"
+#include "gui/core/views.h"
 #include "plexa/runtime.h"
 
 namespace gui_test {

@@ -11,7 +11,7 @@
 #include "base/files.h"
 #include "base/utf.h"
 #include "graphics/bmp_file.h"
-#include "gui/theme.h"
+#include "gui/look/theme.h"
 #include "plexa/device.h"
 #include "plexa/runtime.h"
 #include "support/screenshot.h"

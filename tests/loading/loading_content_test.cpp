@@ -6,7 +6,7 @@
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
 #include "graphics/png_file.h"
-#include "gui/text_box.h"
+#include "gui/text/text_box.h"
 #include "host/headless/headless_host.h"
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"

@@ -14,7 +14,7 @@
 #include "game/world/simulation_reset.h"
 #include "game/world/sound_effects.h"
 #include "gui/gui_fixture.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/game/application_services.h"
 #include "screens/game/game_flow.h"
 #include "screens/game/game_screen.h"

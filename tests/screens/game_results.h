@@ -1,7 +1,7 @@
 // The result of a won game of kind 2 that placed first: points 120, bonus 35, lives score 30.
 #pragma once
 
-#include "gui/scene_payloads.h"
+#include "gui/scene/scene_payloads.h"
 
 inline GameResult PlacedResult()
 {

@@ -15,7 +15,7 @@
 #include "game/world/simulation_reset.h"
 #include "graphics/render_cache.h"
 #include "gui/paint_fixture.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/game/game_screen.h"
 #include "screens/game/game_screen_notifier.h"
 #include "support/game_drawing.h"

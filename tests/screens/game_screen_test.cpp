@@ -3,7 +3,7 @@
 
 #include "app/core/main_window.h"
 #include "game/world/world_hash.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "host/window_messages.h"
 #include "plexa/runtime.h"
 #include "screens/game/game_flow.h"

@@ -6,7 +6,7 @@
 #include "app/net/score_client.h"
 #include "app/resources/resource_manager.h"
 #include "base/utf.h"
-#include "gui/painters.h"
+#include "gui/look/painters.h"
 #include "host/window_messages.h"
 #include "plexa/plexa_fixture.h"
 #include "support/fake_score_server.h"

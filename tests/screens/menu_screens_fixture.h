@@ -8,7 +8,7 @@
 #include "dialogs/dialog_fixture.h"
 #include "screens/bound_screens_fixture.h"
 #include "graphics/render_cache.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/screens.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include "app/core/scene_change.h"
 #include "app/profile/user_settings.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/options/options_screen.h"
 #include "screens/screens.h"
 #include "sound/mixer.h"

@@ -6,7 +6,7 @@
 #include "app/core/scene_change.h"
 #include "game/world/game_world.h"
 #include "game/world/simulation_reset.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/results/results_screen.h"
 #include "screens/results/score_submission.h"
 #include "screens/screens.h"

@@ -12,8 +12,8 @@
 #include "graphics/font.h"
 #include "graphics/render_cache.h"
 #include "app/intro/intro.h"
-#include "gui/scene_commands.h"
-#include "gui/theme.h"
+#include "gui/scene/scene_commands.h"
+#include "gui/look/theme.h"
 #include "screens/menus/main_menu_screen.h"
 #include "support/player_list.h"
 

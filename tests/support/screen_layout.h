@@ -2,7 +2,7 @@
 // frame, or two widgets on top of each other.
 #pragma once
 
-#include "gui/widget.h"
+#include "gui/core/widget.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "base/utf.h"
 #include "graphics/bmp_file.h"
 #include "graphics/png_file.h"
-#include "graphics/svg_exception.h"
-#include "graphics/svg_image.h"
-#include "graphics/svg_number.h"
+#include "graphics/svg/svg_exception.h"
+#include "graphics/svg/svg_image.h"
+#include "graphics/svg/svg_number.h"
 
 #include <tinyxml.h>
 

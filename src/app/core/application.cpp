@@ -3,7 +3,7 @@
 
 #include "app/core/main_window.h"
 #include "app/core/scene_change.h"
-#include "gui/scene_command.h"
+#include "gui/scene/scene_command.h"
 
 #include <stdexcept>
 

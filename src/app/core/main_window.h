@@ -2,7 +2,7 @@
 // forwards events and runs the pending scene command when the wake-up user event comes back.
 #pragma once
 
-#include "gui/widget.h"
+#include "gui/core/widget.h"
 
 class MainWindow : public Widget {
 public:

@@ -2,7 +2,7 @@
 // the wake-up user event comes back through the message loop.
 #pragma once
 
-#include "gui/scene_command.h"
+#include "gui/scene/scene_command.h"
 #include "plexa/window.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include "app/resources/required_content.h"
 #include "game/drawing/field_painter.h"
 #include "graphics/surface.h"
-#include "gui/theme.h"
+#include "gui/look/theme.h"
 #include "plexa/device.h"
 
 #include <iterator>

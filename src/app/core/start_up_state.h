@@ -4,7 +4,7 @@
 
 #include "game/geometry/board_types.h"
 #include "graphics/font.h"
-#include "gui/item_config.h"
+#include "gui/layout/item_config.h"
 #include "plexa/event.h"
 
 #include <memory>

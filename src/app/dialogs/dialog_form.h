@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/resources/required_content.h"
-#include "gui/widget.h"
+#include "gui/core/widget.h"
 
 // The forwarded click, when the event is one and no widget has handled it; otherwise null.
 const GuiEvent* UnhandledClick(const WidgetEventArg& arg);

@@ -2,7 +2,7 @@
 // the reload of the resource tables and fonts behind the wait overlay when another language is chosen.
 #pragma once
 
-#include "gui/views.h"
+#include "gui/core/views.h"
 
 class LanguageChoiceTask : public PolymorphicBase {
 public:

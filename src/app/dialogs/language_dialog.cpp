@@ -4,7 +4,7 @@
 #include "app/core/main_window.h"
 #include "app/dialogs/dialog_form.h"
 #include "app/resources/resource_manager.h"
-#include "gui/item_layout.h"
+#include "gui/layout/item_layout.h"
 #include "plexa/runtime.h"
 
 LanguageForm::LanguageForm(const std::shared_ptr<Window>& parent, const std::vector<std::u16string>& languages,

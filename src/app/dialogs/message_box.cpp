@@ -2,7 +2,7 @@
 #include "app/dialogs/message_box.h"
 
 #include "app/dialogs/dialog_form.h"
-#include "gui/item_layout.h"
+#include "gui/layout/item_layout.h"
 #include "plexa/runtime.h"
 
 MessageBoxForm::MessageBoxForm()

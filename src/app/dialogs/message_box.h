@@ -1,11 +1,11 @@
 // The question with two buttons, and its launcher.
 #pragma once
 
-#include "gui/caption_label.h"
-#include "gui/menu_button.h"
-#include "gui/overlay_view.h"
-#include "gui/title_panel.h"
-#include "gui/views.h"
+#include "gui/display/caption_label.h"
+#include "gui/buttons/menu_button.h"
+#include "gui/display/overlay_view.h"
+#include "gui/display/title_panel.h"
+#include "gui/core/views.h"
 #include "plexa/window_classes.h"
 
 #include <memory>

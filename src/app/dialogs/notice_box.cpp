@@ -4,7 +4,7 @@
 #include "app/dialogs/dialog_form.h"
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
-#include "gui/item_layout.h"
+#include "gui/layout/item_layout.h"
 #include "plexa/runtime.h"
 
 NoticeBoxForm::NoticeBoxForm()

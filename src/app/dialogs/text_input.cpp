@@ -3,7 +3,7 @@
 
 #include "app/dialogs/dialog_form.h"
 #include "base/utf.h"
-#include "gui/item_layout.h"
+#include "gui/layout/item_layout.h"
 #include "plexa/runtime.h"
 
 TextInputForm::TextInputForm()

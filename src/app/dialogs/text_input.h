@@ -1,11 +1,11 @@
 // The prompt with a native text-entry field, and its launcher.
 #pragma once
 
-#include "gui/menu_button.h"
-#include "gui/overlay_view.h"
-#include "gui/text_edit.h"
-#include "gui/title_panel.h"
-#include "gui/views.h"
+#include "gui/buttons/menu_button.h"
+#include "gui/display/overlay_view.h"
+#include "gui/display/text_edit.h"
+#include "gui/display/title_panel.h"
+#include "gui/core/views.h"
 #include "plexa/window_classes.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/world/game_services.h"
-#include "gui/hint_balloon.h"
+#include "gui/display/hint_balloon.h"
 #include "plexa/window_classes.h"
 
 #include <memory>

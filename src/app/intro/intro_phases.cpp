@@ -4,8 +4,8 @@
 #include "app/core/start_up_state.h"
 #include "base/product.h"
 #include "graphics/font.h"
-#include "gui/palette.h"
-#include "gui/theme.h"
+#include "gui/look/palette.h"
+#include "gui/look/theme.h"
 #include "plexa/device.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // window level of its own that is driven only by its paints and ends its own loop after a fixed count.
 #pragma once
 
-#include "graphics/svg_image.h"
-#include "gui/item_config.h"
-#include "gui/widget.h"
+#include "graphics/svg/svg_image.h"
+#include "gui/layout/item_config.h"
+#include "gui/core/widget.h"
 #include "plexa/runtime.h"
 #include "plexa/window_classes.h"
 

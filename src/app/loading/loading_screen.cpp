@@ -7,7 +7,7 @@
 #include "app/resources/required_content.h"
 #include "base/platform.h"
 #include "game/geometry/board_geometry.h"
-#include "gui/item_config.h"
+#include "gui/layout/item_config.h"
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
 

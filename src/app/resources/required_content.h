@@ -3,7 +3,7 @@
 // language. Code that starts asking for another id adds it here.
 #pragma once
 
-#include "gui/hint_balloon.h"
+#include "gui/display/hint_balloon.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The three resource tables: layout items, texts and font files.
 #pragma once
 
-#include "gui/item_config.h"
+#include "gui/layout/item_config.h"
 
 #include <map>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphics/digit_font.h"
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 
 #include <array>
 #include <memory>

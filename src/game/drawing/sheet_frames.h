@@ -1,7 +1,7 @@
 // Where a frame lies in a sprite sheet or strip, and the frame numbers of headings.
 #pragma once
 
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 
 // The side of a square frame: a sheet of several rows is as wide as its rows; a single row is as
 // high as its frames.

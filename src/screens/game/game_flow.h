@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/world/game_services.h"
-#include "gui/scene_payloads.h"
+#include "gui/scene/scene_payloads.h"
 
 #include <functional>
 #include <string_view>

@@ -7,8 +7,8 @@
 #include "game/geometry/board_geometry.h"
 #include "game/towers/tower_placement.h"
 #include "game/world/game_world.h"
-#include "gui/key_codes.h"
-#include "gui/scene_commands.h"
+#include "gui/core/key_codes.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/game/game_screen.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // actions become recorded commands; the world reports back through NotifyGameScreen.
 #pragma once
 
-#include "gui/attach_widget.h"
+#include "gui/core/attach_widget.h"
 #include "plexa/event.h"
 #include "screens/game/game_view.h"
 #include "screens/screen.h"

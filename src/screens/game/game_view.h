@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/tables/tower_models.h"
-#include "gui/views.h"
+#include "gui/core/views.h"
 #include "screens/game/game_widgets.h"
 
 #include <array>

@@ -7,9 +7,9 @@
 #include "app/resources/resource_manager.h"
 #include "game/commands/replay_driver.h"
 #include "game/world/game_world.h"
-#include "gui/button_painter.h"
-#include "gui/key_codes.h"
-#include "gui/painters.h"
+#include "gui/look/button_painter.h"
+#include "gui/core/key_codes.h"
+#include "gui/look/painters.h"
 #include "screens/game/game_painters.h"
 #include "sound/sound_system.h"
 

@@ -4,9 +4,9 @@
 // event to its listeners (the screen's slot) before its own handler runs.
 #pragma once
 
-#include "gui/focus_button.h"
-#include "gui/model.h"
-#include "gui/widget.h"
+#include "gui/buttons/focus_button.h"
+#include "gui/models/model.h"
+#include "gui/core/widget.h"
 #include "screens/game/game_painters.h"
 
 #include <memory>

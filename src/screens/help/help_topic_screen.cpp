@@ -4,7 +4,7 @@
 #include "app/dialogs/notice_box.h"
 #include "app/resources/resource_manager.h"
 #include "base/utf.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/resources/resource_manager.h"
 #include "base/product.h"
 #include "base/utf.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 
 namespace {
 

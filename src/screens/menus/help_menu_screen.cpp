@@ -1,7 +1,7 @@
 // The help menu's layout and clicks.
 #include "screens/menus/help_menu_screen.h"
 
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 
 HelpMenuScreen::HelpMenuScreen(const ParentWindow& parent) : Screen(parent) { Layout(parent); }
 

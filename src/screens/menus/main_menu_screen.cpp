@@ -4,7 +4,7 @@
 #include "app/profile/user_list.h"
 #include "app/resources/resource_manager.h"
 #include "game/world/game_world.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "plexa/runtime.h"
 
 namespace {

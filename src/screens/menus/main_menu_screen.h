@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/resources/required_content.h"
-#include "gui/text_button.h"
+#include "gui/buttons/text_button.h"
 #include "screens/screen.h"
 #include "screens/user_name_caption.h"
 

@@ -2,7 +2,7 @@
 #include "screens/menus/new_game_menu_screen.h"
 
 #include "app/resources/resource_manager.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/game/game_flow.h"
 
 NewGameMenuScreen::NewGameMenuScreen(const ParentWindow& parent) : Screen(parent) { Layout(parent); }

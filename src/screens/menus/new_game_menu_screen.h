@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/resources/required_content.h"
-#include "gui/text_button.h"
-#include "gui/text_label.h"
+#include "gui/buttons/text_button.h"
+#include "gui/display/text_label.h"
 #include "screens/screen.h"
 
 #include <array>

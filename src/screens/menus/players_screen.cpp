@@ -7,10 +7,10 @@
 #include "app/profile/user_list.h"
 #include "app/resources/resource_manager.h"
 #include "app/resources/required_content.h"
-#include "gui/combo_box.h"
-#include "gui/painters.h"
-#include "gui/palette.h"
-#include "gui/scene_commands.h"
+#include "gui/lists/combo_box.h"
+#include "gui/look/painters.h"
+#include "gui/look/palette.h"
+#include "gui/scene/scene_commands.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include "app/dialogs/language_choice.h"
 #include "app/dialogs/language_dialog.h"
 #include "app/resources/required_content.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/screen_music.h"
 #include "sound/sound_system.h"
 #include "sound/sounds.h"

@@ -3,10 +3,10 @@
 // the player's settings file when the profile is next saved.
 #pragma once
 
-#include "gui/check_box.h"
-#include "gui/slider.h"
-#include "gui/text_button.h"
-#include "gui/text_label.h"
+#include "gui/buttons/check_box.h"
+#include "gui/ranges/slider.h"
+#include "gui/buttons/text_button.h"
+#include "gui/display/text_label.h"
 #include "screens/screen.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // playback board, with the coming wave's badge and buttons to close, pause, play and play fast.
 #pragma once
 
-#include "gui/scene_payloads.h"
+#include "gui/scene/scene_payloads.h"
 #include "screens/game/game_widgets.h"
 #include "screens/screen.h"
 

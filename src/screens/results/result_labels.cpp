@@ -4,7 +4,7 @@
 #include "screens/results/result_labels.h"
 
 #include "graphics/font.h"
-#include "gui/painters.h"
+#include "gui/look/painters.h"
 
 namespace {
 // DT_VCENTER; the framework adds DT_SINGLELINE.

@@ -2,7 +2,7 @@
 // the total and the notice that the result was sent.
 #pragma once
 
-#include "gui/painted_label.h"
+#include "gui/display/painted_label.h"
 
 // System font, left-aligned and vertically centred in the window rectangle.
 void PaintResultCaption(const plexa::paint_event& paint, const Window& window, const std::u16string& text);

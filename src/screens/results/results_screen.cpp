@@ -7,7 +7,7 @@
 #include "app/resources/resource_manager.h"
 #include "base/utf.h"
 #include "game/world/game_world.h"
-#include "gui/scene_commands.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/results/score_submission.h"
 
 #include <optional>

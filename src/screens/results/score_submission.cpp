@@ -16,9 +16,9 @@
 #include "base/utf.h"
 #include "game/world/game_world.h"
 #include "graphics/font.h"
-#include "gui/attach_widget.h"
-#include "gui/item_layout.h"
-#include "gui/painters.h"
+#include "gui/core/attach_widget.h"
+#include "gui/layout/item_layout.h"
+#include "gui/look/painters.h"
 #include "plexa/runtime.h"
 #include "screens/screen.h"
 

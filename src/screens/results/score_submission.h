@@ -4,14 +4,14 @@
 #pragma once
 
 #include "app/net/score_client.h"
-#include "gui/back_buffer_view.h"
-#include "gui/menu_button.h"
-#include "gui/overlay_view.h"
-#include "gui/painted_label.h"
-#include "gui/scene_payloads.h"
-#include "gui/text_edit.h"
-#include "gui/title_panel.h"
-#include "gui/views.h"
+#include "gui/display/back_buffer_view.h"
+#include "gui/buttons/menu_button.h"
+#include "gui/display/overlay_view.h"
+#include "gui/display/painted_label.h"
+#include "gui/scene/scene_payloads.h"
+#include "gui/display/text_edit.h"
+#include "gui/display/title_panel.h"
+#include "gui/core/views.h"
 #include "plexa/window_classes.h"
 #include "screens/user_name_caption.h"
 

@@ -11,9 +11,9 @@
 #include "game/world/game_world.h"
 #include "graphics/font.h"
 #include "graphics/render_cache.h"
-#include "gui/painters.h"
-#include "gui/palette.h"
-#include "gui/scene_commands.h"
+#include "gui/look/painters.h"
+#include "gui/look/palette.h"
+#include "gui/scene/scene_commands.h"
 #include "plexa/runtime.h"
 
 #include <algorithm>

@@ -1,0 +1,31 @@
+// The caption is drawn 3 px inside the window rectangle.
+#include "gui/display/caption_label.h"
+
+#include "gui/core/attach_widget.h"
+#include "gui/core/z_order.h"
+
+namespace {
+constexpr int kInset = 3;
+// DT_VCENTER | DT_WORDBREAK: one line (the framework adds DT_SINGLELINE), left-aligned, vertically centred.
+constexpr unsigned kCaptionFormat = 20;
+} // namespace
+
+CaptionLabel::CaptionLabel() : Widget(std::make_shared<LabelModel>(), plexa::flag_no_focus)
+{
+    plexa::window::set_z_order(Handle(), z_order::kPanel);
+}
+
+void CaptionLabel::OnEvent(plexa::event& e)
+{
+    if (!e.is<plexa::paint_event>()) return;
+    const plexa::paint_event& paint = e.get<plexa::paint_event>();
+    Canvas canvas(paint);
+    const plexa::rect& b = paint.bounds;
+    plexa::draw_text(canvas.Device(), ModelAs<LabelModel>().Text(),
+                     {b.x0 + kInset, b.y0 + kInset, b.x1 - kInset, b.y1 - kInset}, kCaptionFormat);
+}
+
+void AddCaptionLabel(std::shared_ptr<CaptionLabel>& out, ConnectionList& connections, WidgetHandler handler)
+{
+    AttachWidget(out, connections, std::move(handler));
+}

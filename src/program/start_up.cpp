@@ -1,0 +1,347 @@
+// Start-up in its fixed order, the main loop, and the shutdown in its own order.
+#include "program/start_up.h"
+
+#include "app/core/application.h"
+#include "app/core/start_up_state.h"
+#include "app/core/wait_pumping.h"
+#include "app/dialogs/language_choice.h"
+#include "app/dialogs/notice_box.h"
+#include "app/dialogs/player_requests.h"
+#include "app/intro/intro.h"
+#include "app/profile/active_user.h"
+#include "app/profile/install_identifier.h"
+#include "app/profile/user_list.h"
+#include "app/profile/user_settings.h"
+#include "app/resources/required_content.h"
+#include "app/resources/resource_manager.h"
+#include "base/files.h"
+#include "base/platform.h"
+#include "game/commands/command_list.h"
+#include "game/drawing/board_painter.h"
+#include "game/drawing/game_sprites.h"
+#include "game/geometry/board_geometry.h"
+#include "game/sprites/scene_list.h"
+#include "game/world/game_world.h"
+#include "graphics/bmp_file.h"
+#include "graphics/font.h"
+#include "graphics/render_cache.h"
+#include "graphics/surface.h"
+#include "gui/display/back_buffer_view.h"
+#include "gui/core/main_window_view.h"
+#include "gui/look/theme.h"
+#include "host/host.h"
+#include "platform/application_entry.h"
+#include "plexa/runtime.h"
+#include "plexa/virtual_window.h"
+#include "screens/game/application_services.h"
+#include "screens/game/game_flow.h"
+#include "screens/menus/main_menu_screen.h"
+#include "screens/screens.h"
+#include "sound/sound_system.h"
+#include "sound/sounds.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 36 ms, until the intro's animation sets its own period.
+constexpr int kStartUpFramePeriodCode = 4;
+constexpr std::uint32_t kMillisecondsPerSecond = 1000;
+// A code no language entry carries: the tables then come from the first entry.
+constexpr std::u16string_view kFirstLanguageEntry = u"";
+
+// What start-up made that shutdown releases, and whether the live options are the active player's.
+struct ProgramState {
+    std::unique_ptr<SceneList> boardScene;
+    std::unique_ptr<BoardPainter> boardPainter;
+    bool profileIsLive = false;
+};
+
+ProgramState& State()
+{
+    static ProgramState state;
+    return state;
+}
+
+std::uint32_t TickSeconds() { return host::GetTickCount() / kMillisecondsPerSecond; }
+
+// The cached UI description is absent or empty.
+bool IsFirstStart()
+{
+    StreamHandle copy = OpenSettingsFileReadOnly(kUiDescriptionCopyFile);
+    return copy->peek() == std::char_traits<char>::eof();
+}
+
+// Until the first start's dialogs are through, what it wrote is taken back when the start ends, by a
+// closed window or an error: the cached description that marks a first start as made, and the player
+// list as it was. The next start is then a first start again, "Player 1" made afresh included.
+class FirstStartRollback {
+public:
+    explicit FirstStartRollback(bool firstStart) : m_pending(firstStart)
+    {
+        std::string bytes;
+        if (m_pending && ReadWholeFile(SettingsPath(kUsersFileName), bytes)) m_players = std::move(bytes);
+    }
+    FirstStartRollback(const FirstStartRollback&) = delete;
+    FirstStartRollback& operator=(const FirstStartRollback&) = delete;
+    ~FirstStartRollback()
+    {
+        if (!m_pending) return;
+        try {
+            DeleteSettingsFile(kUiDescriptionCopyFile);
+            if (!m_players)
+                DeleteSettingsFile(kUsersFileName);
+            else if (!WriteSettingsFile(kUsersFileName, *m_players))
+                std::fprintf(stderr, "korvane: the player list could not be restored\n");
+        } catch (const std::exception& e) {
+            // Unwinding may be under way: report, never throw.
+            std::fprintf(stderr, "korvane: the first start could not be taken back: %s\n", e.what());
+        }
+    }
+
+    void MarkThrough() { m_pending = false; }
+
+private:
+    bool m_pending;
+    std::optional<std::string> m_players; // none: there was no list
+};
+
+// The tables for the player's language. A stored language whose file is missing or broken would end
+// every start: the first language entry serves instead. Whatever still fails leaves the tables empty,
+// and the first layout item asked for reports it.
+void LoadUiTables(std::u16string_view language, int width, int height)
+{
+    ResourceManager& resources = ResourceManager::Instance();
+    try {
+        if (resources.Load(language, width, height) == LoadResult::Loaded) return;
+    } catch (const std::exception&) {
+        // A language file that is not UTF-8; a missing description throws again below.
+    }
+    static_cast<void>(resources.Load(kFirstLanguageEntry, width, height));
+}
+
+PixelRect BoardRect(const ItemConfigSource& items)
+{
+    const ItemConfig& board = items.GetItemConfig(kBoardItem.group, kBoardItem.index);
+    return {board.x0, board.y0, board.x1, board.y1};
+}
+
+// A closed window ends every loop at once; start-up then goes straight to the shutdown.
+bool IsClosing() { return plexa::is_close_requested(); }
+
+// The start-up picture scaled into the back buffer; one that does not decode leaves it black.
+void DrawStartUpPicture()
+{
+    const std::shared_ptr<Image>& picture = BackBuffer();
+    if (std::shared_ptr<Surface> logo = LoadBmpFile(OpenResource(kStartUpPictureFile)))
+        ScaleSurface(*logo, *picture->Source());
+    picture->Restore();
+}
+
+// The first start's dialogs over the start-up picture, then the world behind the loading screen with
+// its hint pages. Returns t0 for the minimum logo time: the end of the dialogs.
+std::uint32_t RunFirstStartDialogs(Application& app, int width, int height, bool playerOneCreated,
+                                   FirstStartRollback& rollback)
+{
+    app.CreateMainWindow(width, height);
+    plexa::virtual_window_controller level;
+    auto picture = std::make_unique<BackBufferView>();
+    plexa::window::resize(picture->Handle(), {width, height}, true);
+
+    LanguageChoiceTask(0).Run();
+    NewUserRequest newPlayer;
+    newPlayer.Run();
+    if (playerOneCreated && newPlayer.done) DeleteUserRequest(std::u16string(kFirstPlayerName), false).Run();
+    const std::uint32_t t0 = TickSeconds();
+    // A window closed in a dialog leaves the first start to be made again, and nothing to save.
+    if (IsClosing()) return t0;
+    rollback.MarkThrough();
+    // The live copy is the active player's from here on: the entered player's, or the kept one's with
+    // the language just chosen.
+    State().profileIsLive = true;
+
+    FirstStartFlag = true;
+    GameWorld::Instance();
+    return t0;
+}
+
+} // namespace
+
+IntroSteps ProgramIntro() { return {&ShowWebLogo, &RunIntro}; }
+
+unsigned RemainingLogoSeconds(std::uint32_t t0Seconds, std::uint32_t nowSeconds, bool webLogoShown)
+{
+    const unsigned minimum = webLogoShown ? kWebLogoSeconds : kIntroLogoSeconds;
+    const std::uint32_t elapsed = nowSeconds - t0Seconds;
+    return elapsed < minimum ? minimum - elapsed : 0;
+}
+
+int StartAndRunProgram(const IntroSteps& intro)
+{
+    ResourceManager::Create();
+    CreateLanguageList();
+    if (!WriteInstallIdentifier()) std::fprintf(stderr, "korvane: the install identifier could not be written\n");
+
+    ScreenMetrics screen;
+    screen.Query();
+    const int w = screen.width;
+    const int h = screen.height;
+    {
+        MainWindowView view;
+        plexa::window::resize(view.Handle(), {w, h}, true);
+    }
+    plexa::set_frame_period(kStartUpFramePeriodCode);
+
+    const bool firstStart = IsFirstStart();
+    FirstStartRollback rollback(firstStart);
+    // What the player is told once the first screen is up.
+    std::vector<int> notices;
+    UserList users;
+    users.Load();
+    bool playerOneCreated = false;
+    if (users.IsDamaged()) {
+        const std::optional<std::u16string> kept = KeepDamagedSettingsFile(kUsersFileName);
+        if (kept && !kept->empty()) notices.push_back(storage_text::kPlayerListKept);
+    }
+    if (users.Users().empty()) {
+        users.AddUser(std::u16string(kFirstPlayerName));
+        playerOneCreated = true;
+    }
+    // A list read in part is written back whole at once, so that its active player holds.
+    if ((playerOneCreated || users.IsDamaged()) && !users.Save()) notices.push_back(storage_text::kPlayersNotSaved);
+    UserProfile profile(users.GetActiveUserName());
+    LoadUserSettings(profile, users.ActiveId());
+    if (!KeepDamagedUserSettings(users.ActiveId()).value_or(std::u16string()).empty())
+        notices.push_back(storage_text::kSettingsKept);
+
+    LoadUiTables(profile.options.GetLanguage(), w, h);
+    ResourceManager& resources = ResourceManager::Instance();
+
+    ProgramState& state = State();
+    state.boardScene = std::make_unique<SceneList>();
+    state.boardScene->MakeCurrent();
+    const PixelRect board = BoardRect(resources);
+    SetupDisplayGeometry(board);
+    SetupGameGeometry(board);
+    const BoardGeometry& display = DisplayGeometry();
+    GameHudLayout() = HudLayout::Read(resources, display.originX, display.originY);
+    PremultiplyThemeColours();
+
+    {
+        // The live copy starts as the stored profile, so that a first start with an existing player
+        // keeps that player's options and statistics.
+        auto created = std::make_unique<Application>();
+        created->m_options = profile.options;
+        created->m_statistics = profile.statistics;
+        Application::Install(std::move(created));
+    }
+    Application& app = *Application::Instance();
+    BindScreens();
+    InstallGameServices();
+
+    CreateBackBuffer(w, h);
+    DrawStartUpPicture();
+    state.boardPainter = std::make_unique<BoardPainter>();
+    state.boardPainter->Field().SetBackdrop(ReadFieldBackdrop(resources));
+    state.boardPainter->Install();
+    FontSet::Instance().Load(resources.FontFiles(), ReadFontSetLayout(resources, display.cellSize));
+
+    const bool webLogoShown = intro.showWebLogo();
+    if (!webLogoShown) intro.runIntro();
+    std::uint32_t t0 = TickSeconds();
+
+    if (IsClosing()) return 0;
+    if (firstStart) t0 = RunFirstStartDialogs(app, w, h, playerOneCreated, rollback);
+    if (IsClosing()) return 0;
+
+    plexa::load_glyphs(OpenResource(kGlyphLibraryFile));
+    SoundSystem::Init();
+    Sounds::LoadAll();
+    if (firstStart) {
+        // The option names are crossed: "sound_wav" is the music volume.
+        SoundSystem::SetMusicVolume(app.m_options.sound_wav);
+        SoundSystem::SetEffectsVolume(app.m_options.sound_music);
+    }
+
+    const unsigned remaining = RemainingLogoSeconds(t0, TickSeconds(), webLogoShown);
+    if (webLogoShown) {
+        if (remaining > 0) WaitSecondsPumping(remaining);
+        if (IsClosing()) return 0;
+        intro.runIntro();
+    } else if (remaining > 0) {
+        host::Sleep(remaining * kMillisecondsPerSecond);
+    }
+    if (IsClosing()) return 0;
+
+    if (!firstStart) app.CreateMainWindow(w, h);
+    SoundSystem::PlayModule(Sounds::MenuMusic());
+
+    if (firstStart) {
+        // A kept player's sound switch holds at the first start too.
+        if (app.m_options.GetSound())
+            SoundSystem::Resume();
+        else
+            SoundSystem::Pause();
+        StartGame(StartGameParams(kTutorialKind));
+    } else {
+        ApplyActiveUserProfile(app.Live());
+        // The tables fell back when the stored language could not be loaded: the profile keeps what
+        // the player sees.
+        if (!resources.LoadedLanguage().empty()) app.m_options.SetLanguage(resources.LoadedLanguage());
+        state.profileIsLive = true;
+        ShowMainMenuScreen();
+    }
+    for (int textId : notices) ShowTextNotice(textId);
+
+    plexa::run();
+    return 0;
+}
+
+void ShutdownProgram()
+{
+    ProgramState& state = State();
+    std::exception_ptr saveError;
+    if (Application* app = Application::Instance(); app && state.profileIsLive) {
+        try {
+            // Told in the error box once everything is released.
+            if (!SaveActiveUserProfile(app->Live())) throw kCantOpenFileError;
+        } catch (...) {
+            saveError = std::current_exception();
+        }
+    }
+    state.profileIsLive = false;
+
+    if (GameWorld* world = GameWorld::Current()) world->Pools().ResetAll();
+    DestroyApplication();
+    UnbindScreens();
+    GameWorld::Release();
+    UninstallGameServices();
+    FirstStartFlag = false;
+    SoundSystem::Shutdown();
+    Sounds::UnloadAll();
+    FontSet::Instance().Unload();
+    state.boardPainter.reset();
+    GameSprites::Instance().FreeAll();
+    plexa::release_render_cache();
+    DestroyBackBuffer();
+    CommandLog::ResetAll();
+    ClearFolderPaths();
+    FreeLanguageList();
+    ResourceManager::Destroy();
+    if (state.boardScene) {
+        state.boardScene->RestorePrevious();
+        state.boardScene->Clear();
+        state.boardScene.reset();
+    }
+    if (saveError) std::rethrow_exception(saveError);
+}
+
+void InstallProgramEntry()
+{
+    SetApplicationEntry([] { StartAndRunProgram(); }, [] { ShutdownProgram(); });
+}
