@@ -529,6 +529,12 @@ ShippedLanguageContent ReadLanguage(const test_support::ShippedLanguage& languag
             }
         }
     }
+    // A no-break space keeps a formula on one line; the claims read it as any space.
+    for (Passage& p : content.passages) {
+        static const std::string kNoBreakSpace = "\xC2\xA0";
+        for (size_t at = p.text.find(kNoBreakSpace); at != std::string::npos; at = p.text.find(kNoBreakSpace, at))
+            p.text.replace(at, kNoBreakSpace.size(), " ");
+    }
     return content;
 }
 

@@ -248,12 +248,14 @@ TEST_F(ComboBoxTest, TheOpenListFollowsItsOwnScrollBar)
         const auto& text = m_combo->Rows().front()->Item().text;
         return text ? *text : u"";
     };
-    // The bar's bottom arrow, then its track above the thumb.
-    const int x = kList.x1 - kSideScrollBarWidth / 2;
-    Tap(x, kList.y0 + kSideScrollBarWidth / 2);
+    // The bar's bottom arrow, then its track above the thumb. The bar spans the list's whole rows,
+    // not the whole item.
+    const plexa::rect bar = plexa::window::rect(m_combo->GetScrollBar()->Handle());
+    const int x = bar.x1 - kSideScrollBarWidth / 2;
+    Tap(x, bar.y0 + kSideScrollBarWidth / 2);
     EXPECT_EQ(m_combo->ListModel().Top(), 1);
     EXPECT_EQ(firstRowText(), u"e1");
-    Tap(x, kList.y1 - kSideScrollBarWidth - 2);
+    Tap(x, bar.y1 - kSideScrollBarWidth - 2);
     EXPECT_EQ(m_combo->ListModel().Top(), 0);
     EXPECT_EQ(firstRowText(), u"e0");
     EXPECT_TRUE(m_combo->IsOpen()) << "the bar keeps the list open";
