@@ -145,8 +145,9 @@ TEST_F(ShellStartTest, AQuitThatCannotSaveTheSettingsSaysSoAndKeepsTheFile)
             boxes = RunThroughTheShell();
         }
         EXPECT_EQ(boxes, std::vector<std::u16string>{u"Can't open file!"});
-        if (fault != test_support::WriteFault::DirectoryInPlace)
+        if (fault != test_support::WriteFault::DirectoryInPlace) {
             EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml"), settings);
+        }
         EXPECT_EQ(m_folder.ReadSetting("users.txt"), players);
     }
 }
