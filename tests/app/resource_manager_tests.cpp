@@ -193,7 +193,7 @@ TEST_P(FailedLoad, KeepsThePreviousTables)
     StandardContent content;
     content.WriteTo(m_folder);
     ASSERT_EQ(Load(u"de", 480, 640), LoadResult::Loaded);
-    const ResourceTables before{m_resources.Layout(), m_resources.Texts(), m_resources.FontFiles()};
+    const ResourceTables before{m_resources.Layout(), m_resources.Texts(), m_resources.FontFiles(), {}};
 
     const FailedLoadCase& c = GetParam();
     if (c.bytes) {

@@ -447,8 +447,9 @@ TEST_F(GameOverTest, AResultThatCannotBeSavedIsNotEnteredAndChangesNoFile)
         EXPECT_TRUE(result.saveFailed);
         EXPECT_EQ(result.place, GameResult::kNotPlaced) << "nothing to send or to show in the list";
         EXPECT_TRUE(result.towers.empty());
-        if (std::string(c.file) != "hiscore_0.xml" || c.fault != WriteFault::DirectoryInPlace)
+        if (std::string(c.file) != "hiscore_0.xml" || c.fault != WriteFault::DirectoryInPlace) {
             EXPECT_EQ(m_folder.ReadSetting("hiscore_0.xml"), table);
+        }
         EXPECT_EQ(m_folder.ReadSetting("replay_0_0.txt"), "kept");
         EXPECT_FALSE(std::filesystem::is_regular_file(m_folder.Settings() / "replay_0_1.txt"));
         for (const auto& entry : std::filesystem::directory_iterator(m_folder.Settings()))

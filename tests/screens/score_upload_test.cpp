@@ -160,7 +160,9 @@ TEST_F(ScoreUploadTest, SentOnlyWhenTheServerAnswersExactlyOk)
         EXPECT_EQ(record.sent, c.sent);
         // Whoever sets up the server learns why nothing was stored.
         EXPECT_EQ(diagnostic.empty(), c.sent) << diagnostic;
-        if (!c.sent) EXPECT_NE(diagnostic.find("the upload was not stored"), std::string::npos) << diagnostic;
+        if (!c.sent) {
+            EXPECT_NE(diagnostic.find("the upload was not stored"), std::string::npos) << diagnostic;
+        }
     }
     server.AnswerWithStatus(500, "ok\n");
     HighScoreRecord refused(u"Ada", u"Owls", PlacedResult());

@@ -136,7 +136,9 @@ TEST_F(ProgramTest, FirstStartRunsDialogsLoadingAndTutorialAndTheNextStartOpensT
         EXPECT_TRUE(GameWorld::Current()->Playback()) << "the tutorial plays its script";
         EXPECT_TRUE(FirstStartFlag);
         EXPECT_EQ(plexa::frame_period(), kFramePeriodGame);
-        if (SoundSystem::CurrentMixer()) EXPECT_FALSE(SoundSystem::IsPaused()) << "a new player's sound is on";
+        if (SoundSystem::CurrentMixer()) {
+            EXPECT_FALSE(SoundSystem::IsPaused()) << "a new player's sound is on";
+        }
     });
     RunProgram(RecordingIntro());
 
