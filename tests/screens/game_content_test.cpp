@@ -223,22 +223,24 @@ protected:
         BannerLabel& banner = Screen().banner;
         const int colour = banner.ModelAs<BannerModel>().Colour();
         const plexa::rect r = plexa::window::rect(banner.Handle());
+        const plexa::rect inner{r.x0 + kBannerCornerMargin, r.y0 + 1, r.x1 - kBannerCornerMargin, r.y1 - 1};
         banner.Show(u"", colour, kBannerCheckFrames);
         plexa::window::update(banner.Handle());
         std::vector<std::uint32_t> shown;
-        for (int y = r.y0 + 1; y < r.y1 - 1; ++y) {
-            for (int x = r.x0 + kBannerCornerMargin; x < r.x1 - kBannerCornerMargin; ++x) shown.push_back(Pixel(x, y));
+        for (int y = inner.y0; y < inner.y1; ++y) {
+            for (int x = inner.x0; x < inner.x1; ++x) shown.push_back(Pixel(x, y));
         }
         plexa::window::hide(banner.Handle());
         plexa::window::update(Screen().Board()->Handle());
+
         const int alpha = kBannerAlphaPerFrame * kBannerCheckFrames;
-        const int shade = ((colour & 0xFF) * alpha >> 8) | (((colour >> 8) & 0xFF) * alpha >> 8) << 8 |
-                          (((colour >> 16) & 0xFF) * alpha >> 8) << 16;
+        auto scaled = [alpha](int c) { return (c & 0xFF) * alpha >> 8; };
+        const int shade = scaled(colour) | scaled(colour >> 8) << 8 | scaled(colour >> 16) << 16;
         int wrong = 0;
         auto next = shown.begin();
-        for (int y = r.y0 + 1; y < r.y1 - 1; ++y) {
-            for (int x = r.x0 + kBannerCornerMargin; x < r.x1 - kBannerCornerMargin; ++x) {
-                const testing::AssertionResult tinted = gui_test::near_pixel(*next++, gui_test::BlendOver(Pixel(x, y), shade, alpha));
+        for (int y = inner.y0; y < inner.y1; ++y) {
+            for (int x = inner.x0; x < inner.x1; ++x) {
+                const auto tinted = gui_test::near_pixel(*next++, gui_test::BlendOver(Pixel(x, y), shade, alpha));
                 if (!tinted && wrong++ < 3) ADD_FAILURE() << "at (" << x << ", " << y << "): " << tinted.message();
             }
         }
