@@ -18,6 +18,22 @@ using plexa_test::near_pixel;
 // The screen's fill before anything is painted on it.
 inline constexpr std::uint32_t kUntouched = 0xE1E1E1E1u;
 
+// 0xAARRGGBB of the premultiplied colour int at the alpha blended over the pixel, as the premultiplied
+// blender does it (each channel c + p - p * a / 255).
+inline std::uint32_t BlendOver(std::uint32_t under, int colour, int alpha)
+{
+    // AGG's rounded multiply.
+    auto blend = [alpha](std::uint32_t p, std::uint32_t c) {
+        const std::uint32_t t = p * std::uint32_t(alpha) + 128;
+        return c + p - ((t + (t >> 8)) >> 8);
+    };
+    const std::uint32_t a = blend(under >> 24, std::uint32_t(alpha));
+    const std::uint32_t r = blend((under >> 16) & 0xFF, colour & 0xFF);
+    const std::uint32_t g = blend((under >> 8) & 0xFF, (colour >> 8) & 0xFF);
+    const std::uint32_t b = blend(under & 0xFF, (colour >> 16) & 0xFF);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
 class PaintTest : public GuiTest {
 protected:
     void SetUp() override
@@ -61,21 +77,7 @@ protected:
         }
         return false;
     }
-    // 0xAARRGGBB of the colour int at the alpha blended over the pixel, as the premultiplied
-    // blender does it (each channel c + p - p * a / 255).
-    static std::uint32_t Over(std::uint32_t under, int colour, int alpha)
-    {
-        // AGG's rounded multiply.
-        auto blend = [alpha](std::uint32_t p, std::uint32_t c) {
-            const std::uint32_t t = p * alpha + 128;
-            return c + p - ((t + (t >> 8)) >> 8);
-        };
-        const std::uint32_t a = blend(under >> 24, alpha);
-        const std::uint32_t r = blend((under >> 16) & 0xFF, colour & 0xFF);
-        const std::uint32_t g = blend((under >> 8) & 0xFF, (colour >> 8) & 0xFF);
-        const std::uint32_t b = blend(under & 0xFF, (colour >> 16) & 0xFF);
-        return a << 24 | r << 16 | g << 8 | b;
-    }
+    static std::uint32_t Over(std::uint32_t under, int colour, int alpha) { return BlendOver(under, colour, alpha); }
 
     test_support::TempFolder m_folder;
 };

@@ -17,6 +17,7 @@
 #include "gui/gui_fixture.h"
 #include "gui/look/painters.h"
 #include "gui/look/theme.h"
+#include "gui/paint_fixture.h"
 #include "plexa/runtime.h"
 #include "screens/game/application_services.h"
 #include "screens/game/game_flow.h"
@@ -44,6 +45,11 @@ constexpr int kFramesToOpen = 12;
 constexpr int kFramesForCreatures = 45;
 // Past the tutorial's opening idle run and the backdrop.
 constexpr int kFramesToFirstHint = 60;
+// The banner's alpha is three times its frames left; the check paints it once at its usual start.
+constexpr int kBannerAlphaPerFrame = 3;
+constexpr int kBannerCheckFrames = 40;
+// Columns left out at each end: the rounded corners' radius and their smoothed edge.
+constexpr int kBannerCornerMargin = 6;
 // Three towers the starting money pays for, as (cursor cell, kind), inside the field of every size set.
 struct Placement {
     Cell cell;
@@ -209,6 +215,40 @@ protected:
         }
     }
 
+    // The banner lies in front of everything the board draws under it (the field, the towers' bases
+    // and turrets): each of its pixels is its shade over what the board alone paints there. Shown
+    // without text, repainted at once, so the world does not move between the two pictures.
+    void ExpectBannerInFrontOfTheBoard()
+    {
+        BannerLabel& banner = Screen().banner;
+        const int colour = banner.ModelAs<BannerModel>().Colour();
+        const plexa::rect r = plexa::window::rect(banner.Handle());
+        const plexa::rect inner{r.x0 + kBannerCornerMargin, r.y0 + 1, r.x1 - kBannerCornerMargin, r.y1 - 1};
+        banner.Show(u"", colour, kBannerCheckFrames);
+        plexa::window::update(banner.Handle());
+        std::vector<std::uint32_t> shown;
+        for (int y = inner.y0; y < inner.y1; ++y) {
+            for (int x = inner.x0; x < inner.x1; ++x) shown.push_back(Pixel(x, y));
+        }
+        plexa::window::hide(banner.Handle());
+        plexa::window::update(Screen().Board()->Handle());
+
+        const int alpha = kBannerAlphaPerFrame * kBannerCheckFrames;
+        auto scaled = [alpha](int c) { return (c & 0xFF) * alpha >> 8; };
+        const int shade = scaled(colour) | scaled(colour >> 8) << 8 | scaled(colour >> 16) << 16;
+        int wrong = 0;
+        auto next = shown.begin();
+        for (int y = inner.y0; y < inner.y1; ++y) {
+            for (int x = inner.x0; x < inner.x1; ++x) {
+                const auto tinted = gui_test::near_pixel(*next++, gui_test::BlendOver(Pixel(x, y), shade, alpha));
+                if (!tinted && wrong++ < 3) ADD_FAILURE() << "at (" << x << ", " << y << "): " << tinted.message();
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels under the banner drawn in front of it";
+        plexa::window::show(banner.Handle());
+    }
+    static std::uint32_t Pixel(int x, int y) { return plexa::screen_surface()->pixel(x, y); }
+
     test_support::TempFolder m_folder;
     HeadlessServices m_headless;
     HintShot m_hints{m_host};
@@ -239,6 +279,7 @@ TEST_P(GameContentTest, AGameAndTheTutorialPaintOnTheShippedContent)
     Frames(1);
     EXPECT_TRUE(Visible(Screen().banner)) << "calling the first wave early shows the bonus";
     test_support::WriteScreenShot("game_bonus_banner");
+    ExpectBannerInFrontOfTheBoard();
     Frames(kFramesForCreatures);
     const std::vector<Cell> creatures = CreatureCells();
     ASSERT_FALSE(creatures.empty()) << "no creature on the board";
