@@ -2,9 +2,9 @@
 // the opened frame, the title and eight buttons, as the main menu shows them.
 #include "graphics/font.h"
 #include "graphics/surface.h"
+#include "gui/buttons/text_button.h"
 #include "gui/display/back_buffer_view.h"
 #include "gui/display/frame_panel.h"
-#include "gui/buttons/text_button.h"
 #include "gui/display/text_label.h"
 #include "gui/look/theme.h"
 #include "host/headless/headless_host.h"

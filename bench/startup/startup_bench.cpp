@@ -3,11 +3,11 @@
 // sounds and the main menu. The intro is left out and the fixed logo time costs nothing on the
 // headless host's fake clock, so what is measured is the work alone.
 #include "app/core/application.h"
-#include "program/start_up.h"
 #include "base/files.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/pull_audio_sink.h"
 #include "plexa/runtime.h"
+#include "program/start_up.h"
 #include "sound/sound_system.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The korvane executable: the shell on the SDL host, running the program's start-up and shutdown.
-#include "program/start_up.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/desktop_hot_keys.h"
 #include "platform/display_system.h"
 #include "platform/shell.h"
+#include "program/start_up.h"
 
 #include <cstdio>
 #include <exception>

@@ -2,8 +2,8 @@
 #include "screens/screen.h"
 
 #include "graphics/surface.h"
-#include "gui/look/theme.h"
 #include "gui/core/z_order.h"
+#include "gui/look/theme.h"
 
 void PlaceBackLayer(WidgetBase& backLayer, const ParentWindow& parent)
 {

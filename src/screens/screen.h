@@ -7,12 +7,12 @@
 #include "app/core/application.h"
 #include "app/core/main_window.h"
 #include "gui/core/attach_widget.h"
+#include "gui/core/views.h"
 #include "gui/display/back_buffer_view.h"
 #include "gui/display/frame_panel.h"
 #include "gui/layout/item_config.h"
 #include "gui/layout/item_layout.h"
 #include "gui/scene/scene_command.h"
-#include "gui/core/views.h"
 
 #include <memory>
 #include <stdexcept>

@@ -2,16 +2,16 @@
 
 #include "gui/scene/scene_commands.h"
 #include "screens/game/game_flow.h"
+#include "screens/help/help_topic_screen.h"
 #include "screens/menus/about_screen.h"
 #include "screens/menus/help_menu_screen.h"
-#include "screens/help/help_topic_screen.h"
 #include "screens/menus/main_menu_screen.h"
 #include "screens/menus/new_game_menu_screen.h"
 #include "screens/menus/players_screen.h"
+#include "screens/options/options_screen.h"
 #include "screens/replay/replay_screen.h"
 #include "screens/results/results_screen.h"
 #include "screens/scores/high_score_list_screen.h"
-#include "screens/options/options_screen.h"
 
 void BindScreens()
 {

@@ -1,8 +1,8 @@
 // The caption paints after its listeners have seen the paint event, inside the frame's opening.
 #include "screens/user_name_caption.h"
 
-#include "gui/look/painters.h"
 #include "gui/core/z_order.h"
+#include "gui/look/painters.h"
 
 namespace {
 constexpr int kOpaque = 255;

@@ -3,8 +3,8 @@
 #include "app/core/scene_change.h"
 #include "app/core/start_up_state.h"
 #include "game/drawing/field_painter.h"
-#include "gui/look/theme.h"
 #include "graphics/surface.h"
+#include "gui/look/theme.h"
 
 #include <gtest/gtest.h>
 

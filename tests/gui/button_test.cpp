@@ -3,12 +3,12 @@
 #include "paint_fixture.h"
 
 #include "graphics/render_cache.h"
-#include "gui/look/button_painter.h"
-#include "gui/layout/item_layout.h"
-#include "gui/core/key_codes.h"
 #include "gui/buttons/menu_button.h"
-#include "gui/look/palette.h"
 #include "gui/buttons/text_button.h"
+#include "gui/core/key_codes.h"
+#include "gui/layout/item_layout.h"
+#include "gui/look/button_painter.h"
+#include "gui/look/palette.h"
 #include "host/window_messages.h"
 
 namespace gui_test {

@@ -3,17 +3,17 @@
 #include "paint_fixture.h"
 
 #include "graphics/surface.h"
+#include "gui/core/key_codes.h"
+#include "gui/core/main_window_view.h"
 #include "gui/display/back_buffer_view.h"
 #include "gui/display/caption_label.h"
 #include "gui/display/click_area.h"
 #include "gui/display/frame_panel.h"
-#include "gui/core/key_codes.h"
-#include "gui/core/main_window_view.h"
 #include "gui/display/overlay_view.h"
-#include "gui/look/palette.h"
 #include "gui/display/text_edit.h"
 #include "gui/display/text_label.h"
 #include "gui/display/title_panel.h"
+#include "gui/look/palette.h"
 #include "host/window_messages.h"
 
 #include <functional>

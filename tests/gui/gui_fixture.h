@@ -2,9 +2,9 @@
 // test's own, and widget kinds that record what reaches them and in which order.
 #pragma once
 
+#include "gui/core/widget.h"
 #include "gui/layout/item_config.h"
 #include "gui/models/list_models.h"
-#include "gui/core/widget.h"
 #include "plexa/plexa_fixture.h"
 
 #include <map>

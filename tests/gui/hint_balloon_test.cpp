@@ -2,9 +2,9 @@
 // decide them, and the balloon placed on a hint's panel rectangle.
 #include "paint_fixture.h"
 
+#include "gui/buttons/menu_button.h"
 #include "gui/display/hint_balloon.h"
 #include "hint_test_layout.h"
-#include "gui/buttons/menu_button.h"
 #include "host/window_messages.h"
 
 namespace gui_test {

@@ -2,8 +2,8 @@
 // button centred near its bottom, a text frame above it.
 #pragma once
 
-#include "gui/gui_fixture.h"
 #include "gui/display/hint_balloon.h"
+#include "gui/gui_fixture.h"
 
 namespace gui_test {
 

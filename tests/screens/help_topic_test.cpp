@@ -4,9 +4,9 @@
 #include "app/core/start_up_state.h"
 #include "base/utf.h"
 #include "dialogs/dialog_fixture.h"
-#include "screens/bound_screens_fixture.h"
 #include "gui/scene/scene_commands.h"
 #include "gui/text/text_box.h"
+#include "screens/bound_screens_fixture.h"
 #include "screens/help/help_topic_screen.h"
 #include "screens/screens.h"
 

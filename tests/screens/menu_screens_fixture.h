@@ -6,9 +6,9 @@
 #include "app/core/scene_change.h"
 #include "app/profile/user_list.h"
 #include "dialogs/dialog_fixture.h"
-#include "screens/bound_screens_fixture.h"
 #include "graphics/render_cache.h"
 #include "gui/scene/scene_commands.h"
+#include "screens/bound_screens_fixture.h"
 #include "screens/screens.h"
 
 #include <gtest/gtest.h>

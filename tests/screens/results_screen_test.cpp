@@ -6,13 +6,13 @@
 #include "app/core/scene_change.h"
 #include "game/world/game_world.h"
 #include "game/world/simulation_reset.h"
+#include "game_results.h"
 #include "gui/scene/scene_commands.h"
 #include "screens/results/results_screen.h"
 #include "screens/results/score_submission.h"
 #include "screens/screens.h"
 #include "support/fake_score_server.h"
 #include "support/player_list.h"
-#include "game_results.h"
 
 #include <cstdlib>
 #include <cstring>

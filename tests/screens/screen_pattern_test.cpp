@@ -2,11 +2,11 @@
 // switched through the real scene commands, pending slot and wake-up message.
 #include "app/core/scene_change.h"
 #include "app/core/start_up_state.h"
+#include "gui/buttons/text_button.h"
+#include "gui/core/z_order.h"
 #include "gui/display/caption_label.h"
 #include "gui/gui_fixture.h"
 #include "gui/scene/scene_commands.h"
-#include "gui/buttons/text_button.h"
-#include "gui/core/z_order.h"
 #include "screens/screen.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The player-name caption: the outline inset by a pixel around the name, or the bare outline on the
 // window's own rectangle when there is no name.
+#include "gui/core/z_order.h"
 #include "gui/gui_fixture.h"
 #include "gui/look/painters.h"
-#include "gui/core/z_order.h"
 #include "screens/user_name_caption.h"
 
 #include <gtest/gtest.h>

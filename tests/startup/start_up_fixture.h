@@ -7,10 +7,10 @@
 #include "app/core/start_up_state.h"
 #include "app/loading/loading_form.h"
 #include "app/loading/loading_screen.h"
-#include "program/start_up.h"
 #include "dialogs/dialog_fixture.h"
 #include "host/headless/pull_audio_sink.h"
 #include "plexa/runtime.h"
+#include "program/start_up.h"
 #include "screens/game/game_screen.h"
 #include "sound/sound_system.h"
 

@@ -4,6 +4,7 @@
 // With KORVANE_SHOTS naming a folder, the first and the second start are written there as PNG pictures.
 #include "start_up_fixture.h"
 
+#include "app/intro/intro.h"
 #include "app/profile/user_list.h"
 #include "app/profile/user_settings.h"
 #include "app/resources/resource_manager.h"
@@ -11,9 +12,8 @@
 #include "game/world/game_world.h"
 #include "graphics/font.h"
 #include "graphics/render_cache.h"
-#include "app/intro/intro.h"
-#include "gui/scene/scene_commands.h"
 #include "gui/look/theme.h"
+#include "gui/scene/scene_commands.h"
 #include "screens/menus/main_menu_screen.h"
 #include "support/player_list.h"
 

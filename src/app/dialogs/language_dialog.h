@@ -1,11 +1,11 @@
 // The language choice: a drop-down list of the UI description's languages, and its launcher.
 #pragma once
 
-#include "gui/lists/combo_box.h"
 #include "gui/buttons/menu_button.h"
+#include "gui/core/views.h"
 #include "gui/display/overlay_view.h"
 #include "gui/display/title_panel.h"
-#include "gui/core/views.h"
+#include "gui/lists/combo_box.h"
 #include "plexa/window_classes.h"
 
 #include <cstddef>

@@ -1,11 +1,11 @@
 // The question with two buttons, and its launcher.
 #pragma once
 
-#include "gui/display/caption_label.h"
 #include "gui/buttons/menu_button.h"
+#include "gui/core/views.h"
+#include "gui/display/caption_label.h"
 #include "gui/display/overlay_view.h"
 #include "gui/display/title_panel.h"
-#include "gui/core/views.h"
 #include "plexa/window_classes.h"
 
 #include <memory>

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "gui/buttons/menu_button.h"
+#include "gui/core/views.h"
 #include "gui/display/overlay_view.h"
 #include "gui/display/text_edit.h"
 #include "gui/display/title_panel.h"
-#include "gui/core/views.h"
 #include "plexa/window_classes.h"
 
 #include <cstddef>

@@ -3,8 +3,8 @@
 
 #include "app/core/wait_pumping.h"
 #include "app/resources/required_content.h"
-#include "gui/layout/item_layout.h"
 #include "gui/core/z_order.h"
+#include "gui/layout/item_layout.h"
 #include "plexa/virtual_window.h"
 
 namespace {

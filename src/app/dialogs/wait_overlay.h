@@ -1,10 +1,10 @@
 // The wait form put up in front of everything while the interface thread blocks in a long operation.
 #pragma once
 
+#include "gui/core/views.h"
 #include "gui/display/caption_label.h"
 #include "gui/display/overlay_view.h"
 #include "gui/display/title_panel.h"
-#include "gui/core/views.h"
 
 #include <functional>
 

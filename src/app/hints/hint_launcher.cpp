@@ -7,9 +7,9 @@
 #include "app/resources/resource_manager.h"
 #include "game/commands/command.h"
 #include "graphics/surface.h"
+#include "gui/core/z_order.h"
 #include "gui/display/back_buffer_view.h"
 #include "gui/look/theme.h"
-#include "gui/core/z_order.h"
 #include "plexa/device.h"
 #include "plexa/runtime.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "graphics/svg/svg_image.h"
-#include "gui/layout/item_config.h"
 #include "gui/core/widget.h"
+#include "gui/layout/item_config.h"
 #include "plexa/runtime.h"
 #include "plexa/window_classes.h"
 

@@ -5,11 +5,11 @@
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
 #include "graphics/surface.h"
+#include "gui/core/z_order.h"
 #include "gui/layout/item_layout.h"
 #include "gui/look/palette.h"
-#include "gui/text/text_box.h"
 #include "gui/look/theme.h"
-#include "gui/core/z_order.h"
+#include "gui/text/text_box.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // below and shows its squares in a strip along the bottom edge.
 #pragma once
 
-#include "gui/display/overlay_view.h"
-#include "gui/text/text_list.h"
-#include "gui/display/title_panel.h"
 #include "gui/core/widget.h"
+#include "gui/display/overlay_view.h"
+#include "gui/display/title_panel.h"
+#include "gui/text/text_list.h"
 
 class LoadingProgressModel : public Model {
 public:

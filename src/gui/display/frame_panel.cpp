@@ -2,9 +2,9 @@
 #include "gui/display/frame_panel.h"
 
 #include "gui/core/attach_widget.h"
+#include "gui/core/z_order.h"
 #include "gui/look/painters.h"
 #include "gui/look/theme.h"
-#include "gui/core/z_order.h"
 
 #include <algorithm>
 

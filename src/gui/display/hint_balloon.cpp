@@ -1,10 +1,10 @@
 // The balloon's widgets, its inner layout and the arrow's shapes.
 #include "gui/display/hint_balloon.h"
 
+#include "gui/core/z_order.h"
 #include "gui/layout/item_layout.h"
 #include "gui/look/painters.h"
 #include "gui/text/text_box.h"
-#include "gui/core/z_order.h"
 #include "plexa/runtime.h"
 
 #include <array>

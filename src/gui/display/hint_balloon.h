@@ -4,10 +4,10 @@
 #pragma once
 
 #include "gui/buttons/focus_button.h"
+#include "gui/core/views.h"
+#include "gui/display/title_panel.h"
 #include "gui/layout/item_config.h"
 #include "gui/text/text_list.h"
-#include "gui/display/title_panel.h"
-#include "gui/core/views.h"
 #include "plexa/device.h"
 
 #include <optional>

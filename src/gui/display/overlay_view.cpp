@@ -2,8 +2,8 @@
 #include "gui/display/overlay_view.h"
 
 #include "gui/core/attach_widget.h"
-#include "gui/look/palette.h"
 #include "gui/core/z_order.h"
+#include "gui/look/palette.h"
 
 namespace {
 // Larger than any screen the program runs on.

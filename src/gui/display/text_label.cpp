@@ -3,8 +3,8 @@
 
 #include "graphics/font.h"
 #include "gui/core/attach_widget.h"
-#include "gui/look/painters.h"
 #include "gui/core/z_order.h"
+#include "gui/look/painters.h"
 
 TextLabel::TextLabel() : Widget(std::make_shared<LabelModel>(), plexa::flag_no_focus)
 {

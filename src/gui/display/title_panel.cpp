@@ -3,9 +3,9 @@
 
 #include "graphics/font.h"
 #include "gui/core/attach_widget.h"
+#include "gui/core/z_order.h"
 #include "gui/look/painters.h"
 #include "gui/look/palette.h"
-#include "gui/core/z_order.h"
 
 namespace {
 constexpr double kCornerRadius = 5.0;

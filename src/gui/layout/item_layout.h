@@ -2,8 +2,8 @@
 // caption, id, focus group and tab order.
 #pragma once
 
-#include "gui/layout/item_config.h"
 #include "gui/core/widget.h"
+#include "gui/layout/item_config.h"
 
 // Each fetches item (group, index) through LookupItemConfig and applies it. A missing item, or a
 // widget whose model is not the one named, throws before the widget changes.

@@ -1,13 +1,13 @@
 // The combo box: its parts, their painters, and opening, closing and moving through the entries.
 #include "gui/lists/combo_box.h"
 
-#include "gui/core/attach_widget.h"
+#include "graphics/render_cache.h"
 #include "gui/buttons/button_steps.h"
+#include "gui/core/attach_widget.h"
 #include "gui/core/key_codes.h"
 #include "gui/look/painters.h"
 #include "gui/look/palette.h"
 #include "gui/text/text_box.h"
-#include "graphics/render_cache.h"
 #include "host/host.h"
 #include "host/window_messages.h"
 

@@ -3,10 +3,10 @@
 // that closes it.
 #pragma once
 
+#include "gui/core/widget.h"
 #include "gui/display/click_area.h"
 #include "gui/models/list_models.h"
 #include "gui/ranges/scroll_bar.h"
-#include "gui/core/widget.h"
 
 #include <functional>
 #include <list>

@@ -3,9 +3,9 @@
 // through the model's callbacks.
 #pragma once
 
+#include "gui/core/widget.h"
 #include "gui/models/list_models.h"
 #include "gui/ranges/scroll_bar.h"
-#include "gui/core/widget.h"
 
 #include <functional>
 #include <memory>

@@ -2,9 +2,9 @@
 #include "gui/look/button_painter.h"
 
 #include "graphics/font.h"
+#include "graphics/render_cache.h"
 #include "gui/look/painters.h"
 #include "gui/look/palette.h"
-#include "graphics/render_cache.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // and every new position told to the owner as a value event through the control's own window.
 #pragma once
 
-#include "gui/look/palette.h"
 #include "gui/core/widget.h"
+#include "gui/look/palette.h"
 
 #include <memory>
 #include <optional>

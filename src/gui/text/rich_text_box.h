@@ -2,9 +2,9 @@
 // line down, and the panel that pairs it with a scroll bar.
 #pragma once
 
+#include "gui/core/widget.h"
 #include "gui/text/rich_text_document.h"
 #include "gui/text/scroll_panel.h"
-#include "gui/core/widget.h"
 
 #include <memory>
 

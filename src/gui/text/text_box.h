@@ -2,8 +2,8 @@
 // row each, over the list frame.
 #pragma once
 
-#include "gui/text/text_list.h"
 #include "gui/core/widget.h"
+#include "gui/text/text_list.h"
 #include "host/window_messages.h"
 
 class TextBox : public Widget {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "gui/buttons/focus_button.h"
-#include "gui/models/model.h"
 #include "gui/core/widget.h"
+#include "gui/models/model.h"
 #include "screens/game/game_painters.h"
 
 #include <memory>

@@ -4,9 +4,9 @@
 
 #include "app/resources/required_content.h"
 #include "base/errors.h"
-#include "gui/text/rich_text_box.h"
 #include "gui/buttons/text_button.h"
 #include "gui/display/text_label.h"
+#include "gui/text/rich_text_box.h"
 #include "screens/screen.h"
 
 #include <memory>

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/resources/required_content.h"
-#include "gui/lists/list_box.h"
 #include "gui/buttons/text_button.h"
 #include "gui/display/text_label.h"
+#include "gui/lists/list_box.h"
 #include "screens/screen.h"
 
 #include <memory>

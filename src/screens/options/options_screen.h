@@ -4,9 +4,9 @@
 #pragma once
 
 #include "gui/buttons/check_box.h"
-#include "gui/ranges/slider.h"
 #include "gui/buttons/text_button.h"
 #include "gui/display/text_label.h"
+#include "gui/ranges/slider.h"
 #include "screens/screen.h"
 
 #include <memory>

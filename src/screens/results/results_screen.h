@@ -2,10 +2,10 @@
 // way on to the high-score list (or the main menu) and the score submission.
 #pragma once
 
-#include "gui/scene/scene_payloads.h"
 #include "gui/buttons/text_button.h"
 #include "gui/display/text_label.h"
 #include "gui/display/value_label.h"
+#include "gui/scene/scene_payloads.h"
 #include "screens/results/result_labels.h"
 #include "screens/screen.h"
 

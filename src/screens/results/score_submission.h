@@ -4,14 +4,14 @@
 #pragma once
 
 #include "app/net/score_client.h"
-#include "gui/display/back_buffer_view.h"
 #include "gui/buttons/menu_button.h"
+#include "gui/core/views.h"
+#include "gui/display/back_buffer_view.h"
 #include "gui/display/overlay_view.h"
 #include "gui/display/painted_label.h"
-#include "gui/scene/scene_payloads.h"
 #include "gui/display/text_edit.h"
 #include "gui/display/title_panel.h"
-#include "gui/core/views.h"
+#include "gui/scene/scene_payloads.h"
 #include "plexa/window_classes.h"
 #include "screens/user_name_caption.h"
 

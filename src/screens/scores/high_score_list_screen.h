@@ -3,12 +3,12 @@
 #pragma once
 
 #include "app/profile/high_score_table.h"
-#include "gui/lists/combo_box.h"
-#include "gui/lists/list_box.h"
-#include "gui/scene/scene_payloads.h"
 #include "gui/buttons/text_button.h"
 #include "gui/display/text_label.h"
 #include "gui/display/value_label.h"
+#include "gui/lists/combo_box.h"
+#include "gui/lists/list_box.h"
+#include "gui/scene/scene_payloads.h"
 #include "screens/screen.h"
 
 #include <memory>
