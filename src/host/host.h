@@ -86,7 +86,9 @@ void PostQuitMessage(int exitCode);
 LResult DefWindowProc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
 LResult CallWindowProc(WindowProc procedure, WindowHandle window, std::uint32_t message, WParam wParam,
                        LParam lParam);
+// Milliseconds since the host started.
 std::uint32_t GetTickCount();
+inline constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 // A length given for the small screens, grown with the installed host's screen as the system font grows
 // (unchanged without a host).
 int ScaleToScreen(int smallScreenPixels);

@@ -51,7 +51,6 @@ namespace {
 
 // 36 ms, until the intro's animation sets its own period.
 constexpr int kStartUpFramePeriodCode = 4;
-constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 // A code no language entry carries: the tables then come from the first entry.
 constexpr std::u16string_view kFirstLanguageEntry = u"";
 
@@ -68,7 +67,7 @@ ProgramState& State()
     return state;
 }
 
-std::uint32_t TickSeconds() { return host::GetTickCount() / kMillisecondsPerSecond; }
+std::uint32_t TickSeconds() { return host::GetTickCount() / host::kMillisecondsPerSecond; }
 
 // The cached UI description is absent or empty.
 bool IsFirstStart()
@@ -274,7 +273,7 @@ int StartAndRunProgram(const IntroSteps& intro)
         if (IsClosing()) return 0;
         intro.runIntro();
     } else if (remaining > 0) {
-        host::Sleep(remaining * kMillisecondsPerSecond);
+        host::Sleep(remaining * host::kMillisecondsPerSecond);
     }
     if (IsClosing()) return 0;
 

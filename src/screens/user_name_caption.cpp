@@ -3,11 +3,11 @@
 
 #include "gui/core/z_order.h"
 #include "gui/look/painters.h"
+#include "gui/look/palette.h"
 
 namespace {
-constexpr int kOpaque = 255;
 constexpr int kOutlineInset = 1;
-constexpr int kTextInset = 3;
+constexpr int kCaptionTextInset = 3;
 // DT_VCENTER: one line (the framework adds DT_SINGLELINE), left-aligned, vertically centred.
 constexpr unsigned kTextFormat = 4;
 
@@ -22,11 +22,11 @@ void PaintUserNameCaption(const plexa::paint_event& paint, const Window&, const 
     Canvas canvas(paint);
     const plexa::rect& bounds = paint.bounds;
     if (text.empty()) {
-        plexa::draw_rect(canvas.Device(), bounds, UserNameCaption::kOutlineColour, kOpaque);
+        plexa::draw_rect(canvas.Device(), bounds, UserNameCaption::kOutlineColour, palette::kOpaque);
         return;
     }
-    plexa::draw_rect(canvas.Device(), Inset(bounds, kOutlineInset), UserNameCaption::kOutlineColour, kOpaque);
-    plexa::draw_text(canvas.Device(), text, Inset(bounds, kTextInset), kTextFormat);
+    plexa::draw_rect(canvas.Device(), Inset(bounds, kOutlineInset), UserNameCaption::kOutlineColour, palette::kOpaque);
+    plexa::draw_text(canvas.Device(), text, Inset(bounds, kCaptionTextInset), kTextFormat);
 }
 
 UserNameCaption::UserNameCaption() : Widget(std::make_shared<LabelModel>(), plexa::flag_no_focus)

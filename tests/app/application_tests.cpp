@@ -18,13 +18,13 @@
 namespace {
 
 // Records what happens to each command by name.
-struct CommandLog {
+struct RecordedCommands {
     std::vector<std::string> events;
 };
 
 class RecordingCommand : public SceneCommand {
 public:
-    RecordingCommand(CommandLog& log, std::string name, std::function<void()> action = {})
+    RecordingCommand(RecordedCommands& log, std::string name, std::function<void()> action = {})
         : m_log(log), m_name(std::move(name)), m_action(std::move(action))
     {
     }
@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    CommandLog& m_log;
+    RecordedCommands& m_log;
     std::string m_name;
     std::function<void()> m_action;
 };
@@ -64,7 +64,7 @@ TEST_F(ApplicationTest, ASecondInstallThrowsAndChangesNothing)
 
 TEST_F(ApplicationTest, TwoPostsBeforeTheRunExecuteOnlyTheSecond)
 {
-    CommandLog log;
+    RecordedCommands log;
     PostToSceneCommandSink(std::make_unique<RecordingCommand>(log, "first"));
     PostToSceneCommandSink(std::make_unique<RecordingCommand>(log, "second"));
     RunPendingSceneCommand();
@@ -74,7 +74,7 @@ TEST_F(ApplicationTest, TwoPostsBeforeTheRunExecuteOnlyTheSecond)
 
 TEST_F(ApplicationTest, ACommandThatPostsAnotherIsNotDeletedWhileItRuns)
 {
-    CommandLog log;
+    RecordedCommands log;
     PostSceneCommand(std::make_unique<RecordingCommand>(log, "outer", [&] {
         PostSceneCommand(std::make_unique<RecordingCommand>(log, "inner"));
     }));
@@ -87,7 +87,7 @@ TEST_F(ApplicationTest, ACommandThatPostsAnotherIsNotDeletedWhileItRuns)
 
 TEST_F(ApplicationTest, ACommandThatThrowsIsStillDeleted)
 {
-    CommandLog log;
+    RecordedCommands log;
     PostSceneCommand(std::make_unique<RecordingCommand>(log, "bad", [] { throw std::runtime_error("boom"); }));
     EXPECT_THROW(RunPendingSceneCommand(), std::runtime_error);
     EXPECT_EQ(log.events.back(), "delete bad");
@@ -103,7 +103,7 @@ TEST(ApplicationLifetime, DestroyReleasesTheScreenWhileTheApplicationStillExists
             applicationAtScreenRelease = Application::Instance() != nullptr;
             delete static_cast<int*>(p);
         });
-    CommandLog log;
+    RecordedCommands log;
     PostSceneCommand(std::make_unique<RecordingCommand>(log, "left"));
     DestroyApplication();
     EXPECT_TRUE(applicationAtScreenRelease);

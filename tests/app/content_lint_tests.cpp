@@ -39,7 +39,7 @@
 
 namespace {
 
-const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
+using test_support::kRuntime;
 
 // The digits the board's numbers keep room for: money and score grow long, the countdown (ticks / 20)
 // and the lives stay below 100.

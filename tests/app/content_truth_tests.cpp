@@ -17,6 +17,7 @@
 #include "graphics/xml_text.h"
 #include "screens/game/game_flow.h"
 #include "support/shipped_content.h"
+#include "support/small_board.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,13 @@
 
 namespace {
 
-const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
+using test_support::kRuntime;
 
-// A board of the smallest portrait set; only the speeds depend on the cell size, and no claim names one.
-constexpr PixelRect kBoard{0, 26, 240, 294};
 constexpr int kGameCellSize = 10;
 constexpr int kShortGame = 0;
 constexpr int kLongGame = 1;
 constexpr int kHardGame = 2;
 constexpr int kRichGame = 3;
-constexpr int kTutorialMode = 5;
 // The strong pair that closes a decade of waves.
 constexpr int kPairKind = 7;
 constexpr int kPairCount = 2;
@@ -49,7 +47,7 @@ constexpr int kWavesPerDecade = 10;
 // Ticks enough for an upgrade or a sale before the first wave to finish.
 constexpr int kShortBuildTicks = 20;
 // Well past the length of the tutorial's start: a start that never ends stops here.
-constexpr int kFrameLimit = 30000;
+constexpr int kStartFrameLimit = 30000;
 
 // ---- what the game does ------------------------------------------------------------------------
 
@@ -204,7 +202,8 @@ Facts GameFacts()
     f.sniperPrice = f.towers[kTowerSniper][0].price;
     f.sniperUpgradePrice = f.towers[kTowerSniper][1].price;
 
-    GameWorld& world = ResetSimulation({kBoard, GameServices{}, SkinMetrics{}, 0});
+    // Only the speeds depend on the cell size, and no claim names one.
+    GameWorld& world = ResetSimulation({test_support::kSmallPortraitBoard, GameServices{}, SkinMetrics{}, 0});
     world.SetGameMode(kHardGame);
     const WaveList* hardWaves = &world.ActiveWaves();
     world.SetGameMode(kRichGame);
@@ -703,7 +702,7 @@ ScriptRun PlayScript(const std::string& text, int mode, const PixelRect& board)
     world.SetFast(false);
     world.SetPaused(false);
     bool taken = false;
-    for (int frame = 0; frame < kFrameLimit; ++frame) {
+    for (int frame = 0; frame < kStartFrameLimit; ++frame) {
         RunGameFrame();
         if (!taken && ReplayQueue::List().Empty()) {
             for (const TowerPtr& t : world.Towers().Towers()) run.towers[{t->cell.x, t->cell.y}] = {t->Kind(), t->level};
@@ -764,13 +763,13 @@ TEST_F(TutorialStart, IsOneAShortGamePaysForAndSurvives)
 {
     const std::string tutorial =
         TutorialStartText(test_support::TempFolder::ReadFile(kRuntime / wide_to_utf8(kTutorialFile)));
-    ASSERT_EQ(tutorial.substr(0, 2), std::to_string(kTutorialMode) + "\n");
+    ASSERT_EQ(tutorial.substr(0, 2), std::to_string(kTutorialKind) + "\n");
     std::string shortGame = tutorial;
     shortGame.replace(0, 1, std::to_string(kShortGame));
     for (test_support::SizeSet set : test_support::kSizeSets) {
         SCOPED_TRACE(test_support::SizeSetName(set));
         const PixelRect board = BoardOf(set);
-        const ScriptRun shown = PlayScript(tutorial, kTutorialMode, board);
+        const ScriptRun shown = PlayScript(tutorial, kTutorialKind, board);
         const ScriptRun copied = PlayScript(shortGame, kShortGame, board);
         ASSERT_TRUE(copied.ended) << "the start's waves never ended";
         EXPECT_FALSE(copied.over) << "a Short game with this start is lost";

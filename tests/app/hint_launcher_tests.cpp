@@ -9,12 +9,12 @@
 #include "game/world/simulation_reset.h"
 #include "gui/hint_test_layout.h"
 #include "host/window_messages.h"
+#include "support/small_board.h"
 
 namespace {
 
 constexpr int kHintGroup = 40;
 constexpr int kHintText = 7;
-constexpr PixelRect kBoard{0, 26, 240, 294};
 // Keys the balloon ignores, queued before the closing Return so that frames pass while it is up.
 constexpr int kIgnoredKeys = 200;
 
@@ -67,7 +67,7 @@ protected:
         SetItemConfigSource(&m_items);
         GameServices services;
         services.hints = &m_player;
-        GameWorld& world = ResetSimulation({kBoard, services, SkinMetrics{}, 1234});
+        GameWorld& world = ResetSimulation({test_support::kSmallPortraitBoard, services, SkinMetrics{}, 1234});
         world.SetPaused(false);
         world.SetPlayback(true);
         world.SetFast(false);

@@ -28,7 +28,7 @@ TEST_P(SizeSetChoice, PicksTheSetAndEmptiesTheOthers)
 {
     const SizeSetCase& c = GetParam();
     std::string xml = "<Forms>";
-    for (auto [w, h] : c.sets) xml += SizeSet(w, h, Item(1, 0, 0, 1, 1));
+    for (auto [w, h] : c.sets) xml += SetXml(w, h, ItemXml(1, 0, 0, 1, 1));
     xml += "</Forms>";
     TiXmlDocument document;
     document.Parse(xml.c_str());
@@ -77,7 +77,7 @@ protected:
 TEST_F(ResourceTablesTest, ScalesMultiplyingFirstAndTruncating)
 {
     m_folder.WriteResource("resources.dat",
-                           Description(SizeSet(480, 640, Item(1, 100, 640, 1, 1)), LanguageEntry("en", "en.xml")));
+                           Description(SetXml(480, 640, ItemXml(1, 100, 640, 1, 1)), LanguageEntry("en", "en.xml")));
     m_folder.WriteResource("en.xml", LanguageFile("", ""));
     ASSERT_EQ(Load(u"en", 240, 320), LoadResult::Loaded);
     const ItemConfig& item = m_resources.GetItemConfig(1, 1);
@@ -100,7 +100,7 @@ TEST_F(ResourceTablesTest, UnknownLanguageLoadsTheFirstEntry)
 TEST_F(ResourceTablesTest, AnEntryWithoutValueEndsTheSearch)
 {
     StandardContent content;
-    content.description = Description(SizeSet(480, 640, Item(1, 0, 0, 1, 1)),
+    content.description = Description(SetXml(480, 640, ItemXml(1, 0, 0, 1, 1)),
                                       "<language file_name=\"english.xml\"/>" + LanguageEntry("en", "english.xml"));
     content.WriteTo(m_folder);
     EXPECT_EQ(Load(u"en", 480, 640), LoadResult::Failed);
@@ -109,8 +109,8 @@ TEST_F(ResourceTablesTest, AnEntryWithoutValueEndsTheSearch)
 TEST_F(ResourceTablesTest, TextIdsThatAreNotNumbersBecome100)
 {
     StandardContent content;
-    content.english = LanguageFile(Text("100", "first") + "<s>no id</s>" + Text("abc", "second") +
-                                       Text(" 12 ", "twelve") + "<s id=\"3\"/>",
+    content.english = LanguageFile(StringXml("100", "first") + "<s>no id</s>" + StringXml("abc", "second") +
+                                       StringXml(" 12 ", "twelve") + "<s id=\"3\"/>",
                                    "");
     content.WriteTo(m_folder);
     ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
@@ -120,7 +120,7 @@ TEST_F(ResourceTablesTest, TextIdsThatAreNotNumbersBecome100)
 TEST_F(ResourceTablesTest, TextsKeepTheirBlanksAndLineBreaks)
 {
     StandardContent content;
-    content.english = LanguageFile(Text("1", " two\r\nlines "), "");
+    content.english = LanguageFile(StringXml("1", " two\r\nlines "), "");
     content.WriteTo(m_folder);
     ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
     EXPECT_EQ(m_resources.GetText(1), u" two\r\nlines ");
@@ -129,7 +129,7 @@ TEST_F(ResourceTablesTest, TextsKeepTheirBlanksAndLineBreaks)
 TEST_F(ResourceTablesTest, ItemTextsAreCaptionsOfTheLanguage)
 {
     StandardContent content;
-    content.description = Description(SizeSet(480, 640, Item(1, 0, 0, 1, 1, "7") + Item(2, 0, 0, 1, 1, "8")),
+    content.description = Description(SetXml(480, 640, ItemXml(1, 0, 0, 1, 1, "7") + ItemXml(2, 0, 0, 1, 1, "8")),
                                       LanguageEntry("en", "english.xml"));
     content.WriteTo(m_folder);
     ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
@@ -165,8 +165,8 @@ TEST_F(ResourceTablesTest, AMissingTextGetsAnEmptyEntry)
 TEST_F(ResourceTablesTest, TheLanguageFileSetsOverrideItemsOnlyAtExactlyTheScreensSize)
 {
     StandardContent content;
-    content.english = LanguageFile(Text("5", "Five"), Text("7", "Start"),
-                                   "<Forms>" + SizeSet(480, 640, Item(2, 4, 4, 8, 8) + Item(9, 0, 0, 1, 1)) +
+    content.english = LanguageFile(StringXml("5", "Five"), StringXml("7", "Start"),
+                                   "<Forms>" + SetXml(480, 640, ItemXml(2, 4, 4, 8, 8) + ItemXml(9, 0, 0, 1, 1)) +
                                        "</Forms>");
     content.WriteTo(m_folder);
     ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
@@ -253,8 +253,8 @@ TEST_F(ResourceTablesTest, TheLanguageListComesFromTheCopyOnce)
 TEST_F(ResourceTablesTest, LanguagesAreNamedInTheirOwnWordsOrByTheirCode)
 {
     StandardContent content;
-    content.english = LanguageFile(Text("2000", "English"), Text("7", "Start"));
-    content.german = LanguageFile(Text("2000", "Deutsch"), Text("7", "Los"));
+    content.english = LanguageFile(StringXml("2000", "English"), StringXml("7", "Start"));
+    content.german = LanguageFile(StringXml("2000", "Deutsch"), StringXml("7", "Los"));
     content.WriteTo(m_folder);
     EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"de") << "no copy yet";
     ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
@@ -266,13 +266,13 @@ TEST_F(ResourceTablesTest, LanguagesAreNamedInTheirOwnWordsOrByTheirCode)
         const char* name;
         std::string file; // german.xml's bytes
     };
-    for (const Case& c : {Case{"empty name", LanguageFile(Text("2000", ""), "")},
-                          Case{"no name", LanguageFile(Text("5", "F\xc3\xbcnf"), "")},
+    for (const Case& c : {Case{"empty name", LanguageFile(StringXml("2000", ""), "")},
+                          Case{"no name", LanguageFile(StringXml("5", "F\xc3\xbcnf"), "")},
                           Case{"damaged file", "<language><Strings>"},
-                          Case{"not UTF-8", LanguageFile(Text("2000", "Deutsch\xff"), "")},
-                          Case{"a name that does not convert", LanguageFile(Text("2000", "&#xD800;"), "")},
+                          Case{"not UTF-8", LanguageFile(StringXml("2000", "Deutsch\xff"), "")},
+                          Case{"a name that does not convert", LanguageFile(StringXml("2000", "&#xD800;"), "")},
                           Case{"a text that does not convert",
-                               LanguageFile(Text("2000", "Deutsch") + Text("5", "&#xDFFF;"), "")}}) {
+                               LanguageFile(StringXml("2000", "Deutsch") + StringXml("5", "&#xDFFF;"), "")}}) {
         m_folder.WriteResource("german.xml", c.file);
         EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"de") << c.name;
     }

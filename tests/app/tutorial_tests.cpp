@@ -16,6 +16,7 @@
 #include "gui/look/theme.h"
 #include "gui/text/text_box.h"
 #include "host/headless/headless_host.h"
+#include "screens/game/game_flow.h"
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
 #include "support/screenshot.h"
@@ -33,15 +34,11 @@
 
 namespace {
 
-const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
-
 using test_support::kSizeSets;
 using test_support::SizeSet;
 
-// The tutorial's game mode as StartGame sets it: one route, the tutorial's wave list.
-constexpr int kTutorialMode = 5;
 // Well past the tutorial's length (some 8,300 ticks): a tutorial that never ends stops here.
-constexpr int kFrameLimit = 30000;
+constexpr int kTutorialFrameLimit = 30000;
 
 std::string TutorialText()
 {
@@ -145,13 +142,13 @@ TEST_F(ShippedTutorial, PlaysThroughItsHintsAndWavesToAWonGameOnEveryBoard)
         CommandLog::ReadText(stream, world.Layout().Border());
         ReplayQueue::List().CopyFrom(CommandLog::List());
         CommandLog::List().Clear();
-        world.SetGameMode(kTutorialMode);
+        world.SetGameMode(kTutorialKind);
         world.SetGameInProgress();
         world.SetPlayback(true);
         world.SetFast(false);
         world.SetPaused(false);
 
-        for (int frame = 0; frame < kFrameLimit && end.calls == 0; ++frame) RunGameFrame();
+        for (int frame = 0; frame < kTutorialFrameLimit && end.calls == 0; ++frame) RunGameFrame();
 
         ASSERT_EQ(end.calls, 1) << "the tutorial did not end";
         EXPECT_TRUE(end.playback);

@@ -9,13 +9,13 @@
 namespace ui_test {
 
 // <set width height> with one form of items; items are raw XML.
-inline std::string SizeSet(int width, int height, const std::string& items)
+inline std::string SetXml(int width, int height, const std::string& items)
 {
     return "<set width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"><form id=\"1\">" +
            items + "</form></set>";
 }
 
-inline std::string Item(int id, int x1, int y1, int x2, int y2, const std::string& text = "")
+inline std::string ItemXml(int id, int x1, int y1, int x2, int y2, const std::string& text = "")
 {
     const std::string head = "<item id=\"" + std::to_string(id) + "\" tabIndex=\"0\" orderIndex=\"0\" x1=\"" +
                              std::to_string(x1) + "\" y1=\"" + std::to_string(y1) + "\" x2=\"" + std::to_string(x2) +
@@ -40,7 +40,7 @@ inline std::string LanguageFile(const std::string& strings, const std::string& c
            "</widget_strings></language>";
 }
 
-inline std::string Text(const std::string& id, const std::string& text)
+inline std::string StringXml(const std::string& id, const std::string& text)
 {
     return "<s id=\"" + id + "\">" + text + "</s>";
 }
@@ -48,11 +48,11 @@ inline std::string Text(const std::string& id, const std::string& text)
 // Two languages, sets 480 x 640 and 640 x 480; item 1 carries caption 7.
 struct StandardContent {
     std::string description = Description(
-        SizeSet(480, 640, Item(1, 100, 200, 300, 400, "7") + Item(2, 1, 1, 479, 639)) +
-            SizeSet(640, 480, Item(1, 10, 20, 30, 40, "7") + Item(2, 1, 1, 639, 479)),
+        SetXml(480, 640, ItemXml(1, 100, 200, 300, 400, "7") + ItemXml(2, 1, 1, 479, 639)) +
+            SetXml(640, 480, ItemXml(1, 10, 20, 30, 40, "7") + ItemXml(2, 1, 1, 639, 479)),
         LanguageEntry("en", "english.xml") + LanguageEntry("de", "german.xml"));
-    std::string english = LanguageFile(Text("5", "Five"), Text("7", "Start"));
-    std::string german = LanguageFile(Text("5", "F\xc3\xbcnf"), Text("7", "Los"));
+    std::string english = LanguageFile(StringXml("5", "Five"), StringXml("7", "Start"));
+    std::string german = LanguageFile(StringXml("5", "F\xc3\xbcnf"), StringXml("7", "Los"));
 
     void WriteTo(const test_support::TempFolder& folder) const
     {

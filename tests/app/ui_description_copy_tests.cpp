@@ -92,7 +92,7 @@ TEST_F(UiDescriptionCopy, TheCopyIsReadInsteadOfTheDescription)
 TEST_F(UiDescriptionCopy, ALanguageChangeReusesTheCopy)
 {
     // Entries with content of their own, so a copy rebuilt for "de" would differ from the one made for "en".
-    m_content.description = Description(SizeSet(480, 640, Item(1, 100, 200, 300, 400, "7")),
+    m_content.description = Description(SetXml(480, 640, ItemXml(1, 100, 200, 300, 400, "7")),
                                         "<language value=\"en\" file_name=\"english.xml\"><note>e</note></language>"
                                         "<language value=\"de\" file_name=\"german.xml\"><note>d</note></language>");
     m_content.WriteTo(m_folder);

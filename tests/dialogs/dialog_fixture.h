@@ -39,7 +39,8 @@
 
 namespace dialog_test {
 
-const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
+using test_support::kRuntime;
+
 constexpr int kDisplayCellSize = 17;
 
 // Actions run one per presented frame, inside whichever loop is running.

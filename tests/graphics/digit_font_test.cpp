@@ -51,8 +51,6 @@ protected:
     Surface m_screen{200, 40};
 };
 
-} // namespace
-
 TEST_F(DigitFontTest, StripHoldsMinusThenTheDigitsInTheFontsColour)
 {
     DigitFont font(kCell, kCell, "#e15520");
@@ -128,3 +126,5 @@ TEST(DigitsResource, ElevenGlyphsThatAllShowInk)
         }
     }
 }
+
+} // namespace

@@ -48,8 +48,6 @@ protected:
     plexa::device m_device = plexa::create_paint_device(0, 100, 50);
 };
 
-} // namespace
-
 TEST(RenderCacheKey, WidthMillionsHeightThousandsPlusId)
 {
     EXPECT_EQ(plexa::render_cache_key(7, 40, 20), 40020007);
@@ -169,3 +167,5 @@ TEST_F(RenderCacheTest, ALibraryThatIsNotXmlIsAClearError)
     EXPECT_THROW(plexa::load_glyphs(broken), std::runtime_error);
     EXPECT_EQ(plexa::find_glyph(3), nullptr);
 }
+
+} // namespace

@@ -12,7 +12,7 @@ using agg::svg::path_renderer;
 
 namespace {
 
-void Read(const std::string& xml, path_renderer& path)
+void ReadExpanded(const std::string& xml, path_renderer& path)
 {
     Xml doc(xml);
     agg::svg::parser reader(path);
@@ -38,7 +38,7 @@ std::unique_ptr<Surface> Draw(path_renderer& path, int w, int h, const agg::tran
 TEST(SvgRenderer, FillsUseTheEvenOddRule)
 {
     path_renderer path;
-    Read("<path fill='white' d='M0 0 L20 0 L20 20 L0 20 z M5 5 L15 5 L15 15 L5 15 z'/>", path);
+    ReadExpanded("<path fill='white' d='M0 0 L20 0 L20 20 L0 20 z M5 5 L15 5 L15 15 L5 15 z'/>", path);
     auto s = Draw(path, 20, 20);
     EXPECT_EQ(AlphaAt(*s, 2, 2), 255);
     EXPECT_EQ(AlphaAt(*s, 10, 10), 0) << "same direction, still a hole";
@@ -47,7 +47,7 @@ TEST(SvgRenderer, FillsUseTheEvenOddRule)
 TEST(SvgRenderer, LaterPathsCoverEarlierOnes)
 {
     path_renderer path;
-    Read("<g><rect fill='red' width='10' height='10'/><rect fill='blue' x='5' width='10' height='10'/></g>", path);
+    ReadExpanded("<g><rect fill='red' width='10' height='10'/><rect fill='blue' x='5' width='10' height='10'/></g>", path);
     auto s = Draw(path, 20, 10);
     EXPECT_EQ(PixelAt(*s, 2, 5), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(PixelAt(*s, 7, 5), (std::array<int, 4>{255, 0, 0, 255}));
@@ -56,7 +56,7 @@ TEST(SvgRenderer, LaterPathsCoverEarlierOnes)
 TEST(SvgRenderer, AFillIsDrawnBeforeItsStroke)
 {
     path_renderer path;
-    Read("<rect fill='red' stroke='lime' stroke-width='4' x='4' y='4' width='12' height='12'/>", path);
+    ReadExpanded("<rect fill='red' stroke='lime' stroke-width='4' x='4' y='4' width='12' height='12'/>", path);
     auto s = Draw(path, 20, 20);
     EXPECT_EQ(PixelAt(*s, 4, 10), (std::array<int, 4>{0, 255, 0, 255}));
     EXPECT_EQ(PixelAt(*s, 10, 10), (std::array<int, 4>{0, 0, 255, 255}));
@@ -65,7 +65,7 @@ TEST(SvgRenderer, AFillIsDrawnBeforeItsStroke)
 TEST(SvgRenderer, OpacityMultipliesTheColoursAlpha)
 {
     path_renderer path;
-    Read("<rect fill='white' fill-opacity='0.5' width='4' height='4'/>", path);
+    ReadExpanded("<rect fill='white' fill-opacity='0.5' width='4' height='4'/>", path);
     EXPECT_EQ(path.paths()[0].fill_color.a, 128);
     auto s = Draw(path, 4, 4, {}, 0.5);
     // Colours reach the premultiplied blender unpremultiplied: the colour lands at full strength.
@@ -76,7 +76,7 @@ TEST(SvgRenderer, OpacityMultipliesTheColoursAlpha)
 TEST(SvgRenderer, AngleToleranceOnlyForStrokesWiderThanAPixel)
 {
     path_renderer path;
-    Read("<path fill='none' stroke='black' stroke-width='0.5' d='M0 0 C1 5 5 5 6 0'/>", path);
+    ReadExpanded("<path fill='none' stroke='black' stroke-width='0.5' d='M0 0 C1 5 5 5 6 0'/>", path);
     Draw(path, 30, 30, agg::trans_affine_scaling(4.0));
     EXPECT_DOUBLE_EQ(path.curve_angle_tolerance(), 0.2);
     EXPECT_NEAR(path.curve_approximation_scale(), 4.0, 1e-6);
@@ -87,7 +87,7 @@ TEST(SvgRenderer, AngleToleranceOnlyForStrokesWiderThanAPixel)
 TEST(SvgRenderer, BoundingRectTakesControlPointsAndIgnoresTransforms)
 {
     path_renderer path;
-    Read("<path transform='rotate(45)' d='M0 0 C-5 10 20 10 10 0'/>", path);
+    ReadExpanded("<path transform='rotate(45)' d='M0 0 C-5 10 20 10 10 0'/>", path);
     double x1, x2, y1, y2;
     path.bounding_rect(&x1, &x2, &y1, &y2);
     EXPECT_EQ(x1, -5);
@@ -104,7 +104,7 @@ TEST(SvgRenderer, BoundingRectTakesControlPointsAndIgnoresTransforms)
 TEST(SvgRenderer, PathsWithoutFillOrStrokeDrawNothing)
 {
     path_renderer path;
-    Read("<rect fill='none' width='10' height='10'/>", path);
+    ReadExpanded("<rect fill='none' width='10' height='10'/>", path);
     auto s = Draw(path, 10, 10);
     EXPECT_EQ(CoveredRows(*s, 0).first, -1);
 }
@@ -119,7 +119,7 @@ TEST(SvgRenderer, NonFiniteNumbersDrawNothingAndDoNotCrash)
     };
     for (const char* xml : pictures) {
         path_renderer path;
-        Read(xml, path);
+        ReadExpanded(xml, path);
         Draw(path, 8, 8);
         Draw(path, 8, 8, agg::trans_affine_scaling(std::numeric_limits<double>::quiet_NaN()));
     }

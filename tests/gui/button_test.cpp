@@ -14,7 +14,6 @@
 namespace gui_test {
 namespace {
 
-constexpr int kScreenHeight = 320;
 constexpr int kButtonId = 12;
 
 class ButtonTest : public PaintTest {

@@ -17,6 +17,10 @@
 
 namespace gui_test {
 
+using plexa_test::kScreenHeight;
+using plexa_test::kScreenWidth;
+inline constexpr plexa::rect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
+
 // A layout table with the manager's message for a missing item.
 class TestItemTable : public ItemConfigSource {
 public:

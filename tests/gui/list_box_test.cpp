@@ -10,7 +10,6 @@
 namespace gui_test {
 namespace {
 
-constexpr int kScreenHeight = 320;
 // The list box stands at (20, 20), 200 x 200: a panel of 184 and the bar on the right.
 constexpr plexa::rect kBox{20, 20, 220, 220};
 

@@ -15,8 +15,6 @@
 namespace gui_test {
 namespace {
 
-constexpr int kScreenHeight = 320;
-constexpr plexa::rect kWholeScreen{0, 0, 240, 320};
 
 // Dark marks stay dark over anything; the palette's fills lie far above.
 bool IsDark(std::uint32_t p)

@@ -15,7 +15,6 @@ namespace {
 constexpr plexa::point kPlace{100, 100};
 constexpr int kWidth = 16;
 constexpr int kHeight = 132;
-constexpr plexa::rect kWholeScreen{0, 0, 240, 320};
 
 class ScrollBarTest : public PaintTest {
 protected:

@@ -30,7 +30,7 @@
 
 namespace intro_test {
 
-const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
+using test_support::kRuntime;
 
 enum class PhaseKind { None, Fade, Bars, Title };
 

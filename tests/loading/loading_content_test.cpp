@@ -24,8 +24,7 @@
 
 namespace {
 
-const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
-
+using test_support::kRuntime;
 using test_support::kSizeSets;
 using test_support::SizeSet;
 

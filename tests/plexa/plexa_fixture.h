@@ -19,6 +19,10 @@
 
 namespace plexa_test {
 
+// The headless screen every framework and widget test opens.
+inline constexpr int kScreenWidth = 240;
+inline constexpr int kScreenHeight = 320;
+
 // 0xAARRGGBB with each channel within 1 of the expected (AGG rounds, not our code).
 inline ::testing::AssertionResult near_pixel(std::uint32_t actual, std::uint32_t expected)
 {
@@ -113,7 +117,7 @@ protected:
 
     plexa::virtual_window_controller& level() { return *m_level; }
 
-    host::headless::HeadlessHost m_host{240, 320};
+    host::headless::HeadlessHost m_host{kScreenWidth, kScreenHeight};
     std::vector<logged> m_log;
     std::optional<plexa::virtual_window_controller> m_level;
     std::vector<std::unique_ptr<recorder>> m_windows;

@@ -22,6 +22,7 @@
 #include "screens/game/application_services.h"
 #include "screens/game/game_flow.h"
 #include "screens/game/game_screen.h"
+#include "support/frame_opening.h"
 #include "support/game_drawing.h"
 #include "support/screenshot.h"
 #include "support/shipped_content.h"
@@ -36,10 +37,7 @@
 
 namespace {
 
-const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
 constexpr int kSeed = 4711;
-// The backdrop opens by a tenth of its width per frame.
-constexpr int kFramesToOpen = 12;
 // Frames after the first wave's call: its first creatures walk into the field and the early-call
 // bonus banner (40 frames) has faded.
 constexpr int kFramesForCreatures = 45;
@@ -57,6 +55,7 @@ struct Placement {
 };
 constexpr Placement kPlacements[] = {{{10, 10}, 0}, {{14, 6}, 1}, {{6, 14}, 3}};
 
+using test_support::kRuntime;
 using test_support::SizeSet;
 
 // The tutorial's first hint balloon over its board, shot instead of running the balloon's loop; later
@@ -258,7 +257,7 @@ protected:
 TEST_P(GameContentTest, AGameAndTheTutorialPaintOnTheShippedContent)
 {
     StartGame(StartGameParams(0));
-    Frames(kFramesToOpen);
+    Frames(test_support::kFramesToOpen);
     ExpectShownWidgetsOnTheScreen("start");
     test_support::WriteScreenShot("game_start");
 

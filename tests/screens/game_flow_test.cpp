@@ -40,9 +40,9 @@ namespace {
 
 // The portrait board at 480 x 640: 28 x 32 cells with a border of 3, so stored cells differ from
 // the world's.
-constexpr PixelRect kBoard{2, 96, 478, 640};
+constexpr PixelRect kPortraitBoard480{2, 96, 478, 640};
 constexpr int kBorder = 3;
-constexpr int kSeed = 424242;
+constexpr int kFlowSeed = 424242;
 const std::string kBoardLine = "9,2,96,478,640";
 
 // The closing jingles as constant levels either side of silence, so the mixed output tells them apart.
@@ -81,12 +81,12 @@ class GameFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_items.Add({2, 6, 0, 0, u"", kBoard.x0, kBoard.y0, kBoard.x1, kBoard.y1});
+        m_items.Add({2, 6, 0, 0, u"", kPortraitBoard480.x0, kPortraitBoard480.y0, kPortraitBoard480.x1, kPortraitBoard480.y1});
         SetItemConfigSource(&m_items);
-        world = &ResetSimulation({kBoard, m_headless.AsServices(), SkinMetrics{}, 1});
+        world = &ResetSimulation({kPortraitBoard480, m_headless.AsServices(), SkinMetrics{}, 1});
         Application::Install(std::make_unique<Application>());
         SetSceneCommandSink([this](std::unique_ptr<SceneCommand> command) { m_posted.push_back(std::move(command)); });
-        SetGameSeedSource([] { return kSeed; });
+        SetGameSeedSource([] { return kFlowSeed; });
         ASSERT_EQ(world->Layout().Border(), kBorder);
     }
 
@@ -142,7 +142,7 @@ TEST_F(GameFlowTest, ContinuingWithoutAGameStartsTheStoredQuickKindFromAFreshRec
     PrepareGameStart(StartGameParams());
 
     EXPECT_EQ(Entries(CommandLog::List()), kPreparedLog);
-    EXPECT_EQ(RandomSeed(), uint32_t(kSeed));
+    EXPECT_EQ(RandomSeed(), uint32_t(kFlowSeed));
     EXPECT_EQ(world->Mode(), 2);
     EXPECT_TRUE(world->InProgress());
     EXPECT_EQ(GameWorld::Current(), world) << "the same board rectangle keeps the world";
@@ -575,7 +575,7 @@ protected:
         Application::Instance()->CreateMainWindow(240, 320);
         CreateBackBuffer(240, 320);
         BindScreens();
-        SetGameSeedSource([] { return kSeed; });
+        SetGameSeedSource([] { return kFlowSeed; });
     }
 
     void TearDown() override

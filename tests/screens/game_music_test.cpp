@@ -5,6 +5,7 @@
 #include "sound/mixer.h"
 #include "sound/sounds.h"
 #include "support/pull_sound_engine.h"
+#include "support/shipped_content.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@
 namespace {
 
 using namespace game_screen_test;
-
-const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
+using test_support::kRuntime;
 
 class GameMusicTest : public GameScreenTest {
 protected:

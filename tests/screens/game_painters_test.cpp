@@ -26,7 +26,7 @@ using gui_test::kUntouched;
 using plexa_test::near_pixel;
 
 // A board of 15-pixel cells (22 x 26) larger than the screen: only its geometry matters here.
-constexpr PixelRect kBoard{0, 0, 330, 390};
+constexpr PixelRect kLargeCellBoard{0, 0, 330, 390};
 constexpr int c = 15;
 constexpr int g = 10;
 
@@ -77,7 +77,7 @@ protected:
     {
         PaintTest::SetUp();
         m_folder.CopyResource(KORVANE_DIGITS_SOURCE, "digits.dat");
-        world = &ResetSimulation({kBoard, services.AsServices(), SkinMetrics{}, 1234});
+        world = &ResetSimulation({kLargeCellBoard, services.AsServices(), SkinMetrics{}, 1234});
         ASSERT_EQ(DisplayGeometry().cellSize, c);
 
         GameSprites& sprites = GameSprites::Instance();

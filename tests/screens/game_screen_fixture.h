@@ -19,6 +19,7 @@
 #include "screens/game/game_screen.h"
 #include "screens/game/game_screen_notifier.h"
 #include "support/game_drawing.h"
+#include "support/small_board.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,10 @@
 
 namespace game_screen_test {
 
-namespace item = game_screen_item;
 
 constexpr int kScreenWidth = 240;
 constexpr int kScreenHeight = 320;
-// The board as the display and the game geometry see it: 10-pixel cells from (0, 26).
-constexpr PixelRect kBoard{0, 26, 240, 294};
+constexpr PixelRect kBoard = test_support::kSmallPortraitBoard;
 constexpr int kCell = 10;
 constexpr plexa::rect kRowBar{60, 0, 240, 26};
 
@@ -101,16 +100,16 @@ protected:
     void AddLayout(const plexa::rect& bar)
     {
         m_items.Add({kScreenItem.group, kScreenItem.index, 0, 0, u"", 0, 0, kScreenWidth, kScreenHeight});
-        m_items.Add({item::kGroup, item::kMenu, 0, 1, u"Menu", 0, 0, 30, 26});
-        m_items.Add({item::kGroup, item::kNextWave, 1, 1, u"Next", 30, 0, 60, 26});
-        m_items.Add({item::kGroup, item::kUpgrade, 0, 4, u"Up", 0, 0, 10, 10});
-        m_items.Add({item::kGroup, item::kSell, 1, 4, u"Sell", 0, 0, 10, 10});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kMenu, 0, 1, u"Menu", 0, 0, 30, 26});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kNextWave, 1, 1, u"Next", 30, 0, 60, 26});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kUpgrade, 0, 4, u"Up", 0, 0, 10, 10});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kSell, 1, 4, u"Sell", 0, 0, 10, 10});
         // Larger than the board's cells: the board takes the geometry's size.
-        m_items.Add({item::kGroup, item::kBoard, 0, 3, u"", 0, 26, 240, 300});
-        m_items.Add({item::kGroup, item::kPanels, 0, 0, u"", 0, 300, 120, 320});
-        m_items.Add({item::kGroup, item::kTowerBar, 0, 2, u"", bar.x0, bar.y0, bar.x1, bar.y1});
-        m_items.Add({item::kGroup, item::kBanner, 0, 0, u"", 20, 150, 220, 170});
-        m_items.Add({item::kGroup, item::kCaption, 0, 0, u"", 120, 300, 240, 320});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kBoard, 0, 3, u"", 0, 26, 240, 300});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kPanels, 0, 0, u"", 0, 300, 120, 320});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kTowerBar, 0, 2, u"", bar.x0, bar.y0, bar.x1, bar.y1});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kBanner, 0, 0, u"", 20, 150, 220, 170});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kCaption, 0, 0, u"", 120, 300, 240, 320});
     }
 
     // A new live game as the game start makes one: board rectangle and seed recorded, then the mode.

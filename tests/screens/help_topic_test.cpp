@@ -9,6 +9,7 @@
 #include "screens/bound_screens_fixture.h"
 #include "screens/help/help_topic_screen.h"
 #include "screens/screens.h"
+#include "support/frame_opening.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-namespace item = help_topic_item;
 using dialog_test::kRuntime;
 
 template <int Width, int Height>
@@ -65,10 +65,10 @@ using HelpTopicTest = HelpTopicTestAt<240, 320>;
 
 TEST_F(HelpTopicTest, TheBackButtonHasTheFocusAndGoesBackToTheHelpMenu)
 {
-    Open(item::kFirstTopicTextId);
+    Open(help_topic_item::kFirstTopicTextId);
     HelpTopicScreen* screen = Current();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->textId, item::kFirstTopicTextId);
+    EXPECT_EQ(screen->textId, help_topic_item::kFirstTopicTextId);
     EXPECT_TRUE(plexa::window::has_focus(screen->back->Handle()));
 
     // Left takes the keys to the document, whose Down scrolls it; Right goes back to the button.
@@ -93,7 +93,7 @@ TEST_F(HelpTopicTest, TheBackButtonHasTheFocusAndGoesBackToTheHelpMenu)
 // says the page cannot be shown and the screen the topic was opened from stays.
 TEST_F(HelpTopicTest, ADocumentThatCannotBeShownLeavesANoticeAndTheCurrentScreen)
 {
-    const std::string file = wide_to_utf8(ResourceManager::Instance().GetText(item::kFirstTopicTextId));
+    const std::string file = wide_to_utf8(ResourceManager::Instance().GetText(help_topic_item::kFirstTopicTextId));
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {"missing", std::nullopt},
         {"malformed", "<help><p>unclosed</help>"},
@@ -104,7 +104,7 @@ TEST_F(HelpTopicTest, ADocumentThatCannotBeShownLeavesANoticeAndTheCurrentScreen
         {"absolute picture", "<help><img src=\"/etc/picture.bmp\"/></help>"},
         {"not UTF-8", "<help><p>\xC3\x28</p></help>"},
     };
-    Open(item::kFirstTopicTextId + 1);
+    Open(help_topic_item::kFirstTopicTextId + 1);
     const HelpTopicScreen* before = Current();
     ASSERT_NE(before, nullptr);
     // Opens the topic, dismissing the notice that should come up.
@@ -127,7 +127,7 @@ TEST_F(HelpTopicTest, ADocumentThatCannotBeShownLeavesANoticeAndTheCurrentScreen
         } else {
             std::filesystem::remove(m_folder.Resources() / file);
         }
-        openForNotice(item::kFirstTopicTextId);
+        openForNotice(help_topic_item::kFirstTopicTextId);
     }
     {
         SCOPED_TRACE("a text id that names no file");
@@ -143,32 +143,24 @@ TEST_F(HelpTopicTest, ADocumentThatCannotBeShownLeavesANoticeAndTheCurrentScreen
         Replace(english, ">" + file + "<", ">../settings/x.xml<");
         m_folder.WriteResource("english.xml", english);
         LoadLanguage("en");
-        ASSERT_EQ(ResourceManager::Instance().GetText(item::kFirstTopicTextId), u"../settings/x.xml");
-        openForNotice(item::kFirstTopicTextId);
+        ASSERT_EQ(ResourceManager::Instance().GetText(help_topic_item::kFirstTopicTextId), u"../settings/x.xml");
+        openForNotice(help_topic_item::kFirstTopicTextId);
     }
 }
-
-template <int Width, int Height>
-struct SizeSet {
-    static constexpr int kWidth = Width;
-    static constexpr int kHeight = Height;
-};
 
 template <class Size>
 class HelpTopicLayoutTest : public HelpTopicTestAt<Size::kWidth, Size::kHeight> {};
 
-using SizeSets = testing::Types<SizeSet<240, 320>, SizeSet<480, 640>, SizeSet<320, 240>, SizeSet<640, 480>>;
-TYPED_TEST_SUITE(HelpTopicLayoutTest, SizeSets);
+TYPED_TEST_SUITE(HelpTopicLayoutTest, test_support::TypedSizeSets);
 
 // Every topic of both languages opens with the title, the document and the back button inside the
 // frame and apart, the title and the button's caption fitting, and every line of the document inside
 // its box. KORVANE_SHOTS names a folder to write each topic to, at its top and scrolled to its end.
 TYPED_TEST(HelpTopicLayoutTest, EveryTopicOfBothLanguagesLaysOutInsideTheFrame)
 {
-    constexpr int kFramesToOpen = 12;
     this->ForEveryLanguage([this](const std::string& language) {
-        for (int topic = 0; topic < item::kTopicCount; ++topic) {
-            const int textId = item::kFirstTopicTextId + topic;
+        for (int topic = 0; topic < help_topic_item::kTopicCount; ++topic) {
+            const int textId = help_topic_item::kFirstTopicTextId + topic;
             SCOPED_TRACE(std::to_string(textId));
             this->Open(textId);
             HelpTopicScreen* screen = this->Current();
@@ -206,7 +198,7 @@ TYPED_TEST(HelpTopicLayoutTest, EveryTopicOfBothLanguagesLaysOutInsideTheFrame)
                 EXPECT_LE(kTextInset + width, box.x1 - box.x0) << "a line or picture wider than the box";
             }
 
-            for (int i = 0; i < kFramesToOpen; ++i) this->Frame();
+            for (int i = 0; i < test_support::kFramesToOpen; ++i) this->Frame();
             const std::string shot = "help_" + language + "_" + std::to_string(textId);
             test_support::WriteScreenShot(shot);
             plexa::window::set_focus(screen->document->GetBox()->Handle());

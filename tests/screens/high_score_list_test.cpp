@@ -22,7 +22,6 @@
 namespace {
 
 using namespace score_screens_test;
-namespace item = high_score_list_item;
 
 class HighScoreListTest : public ScoreScreensTestAt<240, 320> {
 protected:
@@ -58,7 +57,9 @@ protected:
         }
         return rows;
     }
-    static std::u16string Caption(int index) { return ResourceManager::Instance().GetItemText(item::kGroup, index); }
+    static std::u16string Caption(int index) {
+        return ResourceManager::Instance().GetItemText(high_score_list_item::kGroup, index);
+    }
     std::u16string TitleText() { return List().title->ModelAs<LabelModel>().Text(); }
     std::u16string ToggleText() { return List().toggle->ModelAs<ButtonModel>().Text(); }
     std::u16string KindCaption() { return List().kindSelector->GetCaption()->Label().Text(); }
@@ -76,7 +77,7 @@ TEST_F(HighScoreListTest, OpensTheLocalTableOfTheRequestedKindAtTheRequestedRow)
     EXPECT_EQ(KindCaption(), ResourceManager::Instance().GetText(206));
     EXPECT_EQ(List().CurrentKind(), 2);
     EXPECT_FALSE(List().online);
-    EXPECT_EQ(TitleText(), Caption(item::kTitle));
+    EXPECT_EQ(TitleText(), Caption(high_score_list_item::kTitle));
     EXPECT_TRUE(List().back->Handle().get()->m_focused);
 
     ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
@@ -138,8 +139,8 @@ TEST_F(HighScoreListTest, TheToggleSwapsTheCaptionsAndAFailedFetchShowsTheNotice
 {
     SaveTable(3, {{u"Ada", 90, 0}});
     ShowHighScoreListScreen({0, 3});
-    ASSERT_NE(Caption(item::kTitle), Caption(item::kToggle));
-    EXPECT_EQ(ToggleText(), Caption(item::kToggle));
+    ASSERT_NE(Caption(high_score_list_item::kTitle), Caption(high_score_list_item::kToggle));
+    EXPECT_EQ(ToggleText(), Caption(high_score_list_item::kToggle));
 
     bool notice = false;
     ThenDismissNotice(true, notice);
@@ -147,15 +148,15 @@ TEST_F(HighScoreListTest, TheToggleSwapsTheCaptionsAndAFailedFetchShowsTheNotice
     EXPECT_TRUE(notice);
     EXPECT_TRUE(dialog_test::Script().empty());
     EXPECT_TRUE(List().online);
-    EXPECT_EQ(TitleText(), Caption(item::kToggle));
-    EXPECT_EQ(ToggleText(), Caption(item::kTitle));
+    EXPECT_EQ(TitleText(), Caption(high_score_list_item::kToggle));
+    EXPECT_EQ(ToggleText(), Caption(high_score_list_item::kTitle));
     EXPECT_TRUE(Rows().empty()) << "nothing came from the server";
     EXPECT_EQ(List().CurrentKind(), 3);
 
     TapWidget(*List().toggle);
     EXPECT_FALSE(List().online);
-    EXPECT_EQ(TitleText(), Caption(item::kTitle));
-    EXPECT_EQ(ToggleText(), Caption(item::kToggle));
+    EXPECT_EQ(TitleText(), Caption(high_score_list_item::kTitle));
+    EXPECT_EQ(ToggleText(), Caption(high_score_list_item::kToggle));
     EXPECT_EQ(Rows(), std::vector<std::string>{"1 Ada"}) << "the local table is read again";
 }
 
@@ -365,7 +366,7 @@ TEST_F(HighScoreListTest, RowsPaintInsideTheFramesOpening)
 template <class Size>
 class HighScoreListLayoutTest : public ScoreScreensTestAt<Size::kWidth, Size::kHeight> {};
 
-TYPED_TEST_SUITE(HighScoreListLayoutTest, SizeSets);
+TYPED_TEST_SUITE(HighScoreListLayoutTest, test_support::TypedSizeSets);
 
 // Every part lies inside the frame and apart from the others (the kind selector's list opens over the
 // rows only while it is open), the captions fit, and the list shows whole rows. KORVANE_SHOTS names a

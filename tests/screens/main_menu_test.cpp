@@ -16,6 +16,7 @@
 #include "plexa/runtime.h"
 #include "screens/menus/main_menu_screen.h"
 #include "screens/screens.h"
+#include "support/frame_opening.h"
 #include "support/player_list.h"
 #include "support/screen_layout.h"
 #include "support/screenshot.h"
@@ -31,12 +32,6 @@
 #include <tuple>
 
 namespace {
-
-namespace item = main_menu_item;
-
-const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
-// The whole opening of the frame: it opens by a tenth of its width per frame.
-constexpr int kFramesToOpen = 12;
 
 using test_support::SizeSet;
 
@@ -109,7 +104,7 @@ protected:
     }
     void OpenFrame()
     {
-        for (int i = 0; i < kFramesToOpen; ++i) PaintFrame();
+        for (int i = 0; i < test_support::kFramesToOpen; ++i) PaintFrame();
     }
 
     test_support::TempFolder m_folder;

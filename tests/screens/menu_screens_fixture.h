@@ -10,6 +10,7 @@
 #include "gui/scene/scene_commands.h"
 #include "screens/bound_screens_fixture.h"
 #include "screens/screens.h"
+#include "support/frame_opening.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,6 @@
 #include <vector>
 
 namespace menu_screens_test {
-
-// The frame opens by a tenth of its width per frame.
-inline constexpr int kFramesToOpen = 12;
 
 template <int Width, int Height>
 class MenuScreensTestAt : public screens_test::BoundScreensTestAt<Width, Height> {
@@ -73,7 +71,7 @@ protected:
     }
     void OpenFrame()
     {
-        for (int i = 0; i < kFramesToOpen; ++i) Frame();
+        for (int i = 0; i < test_support::kFramesToOpen; ++i) Frame();
     }
 };
 

@@ -12,13 +12,6 @@
 namespace menu_screens_test {
 namespace {
 
-template <int W, int H>
-struct SizeSet {
-    static constexpr int kWidth = W;
-    static constexpr int kHeight = H;
-};
-using SizeSets = testing::Types<SizeSet<240, 320>, SizeSet<480, 640>, SizeSet<320, 240>, SizeSet<640, 480>>;
-
 template <class Size>
 class MenuScreensLayoutTest : public MenuScreensTestAt<Size::kWidth, Size::kHeight> {
 protected:
@@ -50,7 +43,7 @@ protected:
     static std::string ShotName(const char* screen, const std::string& language) { return std::string(screen) + "-" + language; }
 };
 
-TYPED_TEST_SUITE(MenuScreensLayoutTest, SizeSets);
+TYPED_TEST_SUITE(MenuScreensLayoutTest, test_support::TypedSizeSets);
 
 TYPED_TEST(MenuScreensLayoutTest, EveryScreenFitsItsFrameInEveryLanguage)
 {

@@ -14,6 +14,7 @@
 #include "sound/mixer.h"
 #include "sound/music_module.h"
 #include "sound/sounds.h"
+#include "support/frame_opening.h"
 #include "support/pull_sound_engine.h"
 #include "support/screen_layout.h"
 
@@ -23,11 +24,8 @@
 
 namespace {
 
-namespace item = options_item;
 using dialog_test::kRuntime;
 
-// The frame opens by a tenth of its width per frame.
-constexpr int kFramesToOpen = 12;
 // The first effect voice's channel: the two module players come first.
 constexpr int kFirstVoice = SoundSystem::kModulePlayers;
 
@@ -90,7 +88,7 @@ protected:
     }
     void OpenFrame()
     {
-        for (int i = 0; i < kFramesToOpen; ++i) {
+        for (int i = 0; i < test_support::kFramesToOpen; ++i) {
             this->m_host.Time().Advance(plexa::frame_period() + 1);
             plexa::step();
         }
@@ -122,9 +120,11 @@ TEST_F(OptionsScreenTest, OpeningChangesNoOptionNorVolumeAndShowsStoredVolumesCl
     EXPECT_TRUE(screen.layoutFinished);
     EXPECT_TRUE(plexa::window::has_focus(screen.back->Handle()));
     const ResourceManager& texts = ResourceManager::Instance();
-    EXPECT_EQ(screen.title->ModelAs<LabelModel>().Text(), texts.GetItemText(item::kGroup, item::kTitle));
-    EXPECT_EQ(screen.musicCaption->ModelAs<ButtonModel>().Text(), texts.GetItemText(item::kGroup, item::kMusicCaption));
-    EXPECT_EQ(screen.sound->GetCheckBoxModel().Text(), texts.GetItemText(item::kGroup, item::kSound));
+    EXPECT_EQ(screen.title->ModelAs<LabelModel>().Text(),
+              texts.GetItemText(options_item::kGroup, options_item::kTitle));
+    EXPECT_EQ(screen.musicCaption->ModelAs<ButtonModel>().Text(),
+              texts.GetItemText(options_item::kGroup, options_item::kMusicCaption));
+    EXPECT_EQ(screen.sound->GetCheckBoxModel().Text(), texts.GetItemText(options_item::kGroup, options_item::kSound));
 }
 
 // The file's names are crossed: "sound_wav" holds the music volume and "sound_music" the effects volume.
@@ -279,13 +279,7 @@ TEST_F(OptionsLanguageTest, ChoosingAnotherLanguageRebuildsTheScreenInIt)
 template <class Size>
 class OptionsLayoutTest : public OptionsScreenAt<Size::kWidth, Size::kHeight> {};
 
-template <int W, int H>
-struct ScreenSize {
-    static constexpr int kWidth = W;
-    static constexpr int kHeight = H;
-};
-using SizeSets = testing::Types<ScreenSize<240, 320>, ScreenSize<480, 640>, ScreenSize<320, 240>, ScreenSize<640, 480>>;
-TYPED_TEST_SUITE(OptionsLayoutTest, SizeSets);
+TYPED_TEST_SUITE(OptionsLayoutTest, test_support::TypedSizeSets);
 
 TYPED_TEST(OptionsLayoutTest, LiesInsideTheFrameWithoutOverlapAndItsTextsFitInEveryLanguage)
 {

@@ -20,7 +20,6 @@
 namespace {
 
 using namespace score_screens_test;
-namespace item = replay_viewer_item;
 
 class ReplayViewerTest : public ScoreScreensTestAt<240, 320> {
 protected:
@@ -405,7 +404,7 @@ TEST_F(ReplayViewerTest, TheSpeedInForceIsMarkedAndTheBadgeStandsOnALightPlate)
 template <class Size>
 class ReplayViewerLayoutTest : public ScoreScreensTestAt<Size::kWidth, Size::kHeight> {};
 
-TYPED_TEST_SUITE(ReplayViewerLayoutTest, SizeSets);
+TYPED_TEST_SUITE(ReplayViewerLayoutTest, test_support::TypedSizeSets);
 
 // The four buttons lie on the screen, apart from each other, the board and the badge. KORVANE_SHOTS
 // names a folder to write the viewer to, a game under way.

@@ -12,6 +12,7 @@
 #include "screens/results/score_submission.h"
 #include "screens/screens.h"
 #include "support/fake_score_server.h"
+#include "support/frame_opening.h"
 #include "support/player_list.h"
 
 #include <cstdlib>
@@ -21,13 +22,10 @@
 namespace {
 
 using namespace dialog_test;
-namespace item = results_item;
 
-constexpr LayoutItemId kSubmitItem{item::kGroup, item::kSubmit};
+constexpr LayoutItemId kSubmitItem{results_item::kGroup, results_item::kSubmit};
 constexpr LayoutItemId kFormOkItem{submit_form_item::kGroup, submit_form_item::kOk};
 constexpr LayoutItemId kFormCancelItem{submit_form_item::kGroup, submit_form_item::kCancel};
-// The whole opening of the frame: it opens by a tenth of its width per frame.
-constexpr int kFramesToOpen = 12;
 
 template <int Width, int Height>
 class ResultsTestAt : public DialogTestAt<Width, Height> {
@@ -75,7 +73,7 @@ protected:
     }
     void OpenFrame()
     {
-        for (int i = 0; i < kFramesToOpen; ++i) this->Then([] {});
+        for (int i = 0; i < test_support::kFramesToOpen; ++i) this->Then([] {});
         RunScript();
     }
     // The tap on the screen; what the script holds after it runs in the loops the tap opens.
@@ -205,8 +203,9 @@ TEST_F(ResultsTest, TitleFollowsWonAndPlaybackAndTheNumbersAddUp)
         bool playback;
         int title;
     };
-    for (const Case c : {Case{false, false, item::kLostTextId}, Case{true, false, item::kWonTextId},
-                         Case{true, true, item::kPlaybackTextId}, Case{false, true, item::kPlaybackTextId}}) {
+    for (const Case c : {Case{false, false, results_item::kLostTextId}, Case{true, false, results_item::kWonTextId},
+                         Case{true, true, results_item::kPlaybackTextId},
+                         Case{false, true, results_item::kPlaybackTextId}}) {
         SCOPED_TRACE(c.title);
         GameResult result = PlacedResult();
         result.won = c.won;
@@ -223,7 +222,8 @@ TEST_F(ResultsTest, TitleFollowsWonAndPlaybackAndTheNumbersAddUp)
     EXPECT_EQ(Text(s.totalValue), u"185");
     EXPECT_EQ(Text(s.kindValue), UiText(kGameKindFirstText + 2));
     EXPECT_FALSE(Text(s.kindValue).empty());
-    EXPECT_EQ(Text(s.pointsCaption), ResourceManager::Instance().GetItemText(item::kGroup, item::kPointsCaption));
+    EXPECT_EQ(Text(s.pointsCaption),
+              ResourceManager::Instance().GetItemText(results_item::kGroup, results_item::kPointsCaption));
     EXPECT_EQ(s.result.fileIndex, 4) << "the view keeps the result";
 
     GameResult negative = PlacedResult();
@@ -261,7 +261,7 @@ TEST_F(ResultsTest, TheHighScoreButtonOpensTheListAtTheEntryOrTheMainMenu)
         result.place = c.place;
         result.mode = 0; // the list follows the world's mode
         Show(result);
-        ThenTapScreen({item::kGroup, item::kHighScores});
+        ThenTapScreen({results_item::kGroup, results_item::kHighScores});
         RunScript();
         ASSERT_TRUE(m_posted);
         if (c.toMainMenu) {
@@ -301,7 +301,7 @@ TEST_F(ResultsTest, AFailedUploadShowsItsNoticeAndKeepsTheGroupEntered)
     int span = -1;
     ThenReadNotice(span);
     RunScript();
-    ExpectNoticeText(span, item::kUploadFailedTextId, item::kNoActivePlayerTextId);
+    ExpectNoticeText(span, results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId);
     EXPECT_EQ(Live().GetGroupName(), u"Night owls\u00E9");
     EXPECT_TRUE(IsVisible(*s.submit)) << "it may be tried again";
     EXPECT_FALSE(IsVisible(*s.sentNotice));
@@ -348,22 +348,23 @@ TEST_F(ResultsTest, TheLabelsShowWithTheFrameAndAlignTheirText)
     // One frame: the frame's opening is a narrow band in the middle, and the rows lie outside it.
     Then([] {});
     RunScript();
-    for (int index : {item::kPointsCaption, item::kPointsValue, item::kTotalValue}) {
-        EXPECT_EQ(TextSpan({item::kGroup, index}), 0) << index;
+    for (int index : {results_item::kPointsCaption, results_item::kPointsValue, results_item::kTotalValue}) {
+        EXPECT_EQ(TextSpan({results_item::kGroup, index}), 0) << index;
     }
     OpenFrame();
-    const ItemConfig& caption = ResourceManager::Instance().GetItemConfig(item::kGroup, item::kPointsCaption);
-    const ItemConfig& value = ResourceManager::Instance().GetItemConfig(item::kGroup, item::kPointsValue);
-    const int captionWidth = TextWidth(ResourceManager::Instance().GetItemText(item::kGroup, item::kPointsCaption));
+    const LayoutItemId captionId{results_item::kGroup, results_item::kPointsCaption};
+    const LayoutItemId valueId{results_item::kGroup, results_item::kPointsValue};
+    const ItemConfig& caption = ResourceManager::Instance().GetItemConfig(captionId.group, captionId.index);
+    const ItemConfig& value = ResourceManager::Instance().GetItemConfig(valueId.group, valueId.index);
+    const int captionWidth = TextWidth(ResourceManager::Instance().GetItemText(captionId.group, captionId.index));
     const int valueWidth = TextWidth(u"120");
     // Anti-aliased edges and side bearings against the advance widths.
     constexpr int kTolerance = 3;
-    EXPECT_NEAR(TextLeft({item::kGroup, item::kPointsCaption}), caption.x0, kTolerance);
-    EXPECT_NEAR(TextSpan({item::kGroup, item::kPointsCaption}), captionWidth, kTolerance);
+    EXPECT_NEAR(TextLeft(captionId), caption.x0, kTolerance);
+    EXPECT_NEAR(TextSpan(captionId), captionWidth, kTolerance);
     // The value ends 3 pixels inside its right edge.
-    EXPECT_NEAR(TextLeft({item::kGroup, item::kPointsValue}) + TextSpan({item::kGroup, item::kPointsValue}),
-                value.x1 - 3, kTolerance);
-    EXPECT_NEAR(TextSpan({item::kGroup, item::kPointsValue}), valueWidth, kTolerance);
+    EXPECT_NEAR(TextLeft(valueId) + TextSpan(valueId), value.x1 - 3, kTolerance);
+    EXPECT_NEAR(TextSpan(valueId), valueWidth, kTolerance);
 }
 
 TEST_F(ResultsTest, WithoutAnActivePlayerTheSubmitButtonShowsANoticeInsteadOfEndingTheProgram)
@@ -374,7 +375,7 @@ TEST_F(ResultsTest, WithoutAnActivePlayerTheSubmitButtonShowsANoticeInsteadOfEnd
     int span = -1;
     ThenReadNotice(span);
     RunScript();
-    ExpectNoticeText(span, item::kNoActivePlayerTextId, item::kUploadFailedTextId);
+    ExpectNoticeText(span, results_item::kNoActivePlayerTextId, results_item::kUploadFailedTextId);
     EXPECT_TRUE(IsVisible(*s.submit));
 }
 
@@ -387,7 +388,7 @@ TEST_F(ResultsTest, AResultThatWasNotSavedIsToldAndOffersNothingToSend)
     int span = -1;
     ThenReadNotice(span);
     ResultsScreen& s = Show(result);
-    ExpectNoticeText(span, storage_text::kScoreNotSaved, item::kUploadFailedTextId);
+    ExpectNoticeText(span, storage_text::kScoreNotSaved, results_item::kUploadFailedTextId);
     EXPECT_FALSE(IsVisible(*s.submit));
     EXPECT_TRUE(Script().empty());
 }

@@ -188,14 +188,6 @@ protected:
     RecordingGameOver m_gameOver{m_ticks};
 };
 
-// The four size sets of the UI description, for typed layout tests.
-template <int W, int H>
-struct SizeSet {
-    static constexpr int kWidth = W;
-    static constexpr int kHeight = H;
-};
-using SizeSets = testing::Types<SizeSet<240, 320>, SizeSet<480, 640>, SizeSet<320, 240>, SizeSet<640, 480>>;
-
 // The caption label's text keeps this far inside its window on every side.
 inline constexpr int kCaptionInset = 3;
 

@@ -3,6 +3,7 @@
 #include "gui/core/z_order.h"
 #include "gui/gui_fixture.h"
 #include "gui/look/painters.h"
+#include "gui/paint_fixture.h"
 #include "screens/user_name_caption.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,9 @@
 
 namespace {
 
+using gui_test::kUntouched;
 using plexa_test::near_pixel;
 
-constexpr std::uint32_t kUntouched = 0xE1E1E1E1u;
 constexpr std::uint32_t kOutline = 0xFF395218u;
 constexpr plexa::rect kPlace{20, 100, 140, 130};
 

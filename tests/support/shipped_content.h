@@ -12,6 +12,8 @@
 #include "graphics/xml_text.h"
 #include "support/temp_folder.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -19,12 +21,25 @@
 
 namespace test_support {
 
+// The runtime resources folder the build fills: the content as it ships. Every test program that
+// includes this header is given the folder's path.
+inline const std::filesystem::path kRuntime = KORVANE_RUNTIME_RESOURCES;
+
 // The UI description's size sets: two portrait, two landscape.
 struct SizeSet {
     int width;
     int height;
 };
 inline constexpr SizeSet kSizeSets[] = {{240, 320}, {480, 640}, {320, 240}, {640, 480}};
+
+// The same four as types, for typed tests.
+template <int W, int H>
+struct TypedSizeSet {
+    static constexpr int kWidth = W;
+    static constexpr int kHeight = H;
+};
+using TypedSizeSets = testing::Types<TypedSizeSet<240, 320>, TypedSizeSet<480, 640>, TypedSizeSet<320, 240>,
+                                     TypedSizeSet<640, 480>>;
 
 // "WxH", for traces and test names.
 inline std::string SizeSetName(SizeSet set) { return std::to_string(set.width) + "x" + std::to_string(set.height); }

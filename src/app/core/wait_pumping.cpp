@@ -7,7 +7,6 @@
 #include <cstdint>
 
 namespace {
-constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 constexpr int kTookQuit = 1;
 } // namespace
 
@@ -17,7 +16,8 @@ void WaitSecondsPumping(unsigned seconds)
     plexa::virtual_window_controller level;
     // The n-th whole-second boundary after now, compared by signed difference so that a tick count
     // wrapping during the wait does not end it early.
-    const std::uint32_t boundary = (host::GetTickCount() / kMillisecondsPerSecond + seconds) * kMillisecondsPerSecond;
+    const std::uint32_t boundary =
+        (host::GetTickCount() / host::kMillisecondsPerSecond + seconds) * host::kMillisecondsPerSecond;
     do {
         if (plexa::step() == kTookQuit) {
             plexa::quit();

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr const char* kRootName = "root";
-constexpr const char* kVersion = "2";
+constexpr const char* kTableRootName = "root";
+constexpr const char* kTableVersion = "2";
 constexpr const char* kRecordName = "record";
 constexpr const char* kName = "name";
 constexpr const char* kScore = "score";
@@ -121,8 +121,8 @@ bool HighScoreTable::LoadFromBytes(int boardOffset, const std::string& bytes)
 std::string HighScoreTable::Document(int boardOffset) const
 {
     TiXmlDocument document;
-    auto root = std::make_unique<TiXmlElement>(kRootName);
-    root->SetAttribute("version", kVersion);
+    auto root = std::make_unique<TiXmlElement>(kTableRootName);
+    root->SetAttribute("version", kTableVersion);
     int saved = 0;
     for (auto it = m_entries.begin(); it != m_entries.end() && saved < kHighScorePlaces; ++it, ++saved) {
         const HighScoreEntry& entry = it->second;

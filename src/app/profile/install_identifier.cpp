@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 
 } // namespace
 
@@ -20,7 +19,7 @@ std::string InstallIdentifierText(std::uint32_t tickCount, int random, const cha
                                   int day)
 {
     std::ostringstream text;
-    text << tickCount / kMillisecondsPerSecond << '-' << random << '-' << osName << '-' << year << '/' << month
+    text << tickCount / host::kMillisecondsPerSecond << '-' << random << '-' << osName << '-' << year << '/' << month
          << '/' << day;
     return std::move(text).str();
 }

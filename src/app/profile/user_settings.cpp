@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr const char* kRootName = "root";
-constexpr const char* kVersion = "1";
+constexpr const char* kSettingsRootName = "root";
+constexpr const char* kSettingsVersion = "1";
 constexpr const char* kOptionsName = "options";
 constexpr const char* kStatisticsName = "statistics";
 constexpr const char* kStatisticName = "statistic";
@@ -191,8 +191,8 @@ bool LoadUserSettings(UserProfile& profile, int id)
 std::string UserSettingsDocument(const UserProfile& profile)
 {
     TiXmlDocument document;
-    auto root = std::make_unique<TiXmlElement>(kRootName);
-    root->SetAttribute("version", kVersion);
+    auto root = std::make_unique<TiXmlElement>(kSettingsRootName);
+    root->SetAttribute("version", kSettingsVersion);
     WriteOptionsElement(*root, profile.options);
     WriteStatisticsElement(*root, profile.statistics);
     document.LinkEndChild(root.release());

@@ -5,7 +5,7 @@
 
 namespace {
 
-SkinMetrics& Installed()
+SkinMetrics& InstalledMetrics()
 {
     static SkinMetrics metrics;
     return metrics;
@@ -32,6 +32,6 @@ int SkinMetrics::CreatureFrameSize(int kind, bool visible, int displayCell) cons
     return size > 0 ? size : displayCell;
 }
 
-const SkinMetrics& CurrentSkinMetrics() { return Installed(); }
+const SkinMetrics& CurrentSkinMetrics() { return InstalledMetrics(); }
 
-void SetSkinMetrics(const SkinMetrics& metrics) { Installed() = metrics.Sanitised(); }
+void SetSkinMetrics(const SkinMetrics& metrics) { InstalledMetrics() = metrics.Sanitised(); }

@@ -5,7 +5,7 @@
 
 namespace {
 
-GameServices& Installed()
+GameServices& InstalledServices()
 {
     static GameServices services;
     return services;
@@ -31,7 +31,7 @@ GameServices& Effective()
 
 void SetGameServices(const GameServices& services)
 {
-    Installed() = services;
+    InstalledServices() = services;
     HeadlessServices& h = DefaultHeadlessServices();
     GameServices& e = Effective();
     e.loading = services.loading ? services.loading : &h;

@@ -5,7 +5,7 @@
 #include "gui/core/z_order.h"
 
 namespace {
-constexpr int kInset = 3;
+constexpr int kCaptionInset = 3;
 // DT_VCENTER | DT_WORDBREAK: one line (the framework adds DT_SINGLELINE), left-aligned, vertically centred.
 constexpr unsigned kCaptionFormat = 20;
 } // namespace
@@ -22,7 +22,7 @@ void CaptionLabel::OnEvent(plexa::event& e)
     Canvas canvas(paint);
     const plexa::rect& b = paint.bounds;
     plexa::draw_text(canvas.Device(), ModelAs<LabelModel>().Text(),
-                     {b.x0 + kInset, b.y0 + kInset, b.x1 - kInset, b.y1 - kInset}, kCaptionFormat);
+                     {b.x0 + kCaptionInset, b.y0 + kCaptionInset, b.x1 - kCaptionInset, b.y1 - kCaptionInset}, kCaptionFormat);
 }
 
 void AddCaptionLabel(std::shared_ptr<CaptionLabel>& out, ConnectionList& connections, WidgetHandler handler)

@@ -8,7 +8,7 @@
 #include "gui/look/palette.h"
 
 namespace {
-constexpr double kCornerRadius = 5.0;
+constexpr double kPanelCornerRadius = 5.0;
 constexpr double kBorderWidth = 1.0;
 } // namespace
 
@@ -29,12 +29,12 @@ void TitlePanel::OnEvent(plexa::event& e)
     const plexa::rect r{b.x0 + 1, b.y0 + 1, b.x1 - 1, b.y1 - 1};
     const int th = plexa::measure_text(d, title).height;
     const plexa::rect strip{r.x0, r.y1 - th - 4, r.x1, r.y1};
-    plexa::fill_round_rect(d, ToDouble(r), kCornerRadius, palette::kPanelFill.colour, palette::kPanelFill.alpha);
-    plexa::fill_round_rect(d, ToDouble(strip), kCornerRadius, palette::kTitleStrip.colour, palette::kTitleStrip.alpha);
+    plexa::fill_round_rect(d, ToDouble(r), kPanelCornerRadius, palette::kPanelFill.colour, palette::kPanelFill.alpha);
+    plexa::fill_round_rect(d, ToDouble(strip), kPanelCornerRadius, palette::kTitleStrip.colour, palette::kTitleStrip.alpha);
     // Squares off the strip's lower corners and extends it 3 px down.
     plexa::fill_rect(d, {r.x0, strip.y0 - 3, r.x1 - 1, r.y1 - 3}, palette::kTitleStrip.colour,
                      palette::kTitleStrip.alpha);
-    plexa::stroke_round_rect(d, ToDouble(r), kCornerRadius, kBorderWidth, palette::kPanelBorder.colour,
+    plexa::stroke_round_rect(d, ToDouble(r), kPanelCornerRadius, kBorderWidth, palette::kPanelBorder.colour,
                              palette::kPanelBorder.alpha);
 
     const plexa::rect screen = GetWindow()->Rect();

@@ -4,7 +4,7 @@
 #include "gui/look/painters.h"
 
 namespace {
-constexpr int kInset = 3;
+constexpr int kValueInset = 3;
 // DT_RIGHT | DT_VCENTER; the framework adds DT_SINGLELINE.
 constexpr unsigned kValueFormat = 2 | 4;
 } // namespace
@@ -15,6 +15,6 @@ void PaintValueLabel(const plexa::paint_event& paint, const Window&, const std::
     ClipToFrame();
     Canvas canvas(paint);
     const plexa::rect& b = paint.bounds;
-    plexa::draw_text(canvas.Device(), text, {b.x0 + kInset, b.y0 + kInset, b.x1 - kInset, b.y1 - kInset},
+    plexa::draw_text(canvas.Device(), text, {b.x0 + kValueInset, b.y0 + kValueInset, b.x1 - kValueInset, b.y1 - kValueInset},
                      kValueFormat);
 }

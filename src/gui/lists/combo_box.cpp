@@ -23,7 +23,7 @@ constexpr int kHighlightColour = 0x000000;
 constexpr int kHighlightAlpha = 40;
 
 // Caption and drop button.
-constexpr double kCornerRadius = 5.0;
+constexpr double kComboCornerRadius = 5.0;
 constexpr int kCaptionFill = 0xE1E1E1;
 constexpr int kDropFill = 0xF0F0F0;
 constexpr int kDropPressedFill = 0xA8A8A8;
@@ -62,7 +62,7 @@ void DrawDropPicture(const plexa::device& d, int w, int h, bool pressed)
 {
     const plexa::rect q{1, 1, w - 1, h - 1};
     const plexa::drect body = ToDouble(q);
-    const double r = kCornerRadius;
+    const double r = kComboCornerRadius;
     const int fill = pressed ? kDropPressedFill : kDropFill;
     plexa::fill_round_rect_corners(d, body, 0, 0, r, r, r, r, 0, 0, fill, palette::kOpaque);
     const int inset = (q.x1 - q.x0) / 4;
@@ -157,7 +157,7 @@ void ComboCaption::OnEvent(plexa::event& e)
         const plexa::paint_event& paint = e.get<plexa::paint_event>();
         plexa::device d = plexa::create_paint_device(paint.dc, paint.origin_x, paint.origin_y);
         const plexa::rect q = Inset(paint.bounds, 1);
-        const double r = kCornerRadius;
+        const double r = kComboCornerRadius;
         plexa::fill_round_rect(d, ToDouble(q), r, kCaptionFill, palette::kOpaque);
         // Squares the right corners.
         plexa::fill_rect(d, {q.x0 + 5, q.y0, q.x1 + 5, q.y1}, kCaptionFill, palette::kOpaque);

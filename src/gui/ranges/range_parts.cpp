@@ -4,7 +4,7 @@
 #include "gui/look/palette.h"
 
 namespace {
-constexpr double kCornerRadius = 2.0;
+constexpr double kRangeCornerRadius = 2.0;
 constexpr double kArrowOutlineWidth = 1.0;
 } // namespace
 
@@ -15,13 +15,13 @@ plexa::rect InsetByOne(const plexa::rect& r)
 
 void FillPartBody(const plexa::device& d, const plexa::drect& r, PaletteColour fill)
 {
-    plexa::fill_round_rect(d, r, kCornerRadius, fill.colour, fill.alpha);
+    plexa::fill_round_rect(d, r, kRangeCornerRadius, fill.colour, fill.alpha);
 }
 
 void OutlinePart(const plexa::device& d, const plexa::drect& r, double width)
 {
     const PaletteColour line = range_palette::kOutline;
-    plexa::stroke_round_rect(d, r, kCornerRadius, width, line.colour, line.alpha);
+    plexa::stroke_round_rect(d, r, kRangeCornerRadius, width, line.colour, line.alpha);
 }
 
 void DrawArrowPicture(const plexa::device& d, plexa::size size, bool pressed, ArrowTriangle triangle,

@@ -13,7 +13,6 @@
 
 namespace {
 
-namespace item = game_screen_item;
 
 // Key codes of the first and second application buttons.
 constexpr int kFirstAppButtonCode = 35;
@@ -51,7 +50,7 @@ void GameScreen::OnWidgetEvent(const WidgetEventArg& arg)
     } else if (e->is<plexa::click_event>()) {
         OnToolbarClick(e->get<plexa::click_event>());
     } else if (e->is<plexa::item_event>()) {
-        SelectKind(e->get<plexa::item_event>().item_id - item::kTowerBar, true);
+        SelectKind(e->get<plexa::item_event>().item_id - game_screen_item::kTowerBar, true);
     } else if (e->is<plexa::user_event>()) {
         OnUserEvent(e->get<plexa::user_event>().value);
     }
@@ -78,10 +77,10 @@ void GameScreen::OnToolbarClick(const GuiEvent& click)
 {
     if (click.handled) return;
     switch (click.widget_id) {
-    case item::kMenu: GoToMainMenu(); break;
-    case item::kNextWave: CallNextWave(); break;
-    case item::kUpgrade: UpgradeSelected(); break;
-    case item::kSell: SellSelected(); break;
+    case game_screen_item::kMenu: GoToMainMenu(); break;
+    case game_screen_item::kNextWave: CallNextWave(); break;
+    case game_screen_item::kUpgrade: UpgradeSelected(); break;
+    case game_screen_item::kSell: SellSelected(); break;
     default: break;
     }
 }
@@ -158,14 +157,14 @@ void GameScreen::SelectKind(int kind, bool moveCursor)
     SelectTowerKind(world, kind);
     SelectionCursor& cursor = world.Cursor();
     if (moveCursor) {
-        const plexa::rect r = KindButtonRect(kind + item::kTowerBar);
+        const plexa::rect r = KindButtonRect(kind + game_screen_item::kTowerBar);
         cursor.MoveToTouch({{r.x0, r.y0}, {r.x0, DisplayGeometry().originY}});
     }
     cursor.SetPlacing(true);
     Hide(*upgradeButton);
     Hide(*sellButton);
     ShowPanel(*towerPanel);
-    SetCaption(CaptionModel::kTowerKind, item::kFirstTowerKindTextId + kind);
+    SetCaption(CaptionModel::kTowerKind, game_screen_item::kFirstTowerKindTextId + kind);
     caption->Invalidate();
 }
 
@@ -246,7 +245,7 @@ void GameScreen::OnUserEvent(int code)
             Show(*creaturePanel);
             Hide(*modePanel);
             const int kind = creature->visible ? creature->sprite->Kind() : kInvisibleCreatureKind;
-            SetCaption(CaptionModel::kCreature, item::kFirstCreatureTextId + kind);
+            SetCaption(CaptionModel::kCreature, game_screen_item::kFirstCreatureTextId + kind);
             caption->Invalidate();
         } else {
             Hide(*creaturePanel);
@@ -272,7 +271,7 @@ void GameScreen::OnUserEvent(int code)
         const int c = DisplayGeometry().cellSize;
         ShowTowerButtons(corner.x + c, corner.y + c, tower->NextLevelPrice() != 0);
         ShowPanel(*towerPanel);
-        SetCaption(CaptionModel::kTowerKind, item::kFirstTowerKindTextId + tower->Kind());
+        SetCaption(CaptionModel::kTowerKind, game_screen_item::kFirstTowerKindTextId + tower->Kind());
         caption->Invalidate();
         break;
     }

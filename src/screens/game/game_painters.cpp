@@ -11,6 +11,7 @@
 #include "graphics/render_cache.h"
 #include "gui/look/button_painter.h"
 #include "gui/look/painters.h"
+#include "gui/look/palette.h"
 #include "gui/look/theme.h"
 #include "plexa/window_classes.h"
 #include "screens/game/panel_grid.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kOpaque = 255;
 
 // Render-cache ids.
 constexpr int kKindHighlightId = 8;
@@ -100,7 +100,7 @@ void DrawInsetShape(const plexa::device& d, int x, int y, const plexa::rect& win
 {
     const plexa::drect r{double(x + 1), double(y + 1), double(x + Width(window) - 1), double(y + Height(window) - 1)};
     plexa::fill_round_rect(d, r, radius, fill, fillAlpha);
-    plexa::stroke_round_rect(d, r, radius, outlineWidth, outline, kOpaque);
+    plexa::stroke_round_rect(d, r, radius, outlineWidth, outline, palette::kOpaque);
 }
 
 // The backdrop picture's pixels under the window, at their own place.
@@ -124,7 +124,7 @@ void DrawIcon(GameIcon icon, int x, int y)
     const SpriteSheet* picture = Sprites().Icon(icon);
     if (!picture) return;
     const int c = CellSize();
-    DrawSpriteBlend(*picture, {0, 0, c - 1, c - 1}, x, y, kOpaque);
+    DrawSpriteBlend(*picture, {0, 0, c - 1, c - 1}, x, y, palette::kOpaque);
 }
 
 const DigitFont* Digits(DigitColour colour) { return Sprites().Digits(colour); }
@@ -364,7 +364,7 @@ void PaintModePanel(const plexa::rect& window, std::u16string_view text)
     const int fh = PixelHeightOf(*font);
     // The turned font runs upward from its pen: the pen at the lower end centres the text.
     DrawFontText(font, text, window.x1 - (Width(window) - fh) / 2, window.y1 - (Height(window) + length) / 2,
-                 kOpaque);
+                 palette::kOpaque);
 }
 
 void PaintKindCaption(const plexa::rect& window, int captionMode, std::u16string_view text)
@@ -378,13 +378,13 @@ void PaintKindCaption(const plexa::rect& window, int captionMode, std::u16string
         // The baseline rises by the face's descent where that is more, so that "g" and "p" keep their tails.
         Font* font = fonts.CaptionFont();
         const int lift = font ? std::max(kCaptionLift, font->Descent()) : kCaptionLift;
-        DrawFontText(font, text, window.x0, window.y0 + lift, kOpaque);
+        DrawFontText(font, text, window.x0, window.y0 + lift, palette::kOpaque);
         return;
     }
     Font* font = fonts.CaptionFontRotated();
     if (!font) return;
     const int fh = PixelHeightOf(*font);
-    DrawFontText(font, text, window.x1 - (Width(window) - fh) / 2, window.y0 + fh - kCaptionLift, kOpaque);
+    DrawFontText(font, text, window.x1 - (Width(window) - fh) / 2, window.y0 + fh - kCaptionLift, palette::kOpaque);
 }
 
 void PaintUpgradeButton(const plexa::rect& window, bool pressed, const GameWorld& world)
@@ -394,14 +394,14 @@ void PaintUpgradeButton(const plexa::rect& window, bool pressed, const GameWorld
     const int price = tower->NextLevelPrice();
     const bool moneyShort = world.Money() < price;
     Canvas canvas;
-    plexa::fill_rect(canvas.Device(), Inclusive(window), moneyShort ? kUpgradeShortFill : kUpgradeFill, kOpaque);
+    plexa::fill_rect(canvas.Device(), Inclusive(window), moneyShort ? kUpgradeShortFill : kUpgradeFill, palette::kOpaque);
     DrawCentredPrice(PressedShift(window, pressed), price, moneyShort ? DigitColour::Escape : DigitColour::Yellow);
 }
 
 void PaintSellButton(const plexa::rect& window, bool pressed, const GameWorld& world)
 {
     Canvas canvas;
-    plexa::fill_rect(canvas.Device(), Inclusive(window), kSellFill, kOpaque);
+    plexa::fill_rect(canvas.Device(), Inclusive(window), kSellFill, palette::kOpaque);
     const TowerPtr tower = world.Cursor().SelectedTower();
     if (!tower) return;
     DrawCentredPrice(PressedShift(window, pressed), SaleValue(world, *tower), DigitColour::Yellow);
@@ -414,7 +414,7 @@ void PaintKindButton(const plexa::rect& window, bool selected, int selectedGlyph
     const plexa::device& d = canvas.Device();
     if (selected) {
         DrawThroughCache(d, kKindHighlightId, window, [&](int x, int y) {
-            DrawInsetShape(d, x, y, window, kKindHighlightRadius, kKindHighlightFill, kOpaque, kKindHighlightOutline,
+            DrawInsetShape(d, x, y, window, kKindHighlightRadius, kKindHighlightFill, palette::kOpaque, kKindHighlightOutline,
                            kKindHighlightOutlineWidth);
         });
     }
@@ -430,7 +430,7 @@ void PaintMenuButton(const plexa::rect& window, bool pressed, int normalGlyph, i
     const ButtonShape shape = ButtonShapeForHeight(Height(window));
     const int fill = pressed ? kMenuPressedFill : kMenuNormalFill;
     DrawThroughCache(d, pressed ? kMenuPressedId : kMenuNormalId, window, [&](int x, int y) {
-        DrawInsetShape(d, x, y, window, shape.radius, fill, kOpaque, kMenuOutline, shape.border);
+        DrawInsetShape(d, x, y, window, shape.radius, fill, palette::kOpaque, kMenuOutline, shape.border);
     });
     plexa::draw_svg_cached(d, pressed ? pressedGlyph : normalGlyph, {Width(window) - 2, Height(window) - 2},
                            {window.x0 + 1, window.y0 + 1});
@@ -444,7 +444,7 @@ AfterPaint PaintWaveBadge(const plexa::rect& window, const GameWorld& world)
     const int s = CreatureSide();
     const int x = window.x0 + (Width(window) - s - kBadgeDigits * DigitWidth()) / 2;
     if (const SpriteSheet* picture = WavePicture(waves[size_t(k)])) {
-        DrawCreaturePicture(*picture, x, window.y0 + (Height(window) - s) / 2, kOpaque);
+        DrawCreaturePicture(*picture, x, window.y0 + (Height(window) - s) / 2, palette::kOpaque);
     }
     const int number = k + 1;
     DrawNumber(DigitColour::Black, x + s, window.y0 + (Height(window) - DigitHeight()) / 2, number,

@@ -14,7 +14,6 @@
 
 namespace {
 
-namespace item = game_screen_item;
 
 // Frame period codes: 48 ms while a game screen exists, 36 ms for the screens after it.
 constexpr int kGameFramePeriod = 2;
@@ -37,7 +36,7 @@ GameScreen* g_liveScreen = nullptr;
 
 void ApplyToPanel(Widget& panel, int z)
 {
-    ApplyItemConfig(panel, item::kGroup, item::kPanels);
+    ApplyItemConfig(panel, game_screen_item::kGroup, game_screen_item::kPanels);
     plexa::window::set_z_order(panel.Handle(), z);
 }
 
@@ -99,7 +98,7 @@ void GameScreen::Layout(const ParentWindow&)
     plexa::window::set_z_order(backdrop.Handle(), game_z::kBackdropOpening);
 
     GameWorld& world = GameWorld::Instance();
-    const ItemConfig& boardItem = LookupItemConfig(item::kGroup, item::kBoard);
+    const ItemConfig& boardItem = LookupItemConfig(game_screen_item::kGroup, game_screen_item::kBoard);
     if (world.Playback()) {
         AttachWidget(playbackBoard, m_connections, slot);
     } else {
@@ -123,7 +122,7 @@ void GameScreen::Layout(const ParentWindow&)
     if (Application* app = Application::Instance()) app->m_gameEventWindow = eventReceiver->Handle();
 
     AttachWidget(caption, m_connections, slot);
-    ApplyItemConfig(*caption, item::kGroup, item::kCaption);
+    ApplyItemConfig(*caption, game_screen_item::kGroup, game_screen_item::kCaption);
     plexa::window::set_z_order(caption->Handle(), game_z::kCaption);
 
     AttachWidget(towerPanel, m_connections, slot);
@@ -137,13 +136,14 @@ void GameScreen::Layout(const ParentWindow&)
     ApplyToPanel(*modePanel, game_z::kModePanel);
 
     towerBar = std::make_shared<TowerBar>();
-    ApplyItemConfigToButtonWidget(*towerBar, item::kGroup, item::kTowerBar);
+    ApplyItemConfigToButtonWidget(*towerBar, game_screen_item::kGroup, game_screen_item::kTowerBar);
     plexa::window::set_z_order(towerBar->Handle(), game_z::kTowerBar);
 
-    const ItemConfig& bar = LookupItemConfig(item::kGroup, item::kTowerBar);
+    const ItemConfig& bar = LookupItemConfig(game_screen_item::kGroup, game_screen_item::kTowerBar);
     const bool inRow = bar.y1 - bar.y0 < bar.x1 - bar.x0;
     const int n = (inRow ? bar.x1 - bar.x0 : bar.y1 - bar.y0) / kTowerKindCount;
-    plexa::rect cell = inRow ? plexa::rect{bar.x0, bar.y0, bar.x0 + n, bar.y1} : plexa::rect{bar.x0, bar.y0, bar.x1, bar.y0 + n};
+    plexa::rect cell = inRow ? plexa::rect{bar.x0, bar.y0, bar.x0 + n, bar.y1}
+                              : plexa::rect{bar.x0, bar.y0, bar.x1, bar.y0 + n};
     for (int i = 0; i < kTowerKindCount; ++i) {
         std::shared_ptr<TowerKindButton>& button = kindButtons[size_t(i)];
         AttachWidget(button, m_connections, kindSlot);
@@ -162,19 +162,19 @@ void GameScreen::Layout(const ParentWindow&)
     }
 
     AttachWidget(menuButton, m_connections, slot);
-    ApplyItemConfigToButton(*menuButton, item::kGroup, item::kMenu);
+    ApplyItemConfigToButton(*menuButton, game_screen_item::kGroup, game_screen_item::kMenu);
     plexa::window::set_focus(menuButton->Handle());
 
     AttachWidget(nextWaveButton, m_connections, slot);
-    ApplyItemConfigToButton(*nextWaveButton, item::kGroup, item::kNextWave);
+    ApplyItemConfigToButton(*nextWaveButton, game_screen_item::kGroup, game_screen_item::kNextWave);
     nextWaveButton->ModelAs<ButtonModel>().SetText(u"");
 
     const int c = display.cellSize;
     AttachWidget(upgradeButton, m_connections, slot);
-    ApplyItemConfigToButton(*upgradeButton, item::kGroup, item::kUpgrade);
+    ApplyItemConfigToButton(*upgradeButton, game_screen_item::kGroup, game_screen_item::kUpgrade);
     plexa::window::resize(upgradeButton->Handle(), {2 * c, c}, true);
     AttachWidget(sellButton, m_connections, slot);
-    ApplyItemConfigToButton(*sellButton, item::kGroup, item::kSell);
+    ApplyItemConfigToButton(*sellButton, game_screen_item::kGroup, game_screen_item::kSell);
     plexa::window::resize(sellButton->Handle(), {2 * c, c}, true);
 
     menuButton->ModelAs<MenuButtonModel>().SetGlyphs(glyph_id::kMenuButton, glyph_id::kMenuButtonPressed);
@@ -183,13 +183,13 @@ void GameScreen::Layout(const ParentWindow&)
         kindButtons[size_t(i)]->ModelAs<TowerKindModel>().SetGlyphs(glyph, glyph);
     }
 
-    ApplyItemConfig(banner, item::kGroup, item::kBanner);
+    ApplyItemConfig(banner, game_screen_item::kGroup, game_screen_item::kBanner);
     plexa::window::set_z_order(banner.Handle(), game_z::kBanner);
     plexa::window::hide(banner.Handle());
 
     ResourceManager& resources = ResourceManager::Instance();
-    routeBlockedText = resources.GetText(item::kRouteBlockedTextId);
-    bonusText = resources.GetText(item::kBonusTextId);
+    routeBlockedText = resources.GetText(game_screen_item::kRouteBlockedTextId);
+    bonusText = resources.GetText(game_screen_item::kBonusTextId);
 
     plexa::window::hide(upgradeButton->Handle());
     plexa::window::hide(sellButton->Handle());

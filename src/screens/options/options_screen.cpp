@@ -11,9 +11,8 @@
 
 namespace {
 
-namespace item = options_item;
 
-Options& LiveOptions()
+Options& EditedOptions()
 {
     return Application::Instance()->m_options;
 }
@@ -21,7 +20,7 @@ Options& LiveOptions()
 // Placed by hand from its item: rectangle, focus group and tab order (the item's caption is unused).
 void PlaceSlider(SliderWidget& slider, int index)
 {
-    const ItemConfig& config = LookupItemConfig(item::kGroup, index);
+    const ItemConfig& config = LookupItemConfig(options_item::kGroup, index);
     PlaceWindow(slider.Handle(), config);
     SetFocusOrder(slider.Handle(), config);
 }
@@ -39,7 +38,7 @@ void SetVolume(SliderWidget& slider, int volume)
 // sound was off (a game's, left over when the game screen closed) must not come back with it.
 void SwitchSound(bool wasOn)
 {
-    Options& options = LiveOptions();
+    Options& options = EditedOptions();
     if (wasOn) {
         options.SetSound(false);
         SoundSystem::Pause();
@@ -56,31 +55,31 @@ OptionsScreen::OptionsScreen(const ParentWindow& parent) : Screen(parent) { Layo
 
 void OptionsScreen::Layout(const ParentWindow&)
 {
-    PlaceFrame(item::kGroup, item::kFrame);
+    PlaceFrame(options_item::kGroup, options_item::kFrame);
 
     Attach(back);
-    ApplyItemConfigToButton(*back, item::kGroup, item::kBack);
+    ApplyItemConfigToButton(*back, options_item::kGroup, options_item::kBack);
     Attach(language);
-    ApplyItemConfigToButton(*language, item::kGroup, item::kLanguage);
+    ApplyItemConfigToButton(*language, options_item::kGroup, options_item::kLanguage);
 
     Attach(sound);
-    ApplyItemConfigToTextWidget(*sound, item::kGroup, item::kSound);
-    sound->GetCheckBoxModel().SetChecked(LiveOptions().GetSound());
+    ApplyItemConfigToTextWidget(*sound, options_item::kGroup, options_item::kSound);
+    sound->GetCheckBoxModel().SetChecked(EditedOptions().GetSound());
 
     Attach(musicSlider);
-    PlaceSlider(*musicSlider, item::kMusicSlider);
+    PlaceSlider(*musicSlider, options_item::kMusicSlider);
     Attach(effectsSlider);
-    PlaceSlider(*effectsSlider, item::kEffectsSlider);
+    PlaceSlider(*effectsSlider, options_item::kEffectsSlider);
     // The file's names are crossed: "sound_wav" is the music volume, "sound_music" the effects volume.
-    SetVolume(*musicSlider, LiveOptions().sound_wav);
-    SetVolume(*effectsSlider, LiveOptions().sound_music);
+    SetVolume(*musicSlider, EditedOptions().sound_wav);
+    SetVolume(*effectsSlider, EditedOptions().sound_music);
 
     Attach(title);
-    ApplyItemConfig(*title, item::kGroup, item::kTitle);
+    ApplyItemConfig(*title, options_item::kGroup, options_item::kTitle);
     Attach(musicCaption);
-    ApplyItemConfigToButtonWidget(*musicCaption, item::kGroup, item::kMusicCaption);
+    ApplyItemConfigToButtonWidget(*musicCaption, options_item::kGroup, options_item::kMusicCaption);
     Attach(effectsCaption);
-    ApplyItemConfigToButtonWidget(*effectsCaption, item::kGroup, item::kEffectsCaption);
+    ApplyItemConfigToButtonWidget(*effectsCaption, options_item::kGroup, options_item::kEffectsCaption);
 
     layoutFinished = true;
     plexa::window::set_focus(back->Handle());
@@ -89,7 +88,7 @@ void OptionsScreen::Layout(const ParentWindow&)
 void OptionsScreen::OnWidgetEvent(const WidgetEventArg& arg)
 {
     if (const GuiEvent* click = arg.EventAs<GuiEvent>()) {
-        if (click->widget_id == item::kBack && !click->handled) PostShowMainMenu(ShowMainMenuCommand());
+        if (click->widget_id == options_item::kBack && !click->handled) PostShowMainMenu(ShowMainMenuCommand());
         OnClick(*click);
     } else if (const plexa::range_event* value = arg.EventAs<plexa::range_event>()) {
         OnValueChanged(*value);
@@ -100,11 +99,11 @@ void OptionsScreen::OnClick(const GuiEvent& click)
 {
     if (click.handled) return;
     switch (click.widget_id) {
-    case item::kSound:
+    case options_item::kSound:
         // The box toggles after its listeners: it still shows the state before the click.
         SwitchSound(sound->GetCheckBoxModel().IsChecked());
         break;
-    case item::kLanguage: {
+    case options_item::kLanguage: {
         LanguageChoiceTask task(LanguageLauncher::kFromOptions);
         task.Run();
         // The screen is built again in the new language's texts and layout.
@@ -118,7 +117,7 @@ void OptionsScreen::OnClick(const GuiEvent& click)
 void OptionsScreen::OnValueChanged(const plexa::range_event&)
 {
     if (!layoutFinished) return;
-    Options& options = LiveOptions();
+    Options& options = EditedOptions();
     options.sound_wav = musicSlider->GetRange().pos;
     SoundSystem::SetMusicVolume(options.sound_wav);
     options.sound_music = effectsSlider->GetRange().pos;

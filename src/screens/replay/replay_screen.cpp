@@ -30,7 +30,6 @@
 
 namespace {
 
-namespace item = replay_viewer_item;
 
 // Carried with the replay request's part, never sent.
 constexpr const char* kRecordFileName = "palyer_id.txt";
@@ -49,10 +48,10 @@ struct ButtonGlyphs {
     int pressed;
 };
 constexpr ButtonGlyphs kButtons[] = {
-    {item::kClose, glyph_id::kClose, glyph_id::kClosePressed},
-    {item::kPause, glyph_id::kPause, glyph_id::kPausePressed},
-    {item::kPlay, glyph_id::kPlay, glyph_id::kPlayPressed},
-    {item::kFast, glyph_id::kFast, glyph_id::kFastPressed},
+    {replay_viewer_item::kClose, glyph_id::kClose, glyph_id::kClosePressed},
+    {replay_viewer_item::kPause, glyph_id::kPause, glyph_id::kPausePressed},
+    {replay_viewer_item::kPlay, glyph_id::kPlay, glyph_id::kPlayPressed},
+    {replay_viewer_item::kFast, glyph_id::kFast, glyph_id::kFastPressed},
 };
 
 // The speed mark: a ring this far outside the marked button, in the yellow of the board's digits.
@@ -203,7 +202,7 @@ void ReplayScreen::Layout(const ParentWindow&)
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         std::shared_ptr<GameMenuButton>& button = *buttons[i];
         AttachWidget(button, m_connections, slot);
-        ApplyItemConfigToButton(*button, item::kGroup, kButtons[i].item);
+        ApplyItemConfigToButton(*button, replay_viewer_item::kGroup, kButtons[i].item);
         button->ModelAs<MenuButtonModel>().SetGlyphs(kButtons[i].normal, kButtons[i].pressed);
     }
 
@@ -248,18 +247,18 @@ void ReplayScreen::OnClick(const GuiEvent& click)
     GameWorld* world = GameWorld::Current();
     if (!world) return;
     switch (click.widget_id) {
-    case item::kClose:
+    case replay_viewer_item::kClose:
         // A frame due in this same step runs the live branch on the fresh world before the list
         // replaces the viewer.
         world->ResetAndHold();
         PostShowHighScores(ShowHighScoresCommand(m_row, m_kind));
         break;
-    case item::kPause: world->SetPaused(true); break;
-    case item::kPlay:
+    case replay_viewer_item::kPause: world->SetPaused(true); break;
+    case replay_viewer_item::kPlay:
         world->SetPaused(false);
         world->SetFast(false);
         break;
-    case item::kFast:
+    case replay_viewer_item::kFast:
         world->SetPaused(false);
         world->SetFast(true);
         break;

@@ -15,7 +15,6 @@
 
 namespace {
 
-namespace item = results_item;
 
 void SetLabelText(WidgetBase& label, std::u16string text) { label.ModelAs<LabelModel>().SetText(std::move(text)); }
 
@@ -39,8 +38,8 @@ void ResultsView::SetResult(const GameResult& gameResult)
 {
     result = gameResult;
     ResourceManager& resources = ResourceManager::Instance();
-    int titleId = result.won ? item::kWonTextId : item::kLostTextId;
-    if (result.playback) titleId = item::kPlaybackTextId;
+    int titleId = result.won ? results_item::kWonTextId : results_item::kLostTextId;
+    if (result.playback) titleId = results_item::kPlaybackTextId;
     SetLabelText(*title, resources.GetText(titleId));
     SetLabelText(*kindValue, resources.GetText(kGameKindFirstText + result.mode));
     SetLabelText(*pointsValue, DecimalText(result.points));
@@ -59,13 +58,13 @@ ResultsScreen::ResultsScreen(const ParentWindow& parent, const GameResult& gameR
 
 void ResultsScreen::Layout(const ParentWindow&)
 {
-    PlaceFrame(item::kGroup, item::kFrame);
+    PlaceFrame(results_item::kGroup, results_item::kFrame);
     Attach(highScores);
-    ApplyItemConfigToButton(*highScores, item::kGroup, item::kHighScores);
+    ApplyItemConfigToButton(*highScores, results_item::kGroup, results_item::kHighScores);
     Attach(submit);
-    ApplyItemConfigToButton(*submit, item::kGroup, item::kSubmit);
+    ApplyItemConfigToButton(*submit, results_item::kGroup, results_item::kSubmit);
     Attach(title);
-    ApplyItemConfig(*title, item::kGroup, item::kTitle);
+    ApplyItemConfig(*title, results_item::kGroup, results_item::kTitle);
 
     struct Row {
         std::shared_ptr<ResultCaptionLabel>* caption;
@@ -74,39 +73,39 @@ void ResultsScreen::Layout(const ParentWindow&)
         int valueItem;
     };
     const Row rows[] = {
-        {&kindCaption, item::kKindCaption, &kindValue, item::kKindValue},
-        {&wavesCaption, item::kWavesCaption, &wavesValue, item::kWavesValue},
-        {&pointsCaption, item::kPointsCaption, &pointsValue, item::kPointsValue},
-        {&bonusCaption, item::kBonusCaption, &bonusValue, item::kBonusValue},
-        {&livesCaption, item::kLivesCaption, &livesValue, item::kLivesValue},
+        {&kindCaption, results_item::kKindCaption, &kindValue, results_item::kKindValue},
+        {&wavesCaption, results_item::kWavesCaption, &wavesValue, results_item::kWavesValue},
+        {&pointsCaption, results_item::kPointsCaption, &pointsValue, results_item::kPointsValue},
+        {&bonusCaption, results_item::kBonusCaption, &bonusValue, results_item::kBonusValue},
+        {&livesCaption, results_item::kLivesCaption, &livesValue, results_item::kLivesValue},
     };
     for (const Row& row : rows) {
         Attach(*row.caption);
-        ApplyItemConfig(**row.caption, item::kGroup, row.captionItem);
+        ApplyItemConfig(**row.caption, results_item::kGroup, row.captionItem);
         Attach(*row.value);
-        ApplyItemConfig(**row.value, item::kGroup, row.valueItem);
+        ApplyItemConfig(**row.value, results_item::kGroup, row.valueItem);
     }
     Attach(totalCaption);
-    ApplyItemConfig(*totalCaption, item::kGroup, item::kTotalCaption);
+    ApplyItemConfig(*totalCaption, results_item::kGroup, results_item::kTotalCaption);
     Attach(totalValue);
-    ApplyItemConfig(*totalValue, item::kGroup, item::kTotalValue);
+    ApplyItemConfig(*totalValue, results_item::kGroup, results_item::kTotalValue);
 
     Attach(sentNotice);
-    ApplyItemConfig(*sentNotice, item::kGroup, item::kSentNotice);
+    ApplyItemConfig(*sentNotice, results_item::kGroup, results_item::kSentNotice);
     plexa::window::hide(sentNotice->Handle());
 }
 
 void ResultsScreen::OnClick(const GuiEvent& click)
 {
     switch (click.widget_id) {
-    case item::kHighScores:
+    case results_item::kHighScores:
         if (result.place < 0) {
             PostShowMainMenu(ShowMainMenuCommand());
         } else {
             PostShowHighScores(ShowHighScoresCommand(result.place, EndedGameKind(result)));
         }
         break;
-    case item::kSubmit: Submit(); break;
+    case results_item::kSubmit: Submit(); break;
     default: break;
     }
 }
@@ -118,7 +117,7 @@ void ResultsScreen::Submit()
     const std::optional<std::u16string> name = users.FindActiveUserName();
     // Without an active player there is nobody to send the result for; the screen stays.
     if (!name) {
-        ShowUploadNotice(item::kNoActivePlayerTextId);
+        ShowUploadNotice(results_item::kNoActivePlayerTextId);
         return;
     }
     Options& options = Application::Instance()->m_options;
@@ -129,7 +128,7 @@ void ResultsScreen::Submit()
         plexa::window::hide(submit->Handle());
         plexa::window::show(sentNotice->Handle());
     } else {
-        ShowUploadNotice(item::kUploadFailedTextId);
+        ShowUploadNotice(results_item::kUploadFailedTextId);
     }
     options.SetGroupName(record.group);
 }

@@ -27,19 +27,18 @@
 
 namespace {
 
-namespace item = submit_form_item;
 
 // Stands for an empty name or group in "game_info".
 constexpr const char* kEmptyLine = "-";
 // Line 7 when "remote.dat" holds no word.
 constexpr const char* kNoInstallIdentifier = "00000";
-constexpr unsigned kFirstPrintable = 0x20;
-constexpr unsigned kDelete = 0x7F;
 
 // The text without control characters (CR and LF among them) and without the form boundary.
 template <class Char>
 std::basic_string<Char> OneLine(std::basic_string_view<Char> text)
 {
+    constexpr unsigned kFirstPrintable = 0x20;
+    constexpr unsigned kDelete = 0x7F;
     std::basic_string<Char> line;
     for (Char c : text) {
         const auto code = static_cast<std::make_unsigned_t<Char>>(c);
@@ -56,7 +55,7 @@ std::basic_string<Char> OneLine(std::basic_string_view<Char> text)
 // The rectangle alone: no caption, no focus order.
 void PlaceOnItem(const WidgetBase& widget, int index)
 {
-    PlaceWindow(widget.Handle(), LookupItemConfig(item::kGroup, index));
+    PlaceWindow(widget.Handle(), LookupItemConfig(submit_form_item::kGroup, index));
 }
 
 std::string ReplayBytes(const GameResult& result)
@@ -142,20 +141,20 @@ SubmitForm::SubmitForm(const std::shared_ptr<Window>& parent)
     AttachWidget(edit, m_connections, handler);
     AttachWidget(nameLabel, m_connections, handler);
     AttachWidget(groupLabel, m_connections, handler);
-    ApplyItemConfig(*title, item::kGroup, item::kTitle);
-    ApplyItemConfigToButton(*ok, item::kGroup, item::kOk);
-    ApplyItemConfigToButton(*cancel, item::kGroup, item::kCancel);
-    PlaceOnItem(*nameCaption, item::kName);
-    PlaceOnItem(*edit, item::kGroupField);
-    ApplyItemConfig(*nameLabel, item::kGroup, item::kNameLabel);
-    ApplyItemConfig(*groupLabel, item::kGroup, item::kGroupLabel);
+    ApplyItemConfig(*title, submit_form_item::kGroup, submit_form_item::kTitle);
+    ApplyItemConfigToButton(*ok, submit_form_item::kGroup, submit_form_item::kOk);
+    ApplyItemConfigToButton(*cancel, submit_form_item::kGroup, submit_form_item::kCancel);
+    PlaceOnItem(*nameCaption, submit_form_item::kName);
+    PlaceOnItem(*edit, submit_form_item::kGroupField);
+    ApplyItemConfig(*nameLabel, submit_form_item::kGroup, submit_form_item::kNameLabel);
+    ApplyItemConfig(*groupLabel, submit_form_item::kGroup, submit_form_item::kGroupLabel);
 }
 
 void SubmitForm::OnClick(const WidgetEventArg& arg)
 {
     const GuiEvent* click = UnhandledClick(arg);
     if (!click) return;
-    if (click->widget_id == item::kOk) {
+    if (click->widget_id == submit_form_item::kOk) {
         std::u16string typed;
         plexa::window::text(edit->Handle(), typed);
         // The group goes into a line of the upload and into the player's settings.

@@ -21,7 +21,6 @@
 
 namespace {
 
-namespace item = high_score_list_item;
 
 // The board offset of a local table when no game world exists.
 constexpr int kDefaultBoardOffset = 1;
@@ -39,9 +38,6 @@ constexpr PaletteColour kRowLine{0x808080, 200};
 
 // Between a row's texts, so that a cut text never touches the next.
 constexpr int kCellGap = 4;
-constexpr char16_t kFirstPrintable = 0x20;
-constexpr char16_t kDelete = 0x7F;
-constexpr char16_t kLastC1Control = 0x9F;
 
 int LocalBoardOffset()
 {
@@ -51,6 +47,9 @@ int LocalBoardOffset()
 
 bool IsControlCharacter(char16_t c)
 {
+    constexpr char16_t kFirstPrintable = 0x20;
+    constexpr char16_t kDelete = 0x7F;
+    constexpr char16_t kLastC1Control = 0x9F;
     return c < kFirstPrintable || (c >= kDelete && c <= kLastC1Control);
 }
 
@@ -149,11 +148,11 @@ HighScoreListScreen::HighScoreListScreen(const ParentWindow& parent) : Screen(pa
 void HighScoreListScreen::Layout(const ParentWindow& parent)
 {
     online = false;
-    PlaceFrame(item::kGroup, item::kFrame);
+    PlaceFrame(high_score_list_item::kGroup, high_score_list_item::kFrame);
 
     // The list ends a third of the toggle button's height above it.
-    const ItemConfig& listItem = LookupItemConfig(item::kGroup, item::kList);
-    const ItemConfig& toggleItem = LookupItemConfig(item::kGroup, item::kToggle);
+    const ItemConfig& listItem = LookupItemConfig(high_score_list_item::kGroup, high_score_list_item::kList);
+    const ItemConfig& toggleItem = LookupItemConfig(high_score_list_item::kGroup, high_score_list_item::kToggle);
     const int bottom = toggleItem.y1 + (toggleItem.y1 - toggleItem.y0) / 3;
     list = std::make_shared<ScoreListBox>(plexa::rect{listItem.x0, bottom, listItem.x1, listItem.y1},
                                           [](std::shared_ptr<ClipPanel> panel) {
@@ -161,17 +160,17 @@ void HighScoreListScreen::Layout(const ParentWindow& parent)
                                           });
 
     Attach(back);
-    ApplyItemConfigToButton(*back, item::kGroup, item::kBack);
+    ApplyItemConfigToButton(*back, high_score_list_item::kGroup, high_score_list_item::kBack);
     Attach(toggle);
-    ApplyItemConfigToButton(*toggle, item::kGroup, item::kToggle);
+    ApplyItemConfigToButton(*toggle, high_score_list_item::kGroup, high_score_list_item::kToggle);
     Attach(title);
-    ApplyItemConfig(*title, item::kGroup, item::kTitle);
+    ApplyItemConfig(*title, high_score_list_item::kGroup, high_score_list_item::kTitle);
     Attach(columnLabel);
-    ApplyItemConfig(*columnLabel, item::kGroup, item::kColumnLabel);
+    ApplyItemConfig(*columnLabel, high_score_list_item::kGroup, high_score_list_item::kColumnLabel);
 
     m_currentKind = kNoKind;
 
-    const ItemConfig& kinds = LookupItemConfig(item::kGroup, item::kKindSelector);
+    const ItemConfig& kinds = LookupItemConfig(high_score_list_item::kGroup, high_score_list_item::kKindSelector);
     const int split = kinds.y1 - ComboBox::CaptionHeight();
     kindSelector = std::make_shared<ComboBox>(parent, plexa::rect{kinds.x0, split, kinds.x1, kinds.y1},
                                               plexa::rect{kinds.x0, kinds.y0, kinds.x1, split});
@@ -225,13 +224,13 @@ void HighScoreListScreen::FillList(const HighScoreTable& table)
 
 void HighScoreListScreen::OnClick(const GuiEvent& click)
 {
-    if (!click.handled && click.widget_id == item::kBack) PostShowMainMenu(ShowMainMenuCommand());
+    if (!click.handled && click.widget_id == high_score_list_item::kBack) PostShowMainMenu(ShowMainMenuCommand());
     ToggleOnline(click);
 }
 
 void HighScoreListScreen::ToggleOnline(const GuiEvent& click)
 {
-    if (click.handled || click.widget_id != item::kToggle) return;
+    if (click.handled || click.widget_id != high_score_list_item::kToggle) return;
     const int kind = m_currentKind;
     online = !online;
     m_currentKind = kNoKind;
@@ -239,10 +238,10 @@ void HighScoreListScreen::ToggleOnline(const GuiEvent& click)
 
     ResourceManager& resources = ResourceManager::Instance();
     // Each names the table the other shows.
-    const int titleItem = online ? item::kToggle : item::kTitle;
-    const int toggleItem = online ? item::kTitle : item::kToggle;
-    toggle->ModelAs<ButtonModel>().SetText(resources.GetItemText(item::kGroup, toggleItem));
-    title->ModelAs<LabelModel>().SetText(resources.GetItemText(item::kGroup, titleItem));
+    const int titleItem = online ? high_score_list_item::kToggle : high_score_list_item::kTitle;
+    const int toggleItem = online ? high_score_list_item::kTitle : high_score_list_item::kToggle;
+    toggle->ModelAs<ButtonModel>().SetText(resources.GetItemText(high_score_list_item::kGroup, toggleItem));
+    title->ModelAs<LabelModel>().SetText(resources.GetItemText(high_score_list_item::kGroup, titleItem));
     toggle->Invalidate();
     title->Invalidate();
 }
