@@ -34,6 +34,7 @@
 
 namespace {
 
+using test_support::kRuntime;
 using test_support::kSizeSets;
 using test_support::SizeSet;
 

@@ -33,6 +33,7 @@
 
 namespace {
 
+using test_support::kRuntime;
 using test_support::SizeSet;
 
 class MainMenuTest : public gui_test::GuiTest {
