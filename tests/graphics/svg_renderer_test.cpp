@@ -47,7 +47,8 @@ TEST(SvgRenderer, FillsUseTheEvenOddRule)
 TEST(SvgRenderer, LaterPathsCoverEarlierOnes)
 {
     path_renderer path;
-    ReadExpanded("<g><rect fill='red' width='10' height='10'/><rect fill='blue' x='5' width='10' height='10'/></g>", path);
+    ReadExpanded("<g><rect fill='red' width='10' height='10'/><rect fill='blue' x='5' width='10' height='10'/></g>",
+                 path);
     auto s = Draw(path, 20, 10);
     EXPECT_EQ(PixelAt(*s, 2, 5), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(PixelAt(*s, 7, 5), (std::array<int, 4>{255, 0, 0, 255}));

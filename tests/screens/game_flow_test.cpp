@@ -81,7 +81,8 @@ class GameFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_items.Add({2, 6, 0, 0, u"", kPortraitBoard480.x0, kPortraitBoard480.y0, kPortraitBoard480.x1, kPortraitBoard480.y1});
+        const PixelRect& b = kPortraitBoard480;
+        m_items.Add({2, 6, 0, 0, u"", b.x0, b.y0, b.x1, b.y1});
         SetItemConfigSource(&m_items);
         world = &ResetSimulation({kPortraitBoard480, m_headless.AsServices(), SkinMetrics{}, 1});
         Application::Install(std::make_unique<Application>());

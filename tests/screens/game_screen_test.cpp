@@ -35,7 +35,8 @@ TEST_F(GameScreenTest, KindCellsFillTheBarInARowOrAColumnAndLeaveTheRemainderEmp
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_items.Add({game_screen_item::kGroup, game_screen_item::kTowerBar, 2, 2, u"", c.bar.x0, c.bar.y0, c.bar.x1, c.bar.y1});
+        m_items.Add({game_screen_item::kGroup, game_screen_item::kTowerBar, 2, 2, u"", c.bar.x0, c.bar.y0, c.bar.x1,
+                     c.bar.y1});
         GameScreen& screen = Build();
         for (int i = 0; i < kTowerKindCount; ++i) {
             const TowerKindButton& button = *screen.kindButtons[size_t(i)];

@@ -21,8 +21,8 @@ void CaptionLabel::OnEvent(plexa::event& e)
     const plexa::paint_event& paint = e.get<plexa::paint_event>();
     Canvas canvas(paint);
     const plexa::rect& b = paint.bounds;
-    plexa::draw_text(canvas.Device(), ModelAs<LabelModel>().Text(),
-                     {b.x0 + kCaptionInset, b.y0 + kCaptionInset, b.x1 - kCaptionInset, b.y1 - kCaptionInset}, kCaptionFormat);
+    const plexa::rect text{b.x0 + kCaptionInset, b.y0 + kCaptionInset, b.x1 - kCaptionInset, b.y1 - kCaptionInset};
+    plexa::draw_text(canvas.Device(), ModelAs<LabelModel>().Text(), text, kCaptionFormat);
 }
 
 void AddCaptionLabel(std::shared_ptr<CaptionLabel>& out, ConnectionList& connections, WidgetHandler handler)

@@ -30,7 +30,8 @@ void TitlePanel::OnEvent(plexa::event& e)
     const int th = plexa::measure_text(d, title).height;
     const plexa::rect strip{r.x0, r.y1 - th - 4, r.x1, r.y1};
     plexa::fill_round_rect(d, ToDouble(r), kPanelCornerRadius, palette::kPanelFill.colour, palette::kPanelFill.alpha);
-    plexa::fill_round_rect(d, ToDouble(strip), kPanelCornerRadius, palette::kTitleStrip.colour, palette::kTitleStrip.alpha);
+    plexa::fill_round_rect(d, ToDouble(strip), kPanelCornerRadius, palette::kTitleStrip.colour,
+                           palette::kTitleStrip.alpha);
     // Squares off the strip's lower corners and extends it 3 px down.
     plexa::fill_rect(d, {r.x0, strip.y0 - 3, r.x1 - 1, r.y1 - 3}, palette::kTitleStrip.colour,
                      palette::kTitleStrip.alpha);

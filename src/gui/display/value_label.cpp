@@ -15,6 +15,6 @@ void PaintValueLabel(const plexa::paint_event& paint, const Window&, const std::
     ClipToFrame();
     Canvas canvas(paint);
     const plexa::rect& b = paint.bounds;
-    plexa::draw_text(canvas.Device(), text, {b.x0 + kValueInset, b.y0 + kValueInset, b.x1 - kValueInset, b.y1 - kValueInset},
-                     kValueFormat);
+    const plexa::rect inside{b.x0 + kValueInset, b.y0 + kValueInset, b.x1 - kValueInset, b.y1 - kValueInset};
+    plexa::draw_text(canvas.Device(), text, inside, kValueFormat);
 }

@@ -394,7 +394,8 @@ void PaintUpgradeButton(const plexa::rect& window, bool pressed, const GameWorld
     const int price = tower->NextLevelPrice();
     const bool moneyShort = world.Money() < price;
     Canvas canvas;
-    plexa::fill_rect(canvas.Device(), Inclusive(window), moneyShort ? kUpgradeShortFill : kUpgradeFill, palette::kOpaque);
+    plexa::fill_rect(canvas.Device(), Inclusive(window), moneyShort ? kUpgradeShortFill : kUpgradeFill,
+                     palette::kOpaque);
     DrawCentredPrice(PressedShift(window, pressed), price, moneyShort ? DigitColour::Escape : DigitColour::Yellow);
 }
 
@@ -414,8 +415,8 @@ void PaintKindButton(const plexa::rect& window, bool selected, int selectedGlyph
     const plexa::device& d = canvas.Device();
     if (selected) {
         DrawThroughCache(d, kKindHighlightId, window, [&](int x, int y) {
-            DrawInsetShape(d, x, y, window, kKindHighlightRadius, kKindHighlightFill, palette::kOpaque, kKindHighlightOutline,
-                           kKindHighlightOutlineWidth);
+            DrawInsetShape(d, x, y, window, kKindHighlightRadius, kKindHighlightFill, palette::kOpaque,
+                           kKindHighlightOutline, kKindHighlightOutlineWidth);
         });
     }
     plexa::draw_svg_cached(d, selected ? selectedGlyph : normalGlyph, {Width(window) - 2, Height(window) - 2},
