@@ -231,7 +231,8 @@ std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
     for (int copy = 0; copy < kMaxDamagedCopies; ++copy) {
         std::u16string copyName = std::u16string(name) + std::u16string(kDamagedSuffix);
         if (copy > 0) {
-            const std::string number = "." + std::to_string(copy);
+            const std::string number = std::to_string(copy);
+            copyName += u'.';
             copyName.append(number.begin(), number.end());
         }
         const fs::path path = SettingsPath(copyName);
