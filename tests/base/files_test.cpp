@@ -38,8 +38,6 @@ protected:
     const fs::path m_root = m_folder.Root();
 };
 
-} // namespace
-
 TEST_F(FilesTest, FoldersSitBesideTheApplication)
 {
     // A missing settings folder is made on first use.
@@ -112,16 +110,12 @@ TEST_F(FilesTest, ReadingAloneLeavesTheFileAsItWas)
     EXPECT_FALSE(fs::exists(m_root / "settings" / "missing.txt"));
 }
 
-namespace {
-
 bool NoTemporaryLeft(const fs::path& folder)
 {
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().find(".tmp") != std::string::npos) return false;
     return true;
 }
-
-} // namespace
 
 TEST_F(FilesTest, FailedWriteBackIsReportedAndKeepsTheOldFile)
 {
@@ -206,3 +200,5 @@ TEST(Platform, ScreenAndVersionQueries)
     EXPECT_GT(GetOsVersion().major, 0u);
     EXPECT_STREQ(GetOsName(), "Linux");
 }
+
+} // namespace

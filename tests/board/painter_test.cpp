@@ -68,8 +68,6 @@ SheetPtr NumberedStrip(int n, int s)
     return sheet;
 }
 
-} // namespace
-
 TEST(DirectionFrameTest, HeadingsGiveTheFramesTheSheetsWereDrawnAt)
 {
     struct Case {
@@ -408,3 +406,5 @@ TEST_F(PainterTest, TheSceneDrawsLargerLayersFirst)
     EXPECT_GT(p[2], 0);
     painter.Uninstall();
 }
+
+} // namespace

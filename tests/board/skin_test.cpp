@@ -51,8 +51,6 @@ void ExpectSameMetrics(const SkinMetrics& a, const SkinMetrics& b, int c)
     }
 }
 
-} // namespace
-
 class GameSkinTest : public ::testing::Test {
 protected:
     void SetUp() override { board_test::CopyBoardResources(app); }
@@ -328,3 +326,5 @@ TEST_F(GameSkinTest, BlockingLoadReportsABadSkinAndInstallsAGoodOne)
     SetSkinMetrics(SkinMetrics{});
     EXPECT_FALSE(sprites.Loaded());
 }
+
+} // namespace

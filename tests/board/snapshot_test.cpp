@@ -12,6 +12,7 @@
 #include "game/world/game_world.h"
 #include "game/world/headless_services.h"
 #include "game/world/simulation_reset.h"
+#include "support/small_board.h"
 
 #include <fstream>
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         board_test::CopyBoardResources(app);
-        world = &ResetSimulation({PixelRect{0, 26, 240, 294}, services.AsServices(), SkinMetrics{}, 99});
+        world = &ResetSimulation({test_support::kSmallPortraitBoard, services.AsServices(), SkinMetrics{}, 99});
         world->SetPaused(false);
     }
     void TearDown() override

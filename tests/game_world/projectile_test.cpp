@@ -19,8 +19,6 @@ std::shared_ptr<Shot> FireAt(GameWorld& world, const TowerPtr& tower, const Crea
     return world.Shots().back();
 }
 
-} // namespace
-
 TEST_F(WorldTest, SniperShotFliesThenHitsWithinItsSpeed)
 {
     TowerPtr tower = Place(kTowerSniper, {10, 10});
@@ -207,3 +205,5 @@ TEST_F(WorldTest, KillsInOneTickAppendFloatingNumbersInKillOrder)
     EXPECT_EQ(number(0), 7);
     EXPECT_EQ(number(1), 9);
 }
+
+} // namespace

@@ -14,8 +14,6 @@ struct TurnCase {
     bool aligned;
 };
 
-} // namespace
-
 TEST_F(WorldTest, TurretTurnsTheShortWay)
 {
     TowerPtr tower = Place(kTowerSniper, {10, 10});
@@ -186,3 +184,5 @@ TEST_F(WorldTest, NextLevelValuesReadTheFollowingRowAndAreZeroAtTheLastLevel)
     EXPECT_EQ(tower->NextLevelDamage(), 0);
     EXPECT_EQ(tower->NextLevelCoverage(), 0);
 }
+
+} // namespace

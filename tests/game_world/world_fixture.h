@@ -15,12 +15,13 @@
 #include "game/world/headless_services.h"
 #include "game/world/simulation_reset.h"
 #include "game/world/sound_effects.h"
+#include "support/small_board.h"
 
 #include <gtest/gtest.h>
 
 class WorldTest : public ::testing::Test {
 protected:
-    static constexpr PixelRect kBoard{0, 26, 240, 294};
+    static constexpr PixelRect kBoard = test_support::kSmallPortraitBoard;
     static constexpr int kUnit = 10 * 128; // one game cell in board units
 
     void SetUp() override

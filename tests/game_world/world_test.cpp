@@ -17,8 +17,6 @@ WaveRecord Wave(int count, bool paired = false, int delay = 10)
     return w;
 }
 
-} // namespace
-
 TEST_F(WorldTest, CreationLeavesAPausedResetWorldOfModeZero)
 {
     GameWorld::Create();
@@ -228,3 +226,5 @@ TEST_F(WorldTest, SameSeedSameGame)
     const auto second = play(99);
     EXPECT_EQ(first, second);
 }
+
+} // namespace

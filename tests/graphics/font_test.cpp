@@ -31,8 +31,6 @@ Ink InkOf(const Surface& s)
     return {bottom, top, left};
 }
 
-} // namespace
-
 TEST(FontSet, SlotSizesFollowTheLayout)
 {
     FontSetLayout layout{50, 30, 40, 17};
@@ -248,3 +246,5 @@ TEST(Font, UnusableDataCachesNothing)
     font.DrawString(u"AB", target.Base(), 0, 0, 255);
     EXPECT_EQ(CoveredRows(target, 0).first, -1);
 }
+
+} // namespace

@@ -20,8 +20,6 @@ std::vector<double> Angles(int n)
     return angles;
 }
 
-} // namespace
-
 TEST(SvgFit, A100By50ElementFillsTheWidthAndIsCentredVertically)
 {
     Xml xml(kWideBar);
@@ -240,3 +238,5 @@ TEST(Sprite, BlendUsesTheExtraCoverage)
     DrawSpriteBlend(screen.Base(), sprite, SpriteRect{-5, -5, 10, 10}, -100, 1e12, 255);
     DrawSprite(screen.Base(), sprite, SpriteRect{0, 0, 1, 1}, -1e300, std::nan(""));
 }
+
+} // namespace

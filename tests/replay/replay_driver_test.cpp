@@ -5,6 +5,7 @@
 #include "game/commands/command_text.h"
 #include "game/commands/replay_driver.h"
 #include "sim_session.h"
+#include "support/small_board.h"
 
 #include <chrono>
 #include <sstream>
@@ -164,7 +165,7 @@ TEST_F(DriverTest, GameOverEndsPlaybackForTheRestOfTheFrame)
 
 TEST(ReplaySessionTest, ABoardChangeInMidTextStopsAtTheLimitAtOnce)
 {
-    SimSession session({0, 26, 240, 294});
+    SimSession session(test_support::kSmallPortraitBoard);
     // The first rectangle is the one in force when playback starts; meeting the other one again in
     // the text rebuilds the world, which then stands paused.
     ASSERT_TRUE(session.StartReplay("0\n9,0,0,480,640\n7,1\n1,50\n9,0,26,240,294\n1,1000\n"));
@@ -178,7 +179,7 @@ TEST(ReplaySessionTest, ABoardChangeInMidTextStopsAtTheLimitAtOnce)
 
 TEST(ReplaySessionTest, ARecordedBoardOfAnotherSizeClassIsReadAgainWithItsBorder)
 {
-    SimSession session({0, 26, 240, 294});
+    SimSession session(test_support::kSmallPortraitBoard);
     // Written with border 0; the 480 x 640 board has a border band, so the place lands shifted.
     ASSERT_TRUE(session.StartReplay("0\n9,0,0,480,640\n7,1\n3,10,10,0\n1,5\n"));
     const int border = GameWorld::Current()->Layout().Border();
@@ -190,7 +191,7 @@ TEST(ReplaySessionTest, ARecordedBoardOfAnotherSizeClassIsReadAgainWithItsBorder
 
 TEST(ReplaySessionTest, CellsAtTheIntLimitsAreRefusedWithoutOverflow)
 {
-    SimSession session({0, 26, 240, 294});
+    SimSession session(test_support::kSmallPortraitBoard);
     // Place, tap, upgrade and sell at corners whose footprint would pass the int limits.
     ASSERT_TRUE(session.StartReplay("0\n7,1\n3,2147483647,2147483647,0\n3,2147483647,5,0\n3,5,2147483647,0\n"
                                     "6,2147483647,2147483647\n6,-2147483648,2147483647\n"
@@ -200,7 +201,7 @@ TEST(ReplaySessionTest, CellsAtTheIntLimitsAreRefusedWithoutOverflow)
 
 TEST(ReplaySessionTest, AnEmptyLogStartsNothing)
 {
-    SimSession session({0, 26, 240, 294});
+    SimSession session(test_support::kSmallPortraitBoard);
     EXPECT_FALSE(session.StartReplay(""));
     EXPECT_FALSE(session.StartReplay("1\n0\n2\n"));
     EXPECT_FALSE(session.StartTutorial("5\nhello\n"));

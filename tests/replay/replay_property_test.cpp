@@ -7,6 +7,7 @@
 #include "game/commands/command_list.h"
 #include "game/geometry/board_geometry.h"
 #include "game/world/game_world.h"
+#include "support/small_board.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ constexpr long long kDefaultGames = 200;
 #endif
 constexpr long long kDefaultTickCap = 4000;
 constexpr long long kTraceEvery = 25;
-constexpr PixelRect kBoard{0, 26, 240, 294};
+constexpr PixelRect kBoard = test_support::kSmallPortraitBoard;
 // Screens on which the recorded board is drawn turned, and drawn scaled.
 constexpr PixelRect kTurnedBoard{0, 0, 320, 240};
 constexpr PixelRect kLargerBoard{0, 0, 480, 640};

@@ -21,6 +21,7 @@
 #include "support/screen_layout.h"
 #include "support/screenshot.h"
 #include "support/shipped_content.h"
+#include "support/small_board.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,7 @@ protected:
     // A world as a game leaves it, in the mode given.
     static GameWorld& MakeWorld(int mode)
     {
-        constexpr PixelRect kBoard{0, 26, 240, 294};
-        GameWorld& world = ResetSimulation({kBoard, {}, SkinMetrics{}, 1});
+        GameWorld& world = ResetSimulation({test_support::kSmallPortraitBoard, {}, SkinMetrics{}, 1});
         world.SetGameMode(mode);
         return world;
     }

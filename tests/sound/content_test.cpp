@@ -34,8 +34,6 @@ protected:
     std::shared_ptr<PullAudioSink> m_sink;
 };
 
-}  // namespace
-
 TEST_F(GameSoundsTest, EveryEffectIsAShortAudibleEightBitSample)
 {
     for (std::size_t i = 0; i < Sounds::kEffectCount; ++i) {
@@ -99,3 +97,5 @@ TEST_F(GameSoundsTest, EachModuleSoundsThroughTheMixerAndLoops)
         EXPECT_GE(SoundSystem::CurrentMixer()->ModuleLoops(0), 1);
     }
 }
+
+} // namespace

@@ -38,8 +38,6 @@ protected:
     Mixer m_mixer{2, 8};
 };
 
-}  // namespace
-
 TEST(MixerOpen, RefusesFormatsItCannotMix)
 {
     Mixer mixer(2, 8);
@@ -251,3 +249,5 @@ TEST_F(ResourceFolderTest, SdlOutputPlaysAndStopsWithoutDeadlock)
     SoundSystem::Shutdown();
     EXPECT_GT(played, 0);
 }
+
+} // namespace

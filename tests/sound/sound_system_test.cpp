@@ -28,8 +28,6 @@ protected:
     MusicModule m_tune;
 };
 
-}  // namespace
-
 TEST_F(SoundSystemTest, OpensTheDeviceAtTheKitFormat)
 {
     EXPECT_TRUE(m_sink->IsOpen());
@@ -222,3 +220,5 @@ TEST(SoundSystemAbsent, DeviceThatWillNotOpenLeavesNoEngine)
     for (const AbsentCall& c : AbsentCalls()) EXPECT_EQ(c.call(sample, music), c.expected) << c.name;
     SoundSystem::SetOutputFactory({});
 }
+
+} // namespace
