@@ -99,9 +99,10 @@ GameWorld::GameWorld(int width, int height, SpriteHandle cursorSprite)
       m_towers(width, height),
       m_creatures(*this, width, height),
       m_layout(width, height, 1, GameGeometry().sizeClass),
-      m_activeWaves(&m_waveLists.mode0),
       m_cursor(std::move(cursorSprite), width, height)
 {
+    // Set here, not in the list: the wave lists are constructed after the pointer.
+    m_activeWaves = &m_waveLists.mode0;
     if (m_ownScene) m_ownScene->MakeCurrent();
 }
 
