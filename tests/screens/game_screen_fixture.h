@@ -28,9 +28,8 @@
 
 namespace game_screen_test {
 
-
-constexpr int kScreenWidth = 240;
-constexpr int kScreenHeight = 320;
+using plexa_test::kScreenHeight;
+using plexa_test::kScreenWidth;
 constexpr PixelRect kBoard = test_support::kSmallPortraitBoard;
 constexpr int kCell = 10;
 constexpr plexa::rect kRowBar{60, 0, 240, 26};
