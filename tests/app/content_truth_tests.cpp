@@ -16,6 +16,7 @@
 #include "game/world/simulation_reset.h"
 #include "graphics/xml_text.h"
 #include "screens/game/game_flow.h"
+#include "support/help_documents.h"
 #include "support/shipped_content.h"
 #include "support/small_board.h"
 #include "support/temp_folder.h"
@@ -244,9 +245,9 @@ struct Where {
 Where Text(int id) { return {id, -1, -1}; }
 Where Topic(int topic) { return {0, topic, -1}; }
 Where Picture(int topic, int picture) { return {0, topic, picture}; }
-constexpr int kPlayTopic = 0;
-constexpr int kTowersTopic = 1;
-constexpr int kGamesTopic = 2;
+using test_support::kGamesTopic;
+using test_support::kPlayTopic;
+using test_support::kTowersTopic;
 
 // A passage the player reads: one hint text, or one paragraph or picture title of a help topic.
 struct Passage {
@@ -472,20 +473,6 @@ struct ShippedLanguageContent {
     }
 };
 
-std::map<int, std::string> ReadTexts(const std::string& file)
-{
-    TiXmlDocument document;
-    EXPECT_TRUE(ParseXmlText(document, test_support::TempFolder::ReadFile(kRuntime / file))) << file;
-    std::map<int, std::string> texts;
-    const TiXmlElement* root = document.RootElement();
-    const TiXmlElement* strings = root ? root->FirstChildElement("Strings") : nullptr;
-    for (const TiXmlElement* s = strings ? strings->FirstChildElement() : nullptr; s; s = s->NextSiblingElement()) {
-        int id = 0;
-        if (s->QueryIntAttribute("id", &id) == TIXML_SUCCESS) texts[id] = s->GetText() ? s->GetText() : "";
-    }
-    return texts;
-}
-
 // The text ids of the tutorial's hints, as the game reads the script.
 std::vector<int> TutorialHintTexts()
 {
@@ -500,7 +487,8 @@ std::vector<int> TutorialHintTexts()
 
 ShippedLanguageContent ReadLanguage(const test_support::ShippedLanguage& language)
 {
-    ShippedLanguageContent content{language.code, ReadTexts(language.file), {}};
+    const std::string languageFile = test_support::TempFolder::ReadFile(kRuntime / language.file);
+    ShippedLanguageContent content{language.code, test_support::ReadLanguageTexts(languageFile), {}};
     std::vector<int> hints = TutorialHintTexts();
     for (int page = kFirstHintPage; page <= kLastHintPage; page += kHintPageStep) {
         hints.push_back(page);
@@ -510,22 +498,10 @@ ShippedLanguageContent ReadLanguage(const test_support::ShippedLanguage& languag
 
     for (int topic = 0; topic < help_topic_item::kTopicCount; ++topic) {
         const std::string file = content.texts[help_topic_item::kFirstTopicTextId + topic];
-        TiXmlDocument document;
-        EXPECT_TRUE(ParseXmlText(document, test_support::TempFolder::ReadFile(kRuntime / file))) << file;
-        const TiXmlElement* root = document.RootElement();
-        int picture = -1;
-        bool afterPicture = false;
-        for (const TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
-            const std::string tag = e->Value();
-            if (tag == "img") {
-                ++picture;
-                afterPicture = true;
-                content.passages.push_back({e->Attribute("alt") ? e->Attribute("alt") : "", Picture(topic, picture), "img"});
-            } else if (tag == "p") {
-                content.passages.push_back({e->GetText() ? e->GetText() : "",
-                                            afterPicture ? Picture(topic, picture) : Topic(topic), file});
-                afterPicture = false;
-            }
+        for (const test_support::HelpPassage& h :
+             test_support::ReadHelpPassages(test_support::TempFolder::ReadFile(kRuntime / file))) {
+            const Where where = h.picture >= 0 ? Picture(topic, h.picture) : Topic(topic);
+            content.passages.push_back({h.text, where, h.title ? "img" : file});
         }
     }
     // A no-break space keeps a formula on one line; the claims read it as any space.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -27,10 +28,12 @@ protected:
     {
         TempFolder::WriteFile(m_folder.Root() / name, text);
     }
-    Outcome Run(const std::string& args) const
+    // The program's run with the arguments; `prefix` goes before the program (variables, another copy).
+    Outcome Run(const std::string& args, const std::string& program = KORVANE_SIM_PATH,
+                const std::string& prefix = "") const
     {
         const std::string err = PathOf("stderr.txt");
-        const std::string command = std::string(KORVANE_SIM_PATH) + " " + args + " 2>" + err;
+        const std::string command = prefix + program + " " + args + " 2>" + err;
         Outcome o;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return o;
@@ -122,6 +125,77 @@ TEST_F(SimCliTest, SnapshotsDrawTheBoardWithoutChangingTheGame)
     EXPECT_NE(late.err.find("late.png"), std::string::npos) << late.err;
     EXPECT_FALSE(std::filesystem::exists(PathOf("late.png")));
     EXPECT_EQ(Run("--snapshot 5 " + PathOf("g.txt")).status, 2);
+}
+
+struct RefusalCase {
+    std::string args;
+    std::string message; // a piece of the one line on the error output
+};
+
+TEST_F(SimCliTest, NumbersOutsideTheirOptionsRangeAreRefused)
+{
+    ASSERT_EQ(Run("--play 3 --mode 0 --max-ticks 50 --record " + PathOf("g.txt")).status, 0);
+    const std::string game = " " + PathOf("g.txt");
+    // Numbers of 20 digits or more wrapped around to small ones that looked usable.
+    const RefusalCase cases[] = {
+        {"--play 1 --mode 18446744073709551618", "--mode must be 0, 1, 2 or 3, not '18446744073709551618'"},
+        {"--play 1 --mode -18446744073709551614", "--mode must be 0, 1, 2 or 3"},
+        {"--play 1 --mode 4", "--mode must be 0, 1, 2 or 3, not '4'"},
+        {"--play 18446744073709551617", "--play needs a seed from -2147483648 to 2147483647"},
+        {"--play 2147483648", "--play needs a seed from -2147483648 to 2147483647, not '2147483648'"},
+        {"--play -2147483649", "--play needs a seed from"},
+        {"--max-ticks 18446744073709551716" + game, "--max-ticks needs a number of frames from 0 to"},
+        {"--max-ticks -1" + game, "--max-ticks needs a number of frames from 0 to"},
+        {"--trace 18446744073709551617" + game, "--trace needs a number of ticks from 1 to"},
+        {"--trace 99999999999999999999999999" + game, "--trace needs a number of ticks from 1 to"},
+        {"--snapshot 18446744073709551617:" + PathOf("s.png") + game, "--snapshot needs T:FILE"},
+        {"--board 0,26,240,18446744073709551910" + game, "--board needs a usable rectangle"},
+        {"--board 0,26,240,4294967590" + game, "--board needs a usable rectangle"},
+    };
+    for (const RefusalCase& c : cases) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, 2) << c.args;
+        EXPECT_TRUE(o.out.empty()) << c.args;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << c.args << ": " << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << c.args << ": " << o.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(PathOf("s.png")));
+}
+
+TEST_F(SimCliTest, HelpPrintsTheUsageAndSucceeds)
+{
+    const Outcome o = Run("--help");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("usage: korvane-sim", 0), 0u) << o.out;
+    EXPECT_EQ(o.out.find('\n'), o.out.size() - 1) << o.out;
+    EXPECT_TRUE(o.err.empty()) << o.err;
+}
+
+TEST_F(SimCliTest, SnapshotsLeaveThePlayersSettingsFolderAlone)
+{
+    namespace fs = std::filesystem;
+    // The program as a player's build has it: resources and the player's own settings beside it.
+    const fs::path bin = m_folder.Root() / "bin";
+    fs::create_directories(bin / "settings");
+    fs::copy(fs::path(KORVANE_SIM_PATH).parent_path() / "resources", bin / "resources", fs::copy_options::recursive);
+    std::error_code linked;
+    fs::create_hard_link(KORVANE_SIM_PATH, bin / "korvane-sim", linked);
+    if (linked) fs::copy_file(KORVANE_SIM_PATH, bin / "korvane-sim");
+    const std::string playersCache = "the game's own explosion pictures";
+    TempFolder::WriteFile(bin / "settings" / "explosion_effect.bmp", playersCache);
+    const fs::path temporary = m_folder.Root() / "tmp";
+    fs::create_directories(temporary);
+
+    const Outcome o = Run("--play 5 --mode 3 --max-ticks 300 --snapshot 200:" + PathOf("a.png"),
+                          (bin / "korvane-sim").string(), "TMPDIR=" + temporary.string() + " ");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(fs::exists(PathOf("a.png")));
+    std::vector<std::string> settings;
+    for (const auto& entry : fs::directory_iterator(bin / "settings")) settings.push_back(entry.path().filename());
+    EXPECT_EQ(settings, std::vector<std::string>{"explosion_effect.bmp"});
+    EXPECT_TRUE(TempFolder::ReadFile(bin / "settings" / "explosion_effect.bmp") == playersCache)
+        << "the player's own cache was replaced";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the program's own folder is removed at its end";
 }
 
 } // namespace

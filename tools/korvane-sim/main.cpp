@@ -4,13 +4,16 @@
 #include "sim_bench.h"
 #include "sim_session.h"
 
+#include "base/files.h"
 #include "game/commands/command_text.h"
 #include "game/drawing/board_snapshot.h"
 #include "game/geometry/board_geometry.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +28,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvane-sim [--tutorial] [options] FILE | korvane-sim --play SEED [--mode M] [--record FILE] "
-    "[options] | korvane-sim --bench; options: --board x0,y0,x1,y1 --trace N --rewrite FILE --max-ticks N "
-    "--snapshot T:FILE";
+    "[options] | korvane-sim --bench | korvane-sim --help; options: --board x0,y0,x1,y1 --trace N --rewrite FILE "
+    "--max-ticks N --snapshot T:FILE";
+
+// Far beyond any game, and still clear of overflow when ticks are added to it.
+constexpr long long kMostTicks = INT64_MAX / 4;
 
 struct Snapshot {
     long long tick = 0;
@@ -43,6 +49,7 @@ struct Options {
     long long trace = 0;
     std::string rewrite;
     bool bench = false;
+    bool help = false;
     long long maxTicks = 2000000;
     std::vector<Snapshot> snapshots;
 };
@@ -53,22 +60,25 @@ int Fail(const std::string& problem)
     return 2;
 }
 
+// The number when the whole text is one (a leading '+' allowed) and lies in [low, high].
 std::optional<long long> ParseInteger(std::string_view text, long long low, long long high)
 {
-    if (text.empty()) return std::nullopt;
-    long long value = 0;
-    size_t i = 0;
-    const bool negative = text[0] == '-';
-    if (negative || text[0] == '+') ++i;
-    if (i >= text.size()) return std::nullopt;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > (1ll << 62)) return std::nullopt;
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-') return std::nullopt;
     }
-    if (negative) value = -value;
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
     if (value < low || value > high) return std::nullopt;
     return value;
+}
+
+// "from LOW to HIGH", for the refusals.
+std::string RangeText(long long low, long long high)
+{
+    return "from " + std::to_string(low) + " to " + std::to_string(high);
 }
 
 std::optional<PixelRect> ParseBoard(std::string_view text)
@@ -96,7 +106,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o)
             (void)name;
             return std::string_view(argv[++i]);
         };
-        if (arg == "--tutorial") {
+        if (arg == "--help") {
+            o.help = true;
+            return std::nullopt;
+        } else if (arg == "--tutorial") {
             o.tutorial = true;
         } else if (arg == "--bench") {
             o.bench = true;
@@ -106,7 +119,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o)
             if (!v) return std::string(arg) + " needs a value";
             if (arg == "--play") {
                 const auto seed = ParseInteger(*v, INT32_MIN, INT32_MAX);
-                if (!seed) return "--play needs a seed that fits an int, not '" + std::string(*v) + "'";
+                if (!seed)
+                    return "--play needs a seed " + RangeText(INT32_MIN, INT32_MAX) + ", not '" + std::string(*v) + "'";
                 o.playSeed = int(*seed);
             } else if (arg == "--mode") {
                 const auto mode = ParseInteger(*v, 0, 3);
@@ -124,17 +138,22 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o)
             } else if (arg == "--snapshot") {
                 const size_t colon = v->find(':');
                 const auto tick = colon == std::string_view::npos ? std::nullopt
-                                                                  : ParseInteger(v->substr(0, colon), 0, INT64_MAX / 4);
+                                                                  : ParseInteger(v->substr(0, colon), 0, kMostTicks);
                 if (!tick || colon + 1 >= v->size())
-                    return "--snapshot needs T:FILE, a tick and a file name, not '" + std::string(*v) + "'";
+                    return "--snapshot needs T:FILE, a tick " + RangeText(0, kMostTicks) + " and a file name, not '" +
+                           std::string(*v) + "'";
                 o.snapshots.push_back({*tick, std::string(v->substr(colon + 1))});
             } else if (arg == "--trace") {
-                const auto n = ParseInteger(*v, 1, INT64_MAX / 4);
-                if (!n) return "--trace needs a positive number, not '" + std::string(*v) + "'";
+                const auto n = ParseInteger(*v, 1, kMostTicks);
+                if (!n)
+                    return "--trace needs a number of ticks " + RangeText(1, kMostTicks) + ", not '" + std::string(*v) +
+                           "'";
                 o.trace = *n;
             } else {
-                const auto n = ParseInteger(*v, 0, INT64_MAX / 4);
-                if (!n) return "--max-ticks needs a number of frames, not '" + std::string(*v) + "'";
+                const auto n = ParseInteger(*v, 0, kMostTicks);
+                if (!n)
+                    return "--max-ticks needs a number of frames " + RangeText(0, kMostTicks) + ", not '" +
+                           std::string(*v) + "'";
                 o.maxTicks = *n;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -258,12 +277,61 @@ private:
     bool m_failed = false;
 };
 
+// Snapshots load the board pictures through the drawing code's caches in "settings", which beside the
+// executable is the player's own folder. The tool runs in a folder of its own instead: "resources"
+// leads to the real ones, and a plain file stands where "settings" would be, so that no cache is
+// read or written at all (the pictures stay in memory for the run, however large the board).
+// Removed at the end.
+class PrivateApplicationFolder {
+public:
+    PrivateApplicationFolder() = default;
+    PrivateApplicationFolder(const PrivateApplicationFolder&) = delete;
+    PrivateApplicationFolder& operator=(const PrivateApplicationFolder&) = delete;
+
+    ~PrivateApplicationFolder()
+    {
+        if (m_root.empty()) return;
+        SetApplicationFolder({});
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+    // False with the reason in `problem` when the folder could not be made.
+    bool Make(std::string& problem)
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path resources = ResourcePath(u"");
+        std::string pattern = (fs::temp_directory_path(ec) / "korvane-sim-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) {
+            problem = "cannot make a folder of its own for the snapshots: " + std::string(std::strerror(errno));
+            return false;
+        }
+        m_root = pattern;
+        fs::create_directory_symlink(resources, m_root / "resources", ec);
+        if (!ec) std::ofstream(m_root / "settings") << "";
+        if (ec || !fs::is_regular_file(m_root / "settings", ec)) {
+            problem = "cannot make a folder of its own for the snapshots in " + m_root.string();
+            return false;
+        }
+        SetApplicationFolder(m_root);
+        return true;
+    }
+
+private:
+    std::filesystem::path m_root;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options o;
     if (const auto problem = ParseOptions(argc, argv, o)) return Fail(*problem);
+    if (o.help) {
+        std::printf("%s\n", kUsage);
+        return 0;
+    }
     if (o.bench) return RunBench(o.board);
 
     std::string text;
@@ -276,6 +344,11 @@ int main(int argc, char** argv)
     PixelRect display = o.board;
     if (!o.snapshots.empty() && !o.playSeed) {
         if (const auto recorded = RecordedBoard(text)) display = *recorded;
+    }
+    PrivateApplicationFolder folder;
+    if (!o.snapshots.empty()) {
+        std::string problem;
+        if (!folder.Make(problem)) return Fail(problem);
     }
     SimSession session(display);
     if (o.trace > 0)
