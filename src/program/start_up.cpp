@@ -199,7 +199,7 @@ int StartAndRunProgram(const IntroSteps& intro)
     const bool firstStart = IsFirstStart();
     FirstStartRollback rollback(firstStart);
     // What the player is told once the first screen is up.
-    std::vector<int> notices;
+    std::vector<NoticeText> notices;
     UserList users;
     users.Load();
     bool playerOneCreated = false;
@@ -295,7 +295,7 @@ int StartAndRunProgram(const IntroSteps& intro)
         state.profileIsLive = true;
         ShowMainMenuScreen();
     }
-    for (int textId : notices) ShowTextNotice(textId);
+    for (NoticeText text : notices) ShowTextNotice(text);
 
     plexa::run();
     return 0;

@@ -20,6 +20,7 @@
 #include "graphics/xml_text.h"
 #include "gui/lists/combo_box.h"
 #include "gui/lists/list_box.h"
+#include "gui/display/caption_label.h"
 #include "gui/look/button_painter.h"
 #include "gui/text/rich_text_document.h"
 #include "gui/text/text_box.h"
@@ -393,12 +394,11 @@ TEST_F(ShippedContent, TheGameScreensNamesFitTheirPlaces)
 }
 
 // The dialogs' and the loading screen's words fit where they are drawn, in every language: titles in the
-// small font 2 pixels in from either side, buttons in the UI font, one-line captions in the system font 3
-// pixels in.
+// small font 2 pixels in from either side, buttons in the UI font, captions in the system font 3 pixels
+// in: one line each, but every text a notice shows wraps into the lines the notice holds.
 TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
 {
     constexpr int kTitleInset = 2;
-    constexpr int kCaptionInset = 3;
     host::SystemFont system;
     ASSERT_TRUE(system.Loaded());
     for (const Language& language : m_languages) {
@@ -425,7 +425,21 @@ TEST_F(ShippedContent, TheDialogsWordsFitTheirPlaces)
                 EXPECT_LE(system.Measure(text).cx + 2 * kCaptionInset, width(id)) << wide_to_utf8(text);
             };
             for (LayoutItemId id : {kMessageBoxTextItem, kWaitTextItem, kNoticeTextItem}) line(id, caption(id));
-            line(kNoticeTextItem, m_resources.GetText(kLanguageNotLoadedText));
+            // Every notice, under either title it is shown with, wrapped into the lines its caption holds.
+            for (LayoutItemId id : {kNoticeTitleItem, kWaitTitleItem}) title(kNoticeTitleItem, caption(id));
+            const ItemConfig& notice = m_resources.GetItemConfig(kNoticeTextItem.group, kNoticeTextItem.index);
+            auto measure = [&system](const std::u16string& piece) {
+                const host::TextExtent extent = system.Measure(piece);
+                return plexa::size{extent.cx, extent.cy};
+            };
+            for (int id : kNoticeTextIds) {
+                const std::u16string text = m_resources.GetText(id);
+                const std::vector<std::u16string> lines = CaptionLines(text, notice.x1 - notice.x0, measure);
+                for (const std::u16string& wrapped : lines) line(kNoticeTextItem, wrapped);
+                EXPECT_LE(static_cast<int>(lines.size()) * system.PixelHeight() + 2 * kCaptionInset,
+                          notice.y1 - notice.y0)
+                    << wide_to_utf8(text) << ": " << lines.size() << " lines";
+            }
         }
     }
 }
@@ -474,8 +488,6 @@ TEST_F(ShippedContent, TheResultsTextsFitTheirPlaces)
                                kValueInset);
             for (int index : {results::kWavesValue, results::kPointsValue, results::kBonusValue, results::kLivesValue})
                 fitsSystemFont({results::kGroup, index}, kLargestNumber, kValueInset);
-            for (int id : {results::kUploadFailedTextId, results::kNoActivePlayerTextId})
-                fitsSystemFont(kNoticeTextItem, m_resources.GetText(id), kValueInset);
         }
     }
 }
@@ -536,7 +548,6 @@ TEST_F(ShippedContent, EveryCaptionFitsTheBodyItIsDrawnIn)
 {
     constexpr int kTitleInset = 2;
     constexpr int kSliderCaptionInset = 3;
-    constexpr int kCaptionInset = 3;
     // A combo box's or list's row: 1 pixel in, 3 at the right, then the text inset.
     constexpr int kRowFrame = 4;
     namespace scores = high_score_list_item;

@@ -273,7 +273,8 @@ struct Refuted {
 struct LanguageClaims {
     std::vector<Claim> claims;
     std::vector<Refuted> refuted;
-    // Names the interface does not use for a game kind or tower, which earlier content did.
+    // Names the interface does not use for a thing it names (a game kind, a tower, the tower bar, the
+    // score lists, a replay, the flying creatures), which earlier content did.
     std::vector<std::string> retiredNames;
 };
 
@@ -352,7 +353,7 @@ LanguageClaims EnglishClaims(const Facts& f)
             {"for free", currentLevelOnly},
             {"at no cost", currentLevelOnly},
         },
-        {"radar tower"},
+        {"radar tower", "toolbar"},
     };
 }
 
@@ -411,7 +412,7 @@ LanguageClaims GermanClaims(const Facts& f)
             {Topic(kGamesTopic), "Das Tutorial spielt dir ein Spiel von (\\d+) Wellen", {int(f.waves.tutorial.size())}},
             {Topic(kGamesTopic), "jedes verbliebene Leben (\\d+) Punkte mehr wert", {kPointsPerLife}},
             {Topic(kGamesTopic), "Punktzahl = Punkte \\+ Bonus \\+ (\\d+) x übrige Leben", {kPointsPerLife}},
-            {Topic(kGamesTopic), "Tabelle der (\\d+) besten Ergebnisse", {kHighScorePlaces}},
+            {Topic(kGamesTopic), "Bestenliste mit den (\\d+) besten Ergebnissen", {kHighScorePlaces}},
             {Text(1107), "bis zu fünf Stufen", {}, f.FiveLevelsEach()},
             {Text(1107), harder, {}, f.HarderExceptTheRadar()},
             {Text(1109), "Ein einmal ausgebauter Schütze bringt (\\d+), nicht (\\d+)", hintRefundNumbers, currentLevelOnly},
@@ -431,7 +432,8 @@ LanguageClaims GermanClaims(const Facts& f)
             {"alles zurück", currentLevelOnly},
             {"kostenlos", currentLevelOnly},
         },
-        {"Kurzes Spiel", "Langes Spiel", "Schweres Spiel", "Reicher Start", "Scharfschütze", "Radarturm"},
+        {"Kurzes Spiel", "Langes Spiel", "Schweres Spiel", "Reicher Start", "Scharfschütze", "Radarturm",
+         "Werkzeugleiste", "Wiederholung", "Tabelle", "Online-Tabelle", "Flieger"},
     };
 }
 
@@ -570,9 +572,9 @@ TEST_F(ContentTruth, HelpPicturesAreTitledWithTheInterfacesNames)
     }
 }
 
-// No help page or hint calls a game kind or tower by another language's name or by a name the
-// interface has never used.
-TEST_F(ContentTruth, NoHelpOrHintUsesAnotherNameForAGameKindOrTower)
+// No help page or hint calls a game kind or tower by another language's name, or anything the
+// interface names by a name the interface does not use.
+TEST_F(ContentTruth, NoHelpOrHintUsesAnotherNameForWhatTheInterfaceNames)
 {
     for (const ShippedLanguageContent& l : m_languages) {
         SCOPED_TRACE(l.code);

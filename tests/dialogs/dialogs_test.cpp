@@ -9,6 +9,8 @@
 #include "app/dialogs/wait_overlay.h"
 #include "app/resources/required_content.h"
 
+#include <algorithm>
+
 namespace dialog_test {
 namespace {
 
@@ -245,9 +247,13 @@ void ShootEveryDialog(const std::string& language)
         shot("language-open");
     }
     {
+        // The widest of the notices' texts.
+        auto width = [](int id) { return plexa::measure_text({}, ResourceManager::Instance().GetText(id)).width; };
+        const int widest = *std::max_element(kNoticeTextIds.begin(), kNoticeTextIds.end(),
+                                             [&](int a, int b) { return width(a) < width(b); });
         NoticeBoxLauncher notice;
         notice.title = ResourceManager::Instance().GetItemText(kNoticeTitleItem.group, kNoticeTitleItem.index);
-        notice.text = ResourceManager::Instance().GetText(kLanguageNotLoadedText);
+        notice.text = ResourceManager::Instance().GetText(widest);
         notice.Show();
         plexa::window::update(notice.Form()->root.Handle());
         shot("notice");

@@ -2,6 +2,7 @@
 // the click area and the text field handle.
 #include "paint_fixture.h"
 
+#include "base/utf.h"
 #include "graphics/surface.h"
 #include "gui/core/key_codes.h"
 #include "gui/core/main_window_view.h"
@@ -16,6 +17,7 @@
 #include "gui/look/palette.h"
 #include "host/window_messages.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace gui_test {
@@ -145,6 +147,38 @@ TEST_F(DisplayWidgetTest, CaptionLabelDrawsInsideItsThreePixelInset)
     EXPECT_TRUE(HasInk({r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3}));
     EXPECT_FALSE(HasInk({r.x1 - 3, r.y0, r.x1 + 10, r.y1}));
     EXPECT_FALSE(HasInk({r.x0, r.y0, r.x0 + 3, r.y1}));
+}
+
+// A caption too wide for one line wraps at its spaces into the lines the label holds, centred as a
+// block; one that fits keeps one line. Told by the height its ink spans against the font's line.
+TEST_F(DisplayWidgetTest, CaptionLabelWrapsAtSpacesIntoCentredLines)
+{
+    struct Case {
+        std::u16string text;
+        int lines;
+    };
+    const plexa::rect r{20, 20, 220, 80};
+    const int lineHeight = plexa::measure_text({}, u"height").height;
+    for (const Case& c : {Case{u"Caption", 1}, Case{u"Caption text that runs on past the label's end", 2}}) {
+        SCOPED_TRACE(wide_to_utf8(c.text));
+        ClearScreen();
+        CaptionLabel caption;
+        caption.ModelAs<LabelModel>().SetText(c.text);
+        Place(caption, r);
+        Paint(caption);
+        int first = r.y1, last = r.y0 - 1;
+        for (int y = r.y0; y < r.y1; ++y) {
+            if (!HasInk({r.x0, y, r.x1, y + 1})) continue;
+            first = std::min(first, y);
+            last = std::max(last, y);
+        }
+        ASSERT_LE(first, last);
+        EXPECT_GT(last - first + 1, (c.lines - 1) * lineHeight);
+        EXPECT_LE(last - first + 1, c.lines * lineHeight);
+        // Centred: as much room above the block as below it, give or take the descenders.
+        EXPECT_NEAR(first - r.y0, r.y1 - 1 - last, lineHeight / 2);
+        EXPECT_FALSE(HasInk({r.x1 - 3, r.y0, r.x1 + 10, r.y1}));
+    }
 }
 
 TEST_F(DisplayWidgetTest, OverlayDimsEverythingAndGrowsBackOnStateZero)

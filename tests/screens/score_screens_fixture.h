@@ -13,6 +13,7 @@
 #include "game/world/headless_services.h"
 #include "game/world/simulation_reset.h"
 #include "graphics/render_cache.h"
+#include "gui/display/caption_label.h"
 #include "gui/layout/item_config.h"
 #include "gui/scene/scene_commands.h"
 #include "random_player.h"
@@ -187,9 +188,6 @@ protected:
     TickCounter m_ticks;
     RecordingGameOver m_gameOver{m_ticks};
 };
-
-// The caption label's text keeps this far inside its window on every side.
-inline constexpr int kCaptionInset = 3;
 
 inline bool Inside(const plexa::rect& inner, const plexa::rect& outer)
 {

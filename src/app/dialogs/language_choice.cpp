@@ -74,8 +74,7 @@ bool LanguageChoiceTask::Run()
     if (m_changed) {
         options.SetLanguage(code);
     } else {
-        ShowNotice(ResourceManager::Instance().GetItemText(kNoticeTitleItem.group, kNoticeTitleItem.index),
-                   ResourceManager::Instance().GetText(kLanguageNotLoadedText));
+        ShowTextNotice(kLanguageNotLoadedText);
     }
     return true;
 }

@@ -2,7 +2,6 @@
 #include "app/dialogs/notice_box.h"
 
 #include "app/dialogs/dialog_form.h"
-#include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
 #include "gui/layout/item_layout.h"
 #include "plexa/runtime.h"
@@ -31,24 +30,14 @@ void NoticeBoxLauncher::Show()
     m_form->Text().ModelAs<LabelModel>().SetText(text);
 }
 
-void ShowNotice(const std::u16string& title, const std::u16string& text)
+void ShowTextNotice(NoticeText text, LayoutItemId titleItem)
 {
+    ResourceManager& resources = ResourceManager::Instance();
     NoticeBoxLauncher launcher;
-    launcher.title = title;
-    launcher.text = text;
+    launcher.title = resources.GetItemText(titleItem.group, titleItem.index);
+    launcher.text = resources.GetText(text.Id());
     static_cast<ModalScope&>(launcher).Show();
     plexa::run();
 }
 
-void ShowTextNotice(int textId)
-{
-    ResourceManager& resources = ResourceManager::Instance();
-    ShowNotice(resources.GetItemText(kNoticeTitleItem.group, kNoticeTitleItem.index), resources.GetText(textId));
-}
-
-void ShowNotLoadedNotice()
-{
-    ResourceManager& resources = ResourceManager::Instance();
-    ShowNotice(resources.GetItemText(kWaitTitleItem.group, kWaitTitleItem.index),
-               resources.GetText(kNotLoadedTextId));
-}
+void ShowNotLoadedNotice() { ShowTextNotice(kNotLoadedTextId, kWaitTitleItem); }

@@ -1,6 +1,7 @@
 // The notice with one button, and its launcher.
 #pragma once
 
+#include "app/resources/required_content.h"
 #include "gui/buttons/menu_button.h"
 #include "gui/core/views.h"
 #include "gui/display/caption_label.h"
@@ -38,10 +39,9 @@ private:
     std::shared_ptr<NoticeBoxForm> m_form;
 };
 
-// Shows the notice and runs its loop until its button is clicked.
-void ShowNotice(const std::u16string& title, const std::u16string& text);
-// The notice with UI text textId, titled as the notice form.
-void ShowTextNotice(int textId);
+// Shows the notice with the UI text under the caption of titleItem and runs its loop until its button
+// is clicked.
+void ShowTextNotice(NoticeText text, LayoutItemId titleItem = kNoticeTitleItem);
 // The notice that a high-score table or a replay could not be had (the score server failed or sent
 // nothing usable, or a replay cannot be played): text 252 under the wait overlay's title, over
 // whatever level is on top.

@@ -5,6 +5,7 @@
 
 #include "gui/display/hint_balloon.h"
 
+#include <algorithm>
 #include <array>
 
 struct LayoutItemId {
@@ -175,6 +176,9 @@ inline constexpr int kPlayersNotSaved = 2502;
 inline constexpr int kPlayerListKept = 2503;
 inline constexpr int kSettingsKept = 2504;
 inline constexpr int kHighScoresKept = 2505;
+// Each of them, as the notices show them.
+inline constexpr std::array kNotices = {kScoreNotSaved, kSettingsNotSaved, kPlayersNotSaved,
+                                        kPlayerListKept, kSettingsKept,      kHighScoresKept};
 } // namespace storage_text
 
 // The loading screen: the hint form's title and hint box; the plain form uses the wait overlay's
@@ -382,6 +386,34 @@ inline constexpr int kAbandonGameTitleId = 407;
 // The game kinds' names, first + mode 0..3; the hidden creature's name follows the eight creature kinds'.
 inline constexpr int kGameKindFirstText = 204;
 inline constexpr int kHiddenCreatureText = game_screen_item::kFirstCreatureTextId + 8;
+
+// Every text a notice can show. A notice is shown by a NoticeText, which is made from one of these ids
+// only (checked as the program compiles), and the content lint measures each in the notice.
+inline constexpr std::array kNoticeTextIds = [] {
+    constexpr std::array kOthers = {kLanguageNotLoadedText,           players_item::kNameInUseTextId,
+                                    kNotLoadedTextId,                 results_item::kUploadFailedTextId,
+                                    results_item::kNoActivePlayerTextId, help_topic_item::kNotShownTextId};
+    std::array<int, kOthers.size() + storage_text::kNotices.size()> ids{};
+    std::copy(kOthers.begin(), kOthers.end(), ids.begin());
+    std::copy(storage_text::kNotices.begin(), storage_text::kNotices.end(), ids.begin() + kOthers.size());
+    return ids;
+}();
+
+// A text a notice shows: made only from an id of kNoticeTextIds, so a notice with any other text does
+// not compile.
+class NoticeText {
+public:
+    // Implicit, so that callers pass the id's constant as it is.
+    consteval NoticeText(int id) : m_id(id)
+    {
+        if (std::find(kNoticeTextIds.begin(), kNoticeTextIds.end(), id) == kNoticeTextIds.end())
+            throw "a notice shows only a text of kNoticeTextIds";
+    }
+    int Id() const { return m_id; }
+
+private:
+    int m_id;
+};
 
 inline constexpr std::array kRequiredTextIds = {
     kContinueGameTextId, kQuickGameTextId,

@@ -59,9 +59,7 @@ int ShowHelpTopicScreen(int textId)
     try {
         ShowScreen<HelpTopicScreen>(textId);
     } catch (const HelpDocumentError&) {
-        ResourceManager& resources = ResourceManager::Instance();
-        ShowNotice(resources.GetItemText(kNoticeTitleItem.group, kNoticeTitleItem.index),
-                   resources.GetText(help_topic_item::kNotShownTextId));
+        ShowTextNotice(help_topic_item::kNotShownTextId);
     }
     return 1;
 }

@@ -178,9 +178,7 @@ void PlayersScreen::TellWhenNameIsInUse(const std::u16string& name) const
 {
     const std::vector<std::u16string> names = Names();
     if (std::find(names.begin(), names.end(), name) == names.end()) return;
-    ResourceManager& resources = ResourceManager::Instance();
-    ShowNotice(resources.GetItemText(kNoticeTitleItem.group, kNoticeTitleItem.index),
-               resources.GetText(players_item::kNameInUseTextId));
+    ShowTextNotice(players_item::kNameInUseTextId);
 }
 
 void ShowPlayersScreen() { ShowScreen<PlayersScreen>(); }

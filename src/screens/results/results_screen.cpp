@@ -26,11 +26,7 @@ int EndedGameKind(const GameResult& result)
 }
 
 // Titled as the wait overlay that went before it.
-void ShowUploadNotice(int textId)
-{
-    ResourceManager& resources = ResourceManager::Instance();
-    ShowNotice(resources.GetItemText(kWaitTitleItem.group, kWaitTitleItem.index), resources.GetText(textId));
-}
+void ShowUploadNotice(NoticeText text) { ShowTextNotice(text, kWaitTitleItem); }
 
 } // namespace
 
