@@ -4,10 +4,12 @@
 #include "base/utf.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <ios>
 #include <mutex>
@@ -198,6 +200,37 @@ StreamHandle OpenSettingsFileReadOnly(std::u16string_view name)
     std::string bytes;
     ReadWholeFile(SettingsPath(name), bytes);
     return StreamHandle(MemoryStream(std::move(bytes)));
+}
+
+std::optional<std::string> ReadSettingsFileUpTo(std::u16string_view name, std::size_t maxBytes)
+{
+    const int fd = ::open(SettingsPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uintmax_t>(status.st_size) <= maxBytes) {
+        // One byte more than its size shows a file that grew meanwhile.
+        std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        std::size_t size = 0;
+        bool failed = false;
+        while (size < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                failed = true;
+                break;
+            }
+            size += static_cast<std::size_t>(n);
+        }
+        if (!failed && size < bytes.size()) {
+            bytes.resize(size);
+            text = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 void DeleteSettingsFile(std::u16string_view name)

@@ -35,6 +35,10 @@ StreamHandle OpenResource(std::u16string_view name);
 StreamHandle OpenSettingsFile(std::u16string_view name);
 // Never written back, whatever is written into the stream.
 StreamHandle OpenSettingsFileReadOnly(std::u16string_view name);
+// The bytes of a settings file of at most maxBytes, its size checked before a byte is read; none when it
+// is missing, larger, or not a regular file (a pipe is never opened to wait for a writer), or grows while
+// it is read.
+std::optional<std::string> ReadSettingsFileUpTo(std::u16string_view name, std::size_t maxBytes);
 void DeleteSettingsFile(std::u16string_view name);
 
 // Replaces a settings file atomically (temporary file, then rename). False when it failed;

@@ -40,6 +40,7 @@
 #include "sound/sound_system.h"
 #include "sound/sounds.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -219,6 +220,10 @@ int StartAndRunProgram(const IntroSteps& intro)
         notices.push_back(storage_text::kSettingsKept);
 
     LoadUiTables(profile.options.GetLanguage(), w, h);
+    // The load writes the copy that marks a first start as made; without it every start is a first start
+    // again, and the player is told, as when the players cannot be saved.
+    if (IsFirstStart() && std::find(notices.begin(), notices.end(), storage_text::kPlayersNotSaved) == notices.end())
+        notices.push_back(storage_text::kPlayersNotSaved);
     ResourceManager& resources = ResourceManager::Instance();
 
     ProgramState& state = State();

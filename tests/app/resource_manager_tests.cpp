@@ -229,22 +229,27 @@ TEST_F(ResourceTablesTest, AMissingDescriptionThrowsTheMissingResourceText)
     }
 }
 
-TEST_F(ResourceTablesTest, TheLanguageListComesFromTheCopyOnce)
+// Read once: from the copy, or from "resources.dat" while there is none (a folder that takes no file
+// never gets one).
+TEST_F(ResourceTablesTest, TheLanguageListComesOnceFromTheCopyOrWithoutOneFromTheDescription)
 {
     StandardContent content;
     content.WriteTo(m_folder);
+    const std::vector<std::u16string> shipped{u"en", u"de"};
     CreateLanguageList();
     std::vector<std::u16string> languages{u"stale"};
     ResourceManager::ListLanguages(languages);
-    EXPECT_TRUE(languages.empty()); // no copy yet
+    EXPECT_EQ(languages, shipped) << "no copy yet";
+    FreeLanguageList();
+
+    CreateLanguageList();
+    m_folder.WriteSetting("cached_resources.dat", Description("", LanguageEntry("xx", "x.xml")));
+    ResourceManager::ListLanguages(languages);
+    EXPECT_EQ(languages, std::vector<std::u16string>{u"xx"}) << "the copy first";
 
     ASSERT_EQ(Load(u"de", 480, 640), LoadResult::Loaded);
     ResourceManager::ListLanguages(languages);
-    EXPECT_EQ(languages, (std::vector<std::u16string>{u"en", u"de"}));
-
-    m_folder.WriteSetting("cached_resources.dat", Description("", LanguageEntry("xx", "x.xml")));
-    ResourceManager::ListLanguages(languages);
-    EXPECT_EQ(languages, (std::vector<std::u16string>{u"en", u"de"}));
+    EXPECT_EQ(languages, std::vector<std::u16string>{u"xx"}) << "read once";
     FreeLanguageList();
 }
 
@@ -256,7 +261,7 @@ TEST_F(ResourceTablesTest, LanguagesAreNamedInTheirOwnWordsOrByTheirCode)
     content.english = LanguageFile(StringXml("2000", "English"), StringXml("7", "Start"));
     content.german = LanguageFile(StringXml("2000", "Deutsch"), StringXml("7", "Los"));
     content.WriteTo(m_folder);
-    EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"de") << "no copy yet";
+    EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"Deutsch") << "no copy yet";
     ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
     EXPECT_EQ(ResourceManager::LanguageName(u"en"), u"English");
     EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"Deutsch") << "the copy keeps the other entries' file names";

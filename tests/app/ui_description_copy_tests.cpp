@@ -26,6 +26,17 @@ protected:
 
     std::string Copy() const { return m_folder.ReadSetting(kCopy); }
 
+    // A copy made afresh from the sound content, then "resources.dat" replaced; the copy's bytes.
+    std::string CopyBeforeDamage(const std::string& damaged)
+    {
+        m_content.WriteTo(m_folder);
+        std::filesystem::remove(m_folder.Settings() / kCopy);
+        EXPECT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
+        const std::string copy = Copy();
+        m_folder.WriteResource("resources.dat", damaged);
+        return copy;
+    }
+
     // The copy's root attributes and the sets that still hold forms.
     struct CopyFacts {
         std::string version;
@@ -227,11 +238,7 @@ TEST_F(UiDescriptionCopy, ADamagedDescriptionIsServedByTheCopyOfTheSameSetAndVer
     };
     for (const Case& c : damaged) {
         SCOPED_TRACE(c.name);
-        m_content.WriteTo(m_folder);
-        std::filesystem::remove(m_folder.Settings() / kCopy);
-        ASSERT_EQ(Load(u"en", 480, 640), LoadResult::Loaded);
-        const std::string copy = Copy();
-        m_folder.WriteResource("resources.dat", c.description);
+        const std::string copy = CopyBeforeDamage(c.description);
 
         ResourceManager fresh;
         ASSERT_EQ(fresh.Load(u"de", 480, 640), LoadResult::Loaded);
@@ -242,6 +249,39 @@ TEST_F(UiDescriptionCopy, ADamagedDescriptionIsServedByTheCopyOfTheSameSetAndVer
         EXPECT_EQ(Load(u"en", 640, 480), LoadResult::Failed) << "the copy holds no other set";
         EXPECT_EQ(Load(u"en", 480, 640, u"17"), LoadResult::Failed) << "nor another version";
         EXPECT_EQ(Copy(), copy);
+    }
+}
+
+// A character reference that does not convert throws while the chosen entry is read: the copy serves as
+// for any other damage, and without one the load ends with that error.
+TEST_F(UiDescriptionCopy, ADescriptionWithATextThatDoesNotConvertIsServedByTheCopy)
+{
+    struct Case {
+        const char* name;
+        std::string from;
+        std::string to;
+    };
+    const Case damaged[] = {
+        {"a file name", "file_name=\"english.xml\"", "file_name=\"english&#xD800;.xml\""},
+        {"a language code", "value=\"en\"", "value=\"e&#xD800;\""},
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.name);
+        std::string description = m_content.description;
+        description.replace(description.find(c.from), c.from.size(), c.to);
+        const std::string copy = CopyBeforeDamage(description);
+
+        ResourceManager fresh;
+        LoadResult result = LoadResult::Failed;
+        EXPECT_NO_THROW(result = fresh.Load(u"en", 480, 640));
+        EXPECT_EQ(result, LoadResult::Loaded);
+        if (result == LoadResult::Loaded) {
+            EXPECT_EQ(fresh.GetItemText(1, 1), u"Start");
+        }
+        EXPECT_EQ(Copy(), copy);
+
+        std::filesystem::remove(m_folder.Settings() / kCopy);
+        EXPECT_THROW(static_cast<void>(fresh.Load(u"en", 480, 640)), std::invalid_argument) << "no copy serves";
     }
 }
 

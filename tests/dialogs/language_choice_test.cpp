@@ -83,7 +83,7 @@ TEST_F(LanguageChoiceTest, ALanguageThatCannotBeLoadedKeepsEverythingAndSaysSo)
 TEST_F(LanguageChoiceTest, AConfirmedDialogWithoutLanguagesChangesNothing)
 {
     FreeLanguageList();
-    m_folder.WriteSetting("cached_resources.dat", "not a description");
+    m_folder.WriteSetting("cached_resources.dat", "<ui/>"); // a copy that lists none
     LanguageChoiceTask task(1);
     ThenTap(kLanguageOkItem);
     EXPECT_FALSE(task.Run());

@@ -6,6 +6,13 @@
 
 #include "base/product.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 namespace intro_test {
 namespace {
 
@@ -148,6 +155,50 @@ TEST_F(WebLogoTest, ABrokenPictureOrOneWithoutAreaIsNoLogo)
         EXPECT_TRUE(Host().Screen().Transfers().empty());
         EXPECT_EQ(m_folder.ReadSetting("web_logo.svg"), c.text);
     }
+}
+
+// The bytes this process has read from files so far, as the kernel counts its reads.
+std::uint64_t BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    ADD_FAILURE() << "no read count in /proc/self/io";
+    return 0;
+}
+
+// A file over the size limit is refused by its size before it is read: a sparse gibibyte. One that is
+// not a regular file is refused without opening it: a pipe without a writer would hold the start.
+TEST_F(WebLogoTest, AFileOverTheSizeLimitOrNotARegularFileIsRefusedUnread)
+{
+    constexpr std::uintmax_t kGibibyte = 1u << 30;
+    const std::filesystem::path logo = m_folder.Settings() / "web_logo.svg";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a sparse gibibyte",
+         [this, &logo] {
+             m_folder.WriteSetting("web_logo.svg", Squares(3));
+             std::filesystem::resize_file(logo, kGibibyte);
+         }},
+        {"a pipe", [&logo] { ASSERT_EQ(::mkfifo(logo.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(logo);
+        c.make();
+        const std::vector<std::uint8_t> before = ScreenBytes();
+        const std::uint64_t readBefore = BytesReadSoFar();
+        EXPECT_FALSE(ShowWebLogo());
+        EXPECT_LT(BytesReadSoFar() - readBefore, kMaxWebLogoBytes);
+        EXPECT_EQ(ScreenBytes(), before);
+    }
+    std::filesystem::remove(logo);
 }
 
 // A picture of groups, rectangles, paths and polylines, as the help pages' field is drawn, makes a logo.

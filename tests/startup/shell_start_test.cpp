@@ -152,19 +152,23 @@ TEST_F(ShellStartTest, AQuitThatCannotSaveTheSettingsSaysSoAndKeepsTheFile)
     }
 }
 
-// A first start in a folder that takes no file: the player is told when the name is entered and once
-// the tutorial is up, and the quit reports the settings that could not be saved, not a missing player.
-TEST_F(ShellStartTest, AFirstStartInAFolderThatTakesNoFileTellsThePlayer)
+// A first start in a folder that takes no file: every language is offered, the player is told when the
+// name is entered and once the tutorial is up, and the quit reports the settings that could not be saved,
+// not a missing player.
+TEST_F(ShellStartTest, AFirstStartInAFolderThatTakesNoFileOffersEveryLanguageAndTellsThePlayer)
 {
     bool told = false;
-    ThenWhen([] { return IsShown(kLanguageOkItem); }, [this, &told] {
-        ThenTap(kLanguageOkItem);
+    std::u16string language;
+    ThenWhen([] { return IsShown(kLanguageOkItem); }, [this, &told, &language] {
+        ChooseSecondLanguage();
+        ThenWhen([] { return IsShown(kTextInputOkItem); }, [] {}, "the name dialog");
         ThenEnter(u"Bob", kTextInputOkItem);
         // The new player cannot be written, and says so at once.
         ThenTap(kNoticeOkItem);
         ThenWhen([] { return IsShown(kNoticeOkItem) && CurrentGameScreen(); },
-                 [&told] {
+                 [&told, &language] {
                      told = true;
+                     language = ResourceManager::Instance().LoadedLanguage();
                      WriteShot("first_start_read_only");
                  },
                  "the notice");
@@ -179,6 +183,7 @@ TEST_F(ShellStartTest, AFirstStartInAFolderThatTakesNoFileTellsThePlayer)
         boxes = RunThroughTheShell();
     }
     EXPECT_TRUE(told);
+    EXPECT_EQ(language, u"de");
     EXPECT_EQ(boxes, std::vector<std::u16string>{u"Can't open file!"});
     EXPECT_TRUE(std::filesystem::is_empty(m_folder.Settings()));
 }

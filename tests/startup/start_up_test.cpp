@@ -16,6 +16,7 @@
 #include "gui/scene/scene_commands.h"
 #include "screens/menus/main_menu_screen.h"
 #include "support/player_list.h"
+#include "support/write_faults.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -233,6 +234,72 @@ TEST_F(ProgramTest, AStoredLanguageThatCannotBeLoadedFallsBackToTheFirstLanguage
         RunProgram(RecordingIntro());
         EXPECT_EQ(shownName, u"Ada");
         EXPECT_EQ(StoredProfile(0).options.GetLanguage(), u"en") << "the profile keeps what the player saw";
+    }
+}
+
+// A "resources.dat" whose player's language entry holds a character reference that does not convert,
+// beside the copy a start made from the sound one: the start runs on the copy, in the player's language.
+TEST_F(ProgramTest, ADescriptionWithATextThatDoesNotConvertStartsOnTheCopy)
+{
+    const std::string description = m_folder.ReadFile(m_folder.Resources() / "resources.dat");
+    struct Case {
+        std::u16string language;
+        std::string from;
+        std::string to;
+    };
+    const Case cases[] = {
+        {u"en", "file_name=\"english.xml\"", "file_name=\"english&#xD800;.xml\""},
+        {u"en", "value=\"en\"", "value=\"e&#xD800;\""},
+        {u"de", "file_name=\"german.xml\"", "file_name=\"german&#xD800;.xml\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        m_folder.ClearSettings();
+        m_folder.WriteResource("resources.dat", description);
+        UserProfile profile(u"Ada");
+        profile.options.SetLanguage(c.language);
+        PrepareNormalStart(profile);
+        Restart();
+        ThenQuitFromTheMainMenu();
+        RunProgram(RecordingIntro());
+        const std::string copy = m_folder.ReadSetting("cached_resources.dat");
+
+        std::string damaged = description;
+        ASSERT_NE(damaged.find(c.from), std::string::npos);
+        damaged.replace(damaged.find(c.from), c.from.size(), c.to);
+        m_folder.WriteResource("resources.dat", damaged);
+        Restart();
+        std::u16string shownName;
+        ThenQuitFromTheMainMenu(&shownName,
+                                [&c] { EXPECT_EQ(ResourceManager::Instance().LoadedLanguage(), c.language); });
+        EXPECT_NO_THROW(RunProgram(RecordingIntro()));
+        dialog_test::Script().clear();
+        EXPECT_EQ(shownName, u"Ada");
+        EXPECT_TRUE(m_folder.ReadSetting("cached_resources.dat") == copy) << "the copy stays as it was";
+    }
+}
+
+// Room for the player files but not for the copy of the UI description, as on a nearly full disk: every
+// start is a first start again, and the player is told each time, as in a folder that takes no file.
+TEST_F(ProgramTest, AFirstStartThatCannotKeepTheUiCopyTellsThePlayer)
+{
+    constexpr rlim_t kRoomForPlayerFiles = 8 * 1024;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Restart();
+        bool told = false;
+        ThenAnswerFirstStartDialogs(u"Ada");
+        ThenWhen([] { return IsShown(kNoticeOkItem) && CurrentGameScreen(); }, [&told] { told = true; }, "the notice");
+        ThenTap(kNoticeOkItem);
+        ThenCloseInTheTutorial();
+        {
+            test_support::FileSizeLimit nearlyFull(kRoomForPlayerFiles);
+            RunProgram(RecordingIntro());
+        }
+        dialog_test::Script().clear();
+        EXPECT_TRUE(told);
+        EXPECT_FALSE(m_folder.HasSetting("cached_resources.dat"));
+        EXPECT_EQ(StoredPlayerNames(), Names{u"Ada"});
     }
 }
 

@@ -15,7 +15,7 @@
 #include "plexa/runtime.h"
 
 #include <cmath>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +27,6 @@ constexpr int kCaptionBackground = 0xFFFFFF;
 // top this far below the item's upper two thirds.
 constexpr int kCaptionInset = 6;
 constexpr int kCaptionTopDrop = 28;
-
-std::string ReadWebLogoText()
-{
-    StreamHandle stream = OpenSettingsFileReadOnly(kWebLogoFile);
-    if (!stream) return {};
-    return std::string(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
-}
 
 // Finite vertices whose box has area: the picture can be scaled to fill the frame. The box alone passes
 // over a vertex that is not a number.
@@ -71,12 +64,14 @@ bool IsWithinElementLimit(const TiXmlDocument& document)
 }
 
 // Reads the root element's first child into the path store with the fit that centres it, scaled
-// uniformly, in the frame; false for a picture that cannot be drawn that way or is over the limits.
-bool ReadWebLogo(const std::string& text, FrameSize frame, agg::svg::path_renderer& path, agg::trans_affine& fit)
+// uniformly, in the frame; false without text (no file within the byte limit), or for a picture that
+// cannot be drawn that way or is over the element limit.
+bool ReadWebLogo(const std::optional<std::string>& text, FrameSize frame, agg::svg::path_renderer& path,
+                 agg::trans_affine& fit)
 {
-    if (text.size() > kMaxWebLogoBytes) return false;
     TiXmlDocument document;
-    if (!ParseXmlText(document, text) || !document.RootElement() || !IsWithinElementLimit(document)) return false;
+    if (!text || !ParseXmlText(document, *text) || !document.RootElement() || !IsWithinElementLimit(document))
+        return false;
     const TiXmlElement* picture = document.RootElement()->FirstChildElement();
     if (!picture) return false;
     try {
@@ -110,7 +105,8 @@ bool ShowWebLogo()
     const int h = screen->height();
     agg::svg::path_renderer path;
     agg::trans_affine mtx;
-    if (!ReadWebLogo(ReadWebLogoText(), FrameSize{w, h}, path, mtx)) return false;
+    if (!ReadWebLogo(ReadSettingsFileUpTo(kWebLogoFile, kMaxWebLogoBytes), FrameSize{w, h}, path, mtx))
+        return false;
     mtx *= agg::trans_affine_translation(w / 2.0, h / 2.0);
 
     screen->base().clear(kWhite);

@@ -63,13 +63,13 @@ void ResourceManager::ListLanguages(std::vector<std::u16string>& languages, cons
 {
     OpenResource(files.description); // must exist on every call, though its content is not used
     std::vector<std::u16string>& list = LanguageList();
-    if (list.empty()) list = ReadLanguageList(files.copy);
+    if (list.empty()) list = ReadLanguageList(files);
     languages = list;
 }
 
 std::u16string ResourceManager::LanguageName(std::u16string_view code, const UiDescriptionFiles& files)
 {
-    return ReadLanguageName(files.copy, code);
+    return ReadLanguageName(files, code);
 }
 
 void CreateLanguageList() { LanguageList().clear(); }

@@ -34,8 +34,8 @@ public:
     // The language the tables hold; empty before the first successful load.
     const std::u16string& LoadedLanguage() const { return m_tables.language; }
 
-    // The language codes of the UI description, read from the copy on the first call that finds the
-    // list empty.
+    // The language codes of the UI description, read on the first call that finds the list empty: from
+    // the copy, or from the description while there is no copy.
     static void ListLanguages(std::vector<std::u16string>& languages, const UiDescriptionFiles& files = {});
     // The language's own name for the language list; its code when the name cannot be read.
     static std::u16string LanguageName(std::u16string_view code, const UiDescriptionFiles& files = {});

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <ios>
 #include <iterator>
 #include <limits>
@@ -342,10 +343,17 @@ LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_vie
 
     // Anything the copy could not give is rebuilt once from the description.
     LoadResult result = LoadResult::Failed;
-    if (ParseXmlText(document, description) && document.RootElement()) {
-        document.RootElement()->SetAttribute("version", version);
-        document.RootElement()->SetAttribute(kSourceDigestAttribute, digest);
-        result = FillFromDocument(document, code, screenWidth, screenHeight, tables);
+    std::exception_ptr failure;
+    try {
+        if (ParseXmlText(document, description) && document.RootElement()) {
+            document.RootElement()->SetAttribute("version", version);
+            document.RootElement()->SetAttribute(kSourceDigestAttribute, digest);
+            result = FillFromDocument(document, code, screenWidth, screenHeight, tables);
+        }
+    } catch (...) {
+        // A text that does not convert, or anything else: a copy may still serve; without one, the
+        // caller learns what went wrong.
+        failure = std::current_exception();
     }
     if (result != LoadResult::Loaded) {
         // A damaged description would end every start: a copy of this version made from an earlier one
@@ -353,7 +361,9 @@ LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_vie
         TiXmlDocument earlier;
         const bool copyServes = ParseXmlText(earlier, copyBytes) && IsCopyOfVersion(earlier, version) &&
                                 IsFilledFromCopy(earlier, code, screenWidth, screenHeight, tables);
-        return copyServes ? LoadResult::Loaded : result;
+        if (copyServes) return LoadResult::Loaded;
+        if (failure) std::rethrow_exception(failure);
+        return result;
     }
 
     std::string printed;
@@ -366,14 +376,20 @@ LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_vie
 
 namespace {
 
-// Calls visit with each language entry of the copy, in order, up to the first without "value"; nothing
-// when the copy is missing or damaged.
+// Calls visit with each language entry, in order, up to the first without "value": those of the copy, or
+// of the description while there is no usable copy (a settings folder that takes no file never gets
+// one); nothing when neither can be read.
 template <class Visit>
-void ForEachCopiedLanguage(std::u16string_view copy, Visit visit)
+void ForEachListedLanguage(const UiDescriptionFiles& files, Visit visit)
 {
-    StreamHandle copyStream = OpenSettingsFileReadOnly(copy);
+    StreamHandle copyStream = OpenSettingsFileReadOnly(files.copy);
     TiXmlDocument document;
-    if (!ParseXmlText(document, ReadAll(copyStream)) || !document.RootElement()) return;
+    if (!ParseXmlText(document, ReadAll(copyStream)) || !document.RootElement()) {
+        std::string description;
+        if (!ReadWholeFile(ResourcePath(files.description), description) || !ParseXmlText(document, description) ||
+            !document.RootElement())
+            return;
+    }
     const TiXmlElement* languages = nullptr;
     for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
@@ -387,22 +403,23 @@ void ForEachCopiedLanguage(std::u16string_view copy, Visit visit)
 
 } // namespace
 
-std::vector<std::u16string> ReadLanguageList(std::u16string_view copy)
+std::vector<std::u16string> ReadLanguageList(const UiDescriptionFiles& files)
 {
     std::vector<std::u16string> list;
-    ForEachCopiedLanguage(copy, [&](const TiXmlElement& entry) { list.push_back(utf8_to_wide(entry.Attribute("value"))); });
+    ForEachListedLanguage(files,
+                          [&](const TiXmlElement& entry) { list.push_back(utf8_to_wide(entry.Attribute("value"))); });
     return list;
 }
 
 namespace {
 
 // Throws std::invalid_argument for a text of the file that does not convert to wide text.
-std::u16string ReadOwnLanguageName(std::u16string_view copy, std::u16string_view code)
+std::u16string ReadOwnLanguageName(const UiDescriptionFiles& files, std::u16string_view code)
 {
     const std::u16string fallback(code);
     // As the load chooses: the last entry with the code.
     std::string fileName;
-    ForEachCopiedLanguage(copy, [&](const TiXmlElement& entry) {
+    ForEachListedLanguage(files, [&](const TiXmlElement& entry) {
         if (utf8_to_wide(entry.Attribute("value")) == fallback && entry.Attribute("file_name"))
             fileName = entry.Attribute("file_name");
     });
@@ -420,10 +437,10 @@ std::u16string ReadOwnLanguageName(std::u16string_view copy, std::u16string_view
 
 } // namespace
 
-std::u16string ReadLanguageName(std::u16string_view copy, std::u16string_view code)
+std::u16string ReadLanguageName(const UiDescriptionFiles& files, std::u16string_view code)
 {
     try {
-        return ReadOwnLanguageName(copy, code);
+        return ReadOwnLanguageName(files, code);
     } catch (const std::invalid_argument&) {
         // A character reference such as "&#xD800;" passes the UTF-8 check and fails only here; the file
         // cannot be loaded either, and choosing it says so.

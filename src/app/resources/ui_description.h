@@ -24,8 +24,9 @@ struct UiDescriptionFiles {
 
 // Fills the tables for the language and the screen size. A missing description throws "Missing resourrce!";
 // other failures are returned, with the tables as far as the load got (callers load into fresh tables).
-// When the description cannot be used, a copy of the version that fills the tables for the screen and the
-// language serves in its place, and stays as it is.
+// When the description cannot be used, whether it fails or throws (a text that does not convert), a copy
+// of the version that fills the tables for the screen and the language serves in its place, and stays as
+// it is; without one, what the description threw is thrown.
 LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_view languageCode, int screenWidth,
                              int screenHeight, ResourceTables& tables);
 
@@ -55,10 +56,11 @@ struct FormsAndLanguage {
 // are emptied of their children.
 FormsAndLanguage FindFormsAndLanguage(TiXmlDocument& document, const std::string& languageCode);
 
-// The language codes in the copy, in order (none when the copy is missing or damaged).
-std::vector<std::u16string> ReadLanguageList(std::u16string_view copy);
+// The language codes in the copy, in order; in the description while the copy is missing or damaged
+// (none when that cannot be read either).
+std::vector<std::u16string> ReadLanguageList(const UiDescriptionFiles& files);
 
-// The own name of the copy's language with that code: the text kLanguageNameText of the file its entry
-// names. The code itself when the copy, the entry, the file or the text is missing, empty or damaged, or
-// a text of the file does not convert to wide text.
-std::u16string ReadLanguageName(std::u16string_view copy, std::u16string_view code);
+// The own name of the language with that code, its entry found as ReadLanguageList finds the codes: the
+// text kLanguageNameText of the file its entry names. The code itself when the entry, the file or the
+// text is missing, empty or damaged, or a text of the file does not convert to wide text.
+std::u16string ReadLanguageName(const UiDescriptionFiles& files, std::u16string_view code);
