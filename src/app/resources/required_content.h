@@ -410,6 +410,7 @@ public:
             throw "a notice shows only a text of kNoticeTextIds";
     }
     int Id() const { return m_id; }
+    friend bool operator==(NoticeText, NoticeText) = default;
 
 private:
     int m_id;
