@@ -4,11 +4,13 @@
 #include "base/utf.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <ios>
@@ -95,9 +97,52 @@ bool WriteNewFile(const fs::path& path, const std::string& bytes)
     return ok;
 }
 
+// A write's temporary is "<name>.tmp.<writer's pid>.<serial>".
+constexpr std::string_view kTemporaryMark = ".tmp.";
+
+std::string TemporarySuffix(pid_t writer, unsigned serial)
+{
+    return std::string(kTemporaryMark) + std::to_string(writer) + "." + std::to_string(serial);
+}
+
+// The writer of a file named as a write's temporary; none for any other name.
+std::optional<pid_t> TemporaryWriter(const std::string& fileName)
+{
+    const std::size_t mark = fileName.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return std::nullopt;
+    const char* const end = fileName.data() + fileName.size();
+    const char* next = fileName.data() + mark + kTemporaryMark.size();
+    pid_t writer = 0;
+    unsigned serial = 0;
+    auto [afterWriter, writerError] = std::from_chars(next, end, writer);
+    if (writerError != std::errc() || afterWriter == end || *afterWriter != '.') return std::nullopt;
+    auto [afterSerial, serialError] = std::from_chars(afterWriter + 1, end, serial);
+    if (serialError != std::errc() || afterSerial != end || writer <= 0) return std::nullopt;
+    // Written back as a write names it: no sign, no leading zeros.
+    if (fileName.compare(mark, std::string::npos, TemporarySuffix(writer, serial)) != 0) return std::nullopt;
+    return writer;
+}
+
+bool IsRunning(pid_t process)
+{
+    return ::kill(process, 0) == 0 || errno == EPERM;
+}
+
 // How many numbered copies of one damaged file are tried before giving up.
 constexpr int kMaxDamagedCopies = 1000;
 constexpr std::u16string_view kDamagedSuffix = u".damaged";
+
+// "<name>.damaged" for the first copy, "<name>.damaged.<copy>" for the others.
+std::u16string DamagedCopyName(std::u16string_view name, int copy)
+{
+    std::u16string copyName = std::u16string(name) + std::u16string(kDamagedSuffix);
+    if (copy > 0) {
+        const std::string number = std::to_string(copy);
+        copyName += u'.';
+        copyName.append(number.begin(), number.end());
+    }
+    return copyName;
+}
 
 } // namespace
 
@@ -245,7 +290,7 @@ bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
     // A name of its own for each write, so that two writers of one file never share a temporary.
     static std::atomic<unsigned> s_serial{0};
     fs::path temp = target;
-    temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_serial++);
+    temp += TemporarySuffix(::getpid(), s_serial++);
     if (!WriteNewFile(temp, bytes)) return false;
     if (::rename(temp.c_str(), target.c_str()) == 0) return true;
     ::unlink(temp.c_str());
@@ -262,12 +307,7 @@ std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
     if (!fs::is_regular_file(original, ec) || !ReadWholeFile(original, bytes)) return std::nullopt;
     if (bytes.empty() || (isDamaged && !isDamaged(bytes))) return std::u16string();
     for (int copy = 0; copy < kMaxDamagedCopies; ++copy) {
-        std::u16string copyName = std::u16string(name) + std::u16string(kDamagedSuffix);
-        if (copy > 0) {
-            const std::string number = std::to_string(copy);
-            copyName += u'.';
-            copyName.append(number.begin(), number.end());
-        }
+        const std::u16string copyName = DamagedCopyName(name, copy);
         const fs::path path = SettingsPath(copyName);
         if (fs::exists(path, ec)) {
             std::string kept;
@@ -279,6 +319,31 @@ std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> ReadDamagedSettingsCopies(std::u16string_view name)
+{
+    std::vector<std::string> copies;
+    for (int copy = 0; copy < kMaxDamagedCopies; ++copy) {
+        std::string bytes;
+        if (ReadWholeFile(SettingsPath(DamagedCopyName(name, copy)), bytes)) copies.push_back(std::move(bytes));
+    }
+    return copies;
+}
+
+void RemoveStaleTemporaries(const fs::path& folder)
+{
+    std::error_code ec;
+    const pid_t self = ::getpid();
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::optional<pid_t> writer = TemporaryWriter(it->path().filename().string());
+        std::error_code typeError;
+        if (writer && (*writer == self || !IsRunning(*writer)) &&
+            it->symlink_status(typeError).type() == fs::file_type::regular)
+            stale.push_back(it->path());
+    }
+    for (const fs::path& path : stale) fs::remove(path, ec);
 }
 
 int TakeSettingsWriteFailures()

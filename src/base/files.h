@@ -51,6 +51,13 @@ bool WriteSettingsFile(std::u16string_view name, const std::string& bytes);
 // file could not be read or copied (something else stands in its place, or the folder takes no file).
 std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
                                                       const std::function<bool(const std::string&)>& isDamaged = {});
+// Removes from the folder the temporaries that settings writes cut short (a killed process) left
+// behind, each named "<name>.tmp.<writer's pid>.<serial>": those of a writer that no longer runs, and
+// this process's own. Call only while holding the instance lock of that folder, so that no other game
+// is writing there, and before this process writes to it.
+void RemoveStaleTemporaries(const std::filesystem::path& folder);
+// The bytes of every copy of the settings file that KeepDamagedSettingsFile kept.
+std::vector<std::string> ReadDamagedSettingsCopies(std::u16string_view name);
 // The number of write-backs at release that failed since the last call (and resets it),
 // so the caller that let a handle go can still learn of a failure.
 int TakeSettingsWriteFailures();

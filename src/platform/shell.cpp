@@ -18,7 +18,10 @@ StartResult InitInstance(ShellServices& services, InstanceLock& lock)
 {
     const std::filesystem::path lockFile =
         services.lockFile.empty() ? SettingsPath(kInstanceLockName) : services.lockFile;
-    if (lock.Acquire(lockFile) == InstanceLock::State::HeldElsewhere) return StartResult::AlreadyRunning;
+    const InstanceLock::State lockState = lock.Acquire(lockFile);
+    if (lockState == InstanceLock::State::HeldElsewhere) return StartResult::AlreadyRunning;
+    // Only the lock's holder knows that no other game is writing in its folder.
+    if (lockState == InstanceLock::State::Acquired) RemoveStaleTemporaries(lockFile.parent_path());
 
     try {
         plexa::open_main_window(&WndProc);

@@ -25,7 +25,7 @@ struct ShellServices {
     host::Host* host = nullptr;
     DisplaySystem* display = nullptr;
     HotKeySystem* hotKeys = nullptr;
-    // Empty: "instance.lock" in the settings folder.
+    // Empty: "instance.lock" in the settings folder, the folder the lock guards.
     std::filesystem::path lockFile;
     // Empty: the system's available physical memory.
     std::function<std::uint64_t()> availableMemory;
@@ -36,6 +36,7 @@ enum class StartResult { Started, AlreadyRunning, NoWindow };
 // 0 after a normal run, after an error box and when another game already runs; 1 when the
 // main window could not be made.
 int WinMain(ShellServices& services);
-// Takes the instance lock, makes and shows the main window and paints the splash.
+// Takes the instance lock (and removes the stale temporaries of the lock's folder), makes and shows
+// the main window and paints the splash.
 StartResult InitInstance(ShellServices& services, InstanceLock& lock);
 host::LResult WndProc(host::WindowHandle window, std::uint32_t message, host::WParam wParam, host::LParam lParam);

@@ -2,6 +2,7 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "base/utf.h"
+#include "support/ended_process.h"
 #include "support/temp_folder.h"
 #include "support/write_faults.h"
 
@@ -158,6 +159,8 @@ TEST_F(FilesTest, DamagedFileIsKeptOnceUnderAFreeName)
     EXPECT_EQ(Settings("t.xml.damaged"), "first");
     EXPECT_EQ(Settings("t.xml.damaged.1"), "second");
     EXPECT_EQ(Settings("t.xml"), "second") << "the file itself stays";
+    EXPECT_EQ(ReadDamagedSettingsCopies(u"t.xml"), (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(ReadDamagedSettingsCopies(u"none.xml").empty());
 
     PutSettings("t.xml", "third");
     {
@@ -167,6 +170,55 @@ TEST_F(FilesTest, DamagedFileIsKeptOnceUnderAFreeName)
     }
     EXPECT_TRUE(NoTemporaryLeft(m_root / "settings"));
     EXPECT_FALSE(fs::exists(m_root / "settings" / "t.xml.damaged.2"));
+}
+
+// The temporaries of writes cut short go: a writer that no longer runs, or this process before it
+// writes. A running writer's temporary, and every name a write does not make, stay.
+TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse)
+{
+    const pid_t dead = test_support::EndedProcessId();
+    ASSERT_GT(dead, 0);
+    const std::string self = std::to_string(::getpid());
+    const std::string gone = std::to_string(dead);
+    const std::string running = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"users.txt.tmp." + gone + ".0", true},
+        {"hiscore_0.xml.tmp." + gone + ".4294967295", true},
+        {"replay_0_1.txt.tmp." + self + ".3", true},
+        {"a.tmp.1.2.tmp." + gone + ".5", true},
+        {"users.txt.tmp." + running + ".0", false},
+        {"replay_0_1.txt", false},
+        {"foo.tmp", false},
+        {"foo.tmp." + gone, false},
+        {"foo.tmp." + gone + ".", false},
+        {"foo.tmp." + gone + ".x", false},
+        {"foo.tmp." + gone + ".1.txt", false},
+        {"foo.tmp.0" + gone + ".1", false},
+        {"foo.tmp.-" + gone + ".1", false},
+        {"foo.tmp.+" + gone + ".1", false},
+        {"foo.tmp.0.1", false},
+        {"foo.tmp." + gone + ".4294967296", false},
+        {"foo.tmp.99999999999.1", false},
+        {".tmp." + gone + ".1", false},
+        {"foo.TMP." + gone + ".1", false},
+        {"users.txt.damaged", false},
+    };
+    for (const auto& c : cases) PutSettings(c.name, "x");
+    // Only files: a directory or a link under such a name is nothing a write left.
+    const std::string directory = "dir.tmp." + gone + ".1";
+    const std::string link = "link.tmp." + gone + ".1";
+    fs::create_directory(m_root / "settings" / directory);
+    fs::create_symlink("users.txt.damaged", m_root / "settings" / link);
+
+    RemoveStaleTemporaries(m_root / "settings");
+
+    for (const auto& c : cases) EXPECT_NE(fs::exists(m_root / "settings" / c.name), c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(m_root / "settings" / directory));
+    EXPECT_TRUE(fs::is_symlink(m_root / "settings" / link));
+    RemoveStaleTemporaries(m_root / "no such folder");
 }
 
 TEST_F(FilesTest, DeleteSettingsFile)

@@ -12,6 +12,7 @@
 #include "plexa/device.h"
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
+#include "support/ended_process.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,33 @@ TEST_F(ShellTest, SecondStartExitsBeforeAnyWindowOrSetUp)
     EXPECT_EQ(m_runs, 0);
     EXPECT_EQ(m_shutdowns, 0);
     EXPECT_TRUE(m_keys.calls.empty());
+}
+
+// A game killed during a write leaves its temporary in the settings folder. The next game to hold the
+// folder's lock removes it before it runs; a game that finds the lock held touches nothing.
+TEST_F(ShellTest, TheLockHolderRemovesStaleTemporariesBeforeTheRun)
+{
+    m_services.lockFile.clear();
+    const pid_t dead = test_support::EndedProcessId();
+    ASSERT_GT(dead, 0);
+    const std::string stale = "users.txt.tmp." + std::to_string(dead) + ".0";
+    m_folder.WriteSetting(stale, "cut short");
+    m_folder.WriteSetting("users.txt", "kept");
+    bool staleAtRun = true;
+    Entry([this, &staleAtRun, stale] {
+        staleAtRun = m_folder.HasSetting(stale);
+        plexa::run();
+    });
+    {
+        InstanceLock running;
+        ASSERT_EQ(running.Acquire(m_folder.Settings() / "instance.lock"), InstanceLock::State::Acquired);
+        EXPECT_EQ(WinMain(m_services), 0);
+        EXPECT_TRUE(m_folder.HasSetting(stale)) << "another game may be writing it";
+    }
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(m_runs, 1);
+    EXPECT_FALSE(staleAtRun);
+    EXPECT_EQ(m_folder.ReadSetting("users.txt"), "kept");
 }
 
 TEST_F(ShellTest, ExceptionsFromTheRunAreBoxedThenShutdownRuns)

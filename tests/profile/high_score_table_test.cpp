@@ -109,18 +109,32 @@ TEST_F(HighScoreTableTest, LimitCutsAFullerTableAtOnce)
                                {30, 6, u"P"}, {20, 2, u"P"}, {20, 5, u"P"}, {10, 1, u"P"}}));
 }
 
+// The numbers the entries use, and those taken elsewhere (replay files on disk), are passed over.
 TEST_F(HighScoreTableTest, FirstFreeFileIndex)
 {
     struct Case {
         std::vector<int> used;
+        std::vector<int> taken;
         int expected;
     };
-    const Case cases[] = {{{}, 0}, {{0, 1, 3}, 2}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 10}, {{3, 1, 0, 2}, 4},
-                          {{5, -1, 40}, 0}, {{0, 0, 0}, 1}};
+    const Case cases[] = {{{}, {}, 0},
+                          {{0, 1, 3}, {}, 2},
+                          {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, 10},
+                          {{3, 1, 0, 2}, {}, 4},
+                          {{5, -1, 40}, {}, 0},
+                          {{0, 0, 0}, {}, 1},
+                          {{0, 1, 2}, {3, 4, 5, 6, 7, 8, 9}, 10},
+                          {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 12}, 11},
+                          {{0, 2}, {1, 3, 0}, 4}};
     for (const Case& c : cases) {
         HighScoreTable table(0);
         for (int index : c.used) table.Insert(Entry(index * 7, index));
-        EXPECT_EQ(table.FirstFreeFileIndex(), c.expected) << testing::PrintToString(c.used);
+        const auto taken = [&c](int index) { return std::find(c.taken.begin(), c.taken.end(), index) != c.taken.end(); };
+        EXPECT_EQ(table.FirstFreeFileIndex(taken), c.expected)
+            << testing::PrintToString(c.used) << " " << testing::PrintToString(c.taken);
+        if (c.taken.empty()) {
+            EXPECT_EQ(table.FirstFreeFileIndex(), c.expected);
+        }
     }
 }
 

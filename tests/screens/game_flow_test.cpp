@@ -286,11 +286,12 @@ protected:
         world->SetLives(lives);
     }
 
-    // The table of the kind with entries above any test result, one per file index.
-    void WriteTable(int kind, const std::vector<int>& fileIndices)
+    // The table of the kind, one entry per file index, scores falling from the top one (by default
+    // above any test result).
+    void WriteTable(int kind, const std::vector<int>& fileIndices, int topScore = 5000)
     {
         HighScoreTable table(kind);
-        int score = 5000;
+        int score = topScore;
         for (int index : fileIndices) table.Insert({score--, index, u"Grace", {}, {}});
         ASSERT_TRUE(table.Save(kBorder));
     }
@@ -427,7 +428,6 @@ TEST_F(GameOverTest, AResultThatCannotBeSavedIsNotEnteredAndChangesNoFile)
         {WriteFault::ReadOnlyFolder, "hiscore_0.xml"},
         {WriteFault::DiskFull, "hiscore_0.xml"},
         {WriteFault::DirectoryInPlace, "hiscore_0.xml"},
-        {WriteFault::DirectoryInPlace, "replay_0_1.txt"},
     };
     AddActivePlayer(u"Ada");
     for (const Case& c : cases) {
@@ -484,6 +484,58 @@ TEST_F(GameOverTest, ADamagedTableIsKeptAndItsLostRecordsKeepTheirReplays)
     std::vector<int> indices;
     for (const auto& [score, entry] : saved.GetEntries()) indices.push_back(entry.file_index);
     EXPECT_EQ(indices, (std::vector<int>{0, 1, 3}));
+}
+
+// A new replay never takes the number of a file on disk: a damaged table's lost records keep their
+// replays from every later game on, not only the first. The replays of entries a save leaves out go,
+// so that their numbers are given out again, unless a kept copy of the damaged table names them.
+TEST_F(GameOverTest, NoReplayOnDiskIsWrittenOverAndTheReplaysOfEntriesLeftOutGo)
+{
+    // A result of 530 places below a table from 5000, and above every entry of one from 100.
+    constexpr int kBelowResults = 100;
+    const std::vector<int> ten{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    struct Case {
+        const char* name;
+        int topScore;
+        // The table is cut just after this record's file index; -1: left whole.
+        int cutAfterIndex;
+        std::vector<int> gameIndices;
+        std::vector<int> replaysKept;
+        std::vector<int> replaysGone;
+        // A directory stands in this replay's place; -1: none.
+        int directoryAt = -1;
+    };
+    const Case cases[] = {
+        {"a table cut inside its fourth record", 5000, 3, {10, 11}, ten, {}},
+        {"a whole table whose last entries are left out", kBelowResults, -1, {10, 9}, {0, 1, 2, 3, 4, 5, 6, 7}, {8}},
+        {"a damaged table whose copy names the entries left out", kBelowResults, 9, {10, 11}, ten, {}},
+        {"a damaged table and a directory in a free replay's place", 5000, 3, {11, 12}, ten, {}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.ClearSettings();
+        AddActivePlayer(u"Ada");
+        WriteTable(0, ten, c.topScore);
+        if (c.cutAfterIndex >= 0) {
+            const std::string whole = m_folder.ReadSetting("hiscore_0.xml");
+            const std::string index = "file_index=\"" + std::to_string(c.cutAfterIndex) + "\"";
+            m_folder.WriteSetting("hiscore_0.xml", whole.substr(0, whole.find(index) + index.size()));
+        }
+        const auto replayName = [](int index) { return "replay_0_" + std::to_string(index) + ".txt"; };
+        for (int index : ten) m_folder.WriteSetting(replayName(index), "replay " + std::to_string(index));
+        if (c.directoryAt >= 0) std::filesystem::create_directory(m_folder.Settings() / replayName(c.directoryAt));
+
+        for (int expected : c.gameIndices) {
+            m_posted.clear();
+            FinishGame(0, 3);
+            OnGameOver(*world);
+            const GameResult& result = PostedResult();
+            EXPECT_NE(result.place, GameResult::kNotPlaced);
+            EXPECT_EQ(result.fileIndex, expected);
+        }
+        for (int index : c.replaysKept) EXPECT_EQ(m_folder.ReadSetting(replayName(index)), "replay " + std::to_string(index));
+        for (int index : c.replaysGone) EXPECT_FALSE(m_folder.HasSetting(replayName(index))) << index;
+    }
 }
 
 // Without an active player the finished game is not entered, but it is not lost either: the result

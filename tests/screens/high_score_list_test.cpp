@@ -3,6 +3,7 @@
 // screen looks at every size set.
 #include "score_screens_fixture.h"
 
+#include "app/dialogs/notice_box.h"
 #include "app/net/score_client.h"
 #include "app/resources/resource_manager.h"
 #include "base/utf.h"
@@ -60,6 +61,17 @@ protected:
     static std::u16string Caption(int index) {
         return ResourceManager::Instance().GetItemText(high_score_list_item::kGroup, index);
     }
+    // Once a notice is up: the pixels of its text line, then it is closed.
+    void ThenReadNotice(std::vector<uint32_t>& text)
+    {
+        dialog_test::Script().push_back(WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this, &text] {
+            const ItemConfig& line = LookupItemConfig(kNoticeTextItem.group, kNoticeTextItem.index);
+            const auto screen = plexa::screen_surface();
+            for (int y = line.y0; y < line.y1; ++y)
+                for (int x = line.x0; x < line.x1; ++x) text.push_back(screen->pixel(x, y));
+            Tap(kNoticeOkItem);
+        }));
+    }
     std::u16string TitleText() { return List().title->ModelAs<LabelModel>().Text(); }
     std::u16string ToggleText() { return List().toggle->ModelAs<ButtonModel>().Text(); }
     std::u16string KindCaption() { return List().kindSelector->GetCaption()->Label().Text(); }
@@ -91,6 +103,35 @@ TEST_F(HighScoreListTest, OpensTheLocalTableOfTheRequestedKindAtTheRequestedRow)
     ShowHighScoreListScreen({0, HighScoreListScreen::kNoKind});
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(KindCaption(), u"");
+}
+
+// A damaged table shows the records before the fault and is kept as a copy at once, before a game
+// over replaces it; the notice says so.
+TEST_F(HighScoreListTest, ADamagedTableShowsItsReadableRowsKeepsACopyAndTellsSo)
+{
+    SaveTable(0, {{u"Ada", 90, 0}, {u"Bo", 60, 1}, {u"Cy", 40, 2}});
+    const std::string whole = m_folder.ReadSetting("hiscore_0.xml");
+    const std::string damaged = whole.substr(0, whole.find("Cy"));
+    m_folder.WriteSetting("hiscore_0.xml", damaged);
+
+    std::vector<uint32_t> told;
+    ThenReadNotice(told);
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
+    EXPECT_TRUE(dialog_test::Script().empty()) << "no notice came up";
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Ada", "2 Bo"}));
+    EXPECT_EQ(m_folder.ReadSetting("hiscore_0.xml.damaged"), damaged);
+    EXPECT_EQ(m_folder.ReadSetting("hiscore_0.xml"), damaged) << "the list writes no table";
+
+    // The notice's text, against the kept-scores notice and another one drawn over the same list.
+    std::vector<uint32_t> kept;
+    ThenReadNotice(kept);
+    ShowTextNotice(storage_text::kHighScoresKept);
+    std::vector<uint32_t> other;
+    ThenReadNotice(other);
+    ShowTextNotice(storage_text::kScoreNotSaved);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(kept, other);
+    EXPECT_EQ(told, kept) << "the notice is not text " << storage_text::kHighScoresKept;
 }
 
 TEST_F(HighScoreListTest, EqualScoresKeepTheirStoredOrderAndAFarRowIsSelectedWithoutScrolling)
@@ -272,31 +313,55 @@ TEST_F(HighScoreListTest, ARowShowsTheNameAboveASystemTextOrOnTheMiddleLine)
     EXPECT_TRUE(plexa_test::near_pixel(plexa::screen_surface()->pixel(12, 105), 0xFFDFEFD4u)) << "highlight fill";
 }
 
-// The row painted on a cleared screen: its pixels, row by row.
-std::vector<uint32_t> PaintedRow(const plexa::rect& row, const std::u16string& name, const std::u16string& os)
+// The screen cleared for one paint.
+void ClearScreen()
 {
     auto screen = plexa::screen_surface();
     std::memset(screen->pixels(), 0xE1, screen->byte_count());
-    HighScoreEntry entry;
-    entry.name = name;
-    entry.os = os;
-    entry.score = 900;
-    const HighScoreRow shown(entry, 1);
     plexa::paint_clip(*screen, 0, 0, screen->width() - 1, screen->height() - 1);
-    PaintScoreRow(row, false, &shown);
+}
+
+// The row's pixels, row by row.
+std::vector<uint32_t> RowPixels(const plexa::rect& row)
+{
+    auto screen = plexa::screen_surface();
     std::vector<uint32_t> pixels;
     for (int y = row.y0; y <= row.y1; ++y)
         for (int x = row.x0; x <= row.x1; ++x) pixels.push_back(screen->pixel(x, y));
     return pixels;
 }
 
+// The row painted on a cleared screen: its pixels, row by row.
+std::vector<uint32_t> PaintedRow(const plexa::rect& row, const std::u16string& name, const std::u16string& os,
+                                 int place = 1)
+{
+    ClearScreen();
+    HighScoreEntry entry;
+    entry.name = name;
+    entry.os = os;
+    entry.score = 900;
+    const HighScoreRow shown(entry, place);
+    PaintScoreRow(row, false, &shown);
+    return RowPixels(row);
+}
+
+// Whether two paints of the row agree in the columns x0..x1 - 1 of the lines y0..y1 - 1.
+bool SameIn(const plexa::rect& row, const plexa::rect& area, const std::vector<uint32_t>& a,
+            const std::vector<uint32_t>& b)
+{
+    const int width = row.x1 - row.x0 + 1;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int x = row.x0 + static_cast<int>(i) % width;
+        const int y = row.y0 + static_cast<int>(i) / width;
+        if (x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1 && a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // Whether two paints of the row agree in the columns from x on.
 bool SameFrom(const plexa::rect& row, int x, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
-    const int width = row.x1 - row.x0 + 1;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (row.x0 + static_cast<int>(i) % width >= x && a[i] != b[i]) return false;
-    return true;
+    return SameIn(row, {x, row.y0, row.x1 + 1, row.y1 + 1}, a, b);
 }
 
 // A server's names and system texts keep to their cells: a long name stops before the score (and, on the
@@ -325,6 +390,30 @@ TEST_F(HighScoreListTest, AServersTextsKeepToTheirCellsAndShowNoControlCharacter
         const std::vector<uint32_t> plain = PaintedRow(row, c.name2, c.os2);
         EXPECT_TRUE(SameFrom(row, c.from, shown, plain)) << c.name;
         EXPECT_FALSE(SameFrom(row, row.x0, shown, PaintedRow(row, u"", u""))) << c.name << ": the text is drawn";
+    }
+}
+
+// An on-line place of three or four digits is drawn whole where a short one stands, and the name,
+// however long, starts clear of it.
+TEST_F(HighScoreListTest, AnOnLinePlaceIsDrawnWholeAndTheNameKeepsClearOfIt)
+{
+    const plexa::rect row{10, 100, 210, 140};
+    // The place's box: m = 14, l = 106, o = 206, h = 136.
+    const plexa::rect placeBox{14, 106, 206, 136};
+    Font* font = FontSet::Instance().SmallFont();
+    const std::u16string longName(1000, u'W');
+    for (int place : {100, 999, static_cast<int>(kOnlineTableMaxEntries)}) {
+        SCOPED_TRACE(place);
+        const std::u16string digits = DecimalText(place);
+        ClearScreen();
+        DrawScreenText(font, digits, placeBox, text_align::kLeft);
+        const std::vector<uint32_t> placeAlone = RowPixels(row);
+        const std::vector<uint32_t> bare = PaintedRow(row, u"", u"", place);
+        const std::vector<uint32_t> named = PaintedRow(row, longName, u"", place);
+        const plexa::rect placeCells{row.x0, placeBox.y0, placeBox.x0 + font->TextWidth(digits), placeBox.y1};
+        EXPECT_TRUE(SameIn(row, placeCells, placeAlone, bare)) << "the place is cut";
+        EXPECT_TRUE(SameIn(row, placeCells, bare, named)) << "the name runs into the place";
+        EXPECT_FALSE(SameFrom(row, placeCells.x1, bare, named)) << "the name is drawn";
     }
 }
 

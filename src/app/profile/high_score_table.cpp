@@ -73,6 +73,22 @@ std::u16string ReplayFileName(int fileIndex, int kind)
     return u"replay_" + Widen(std::to_string(kind)) + u"_" + Widen(std::to_string(fileIndex)) + u".txt";
 }
 
+bool ReplayFileExists(int fileIndex, int kind)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(SettingsPath(ReplayFileName(fileIndex, kind)), ec));
+}
+
+void DeleteReplaysNotKept(int kind, const std::set<int>& fileIndices)
+{
+    if (fileIndices.empty()) return;
+    HighScoreTable named(kind);
+    for (const std::string& copy : ReadDamagedSettingsCopies(HighScoreFileName(kind))) named.LoadFromBytes(0, copy);
+    const std::set<int> kept = named.FileIndices();
+    for (int index : fileIndices)
+        if (!kept.count(index)) DeleteSettingsFile(ReplayFileName(index, kind));
+}
+
 void AppendTowerElements(const std::vector<TowerRecord>& towers, TiXmlElement& parent, int boardOffset)
 {
     for (const TowerRecord& tower : towers) {
@@ -162,26 +178,20 @@ void HighScoreTable::LimitEntries(std::size_t count)
     m_entries.erase(std::next(m_entries.begin(), static_cast<std::ptrdiff_t>(count)), m_entries.end());
 }
 
-int HighScoreTable::FirstFreeFileIndex() const
+int HighScoreTable::FirstFreeFileIndex(const std::function<bool(int)>& isTaken) const
 {
-    std::vector<bool> used(m_entries.size() + 1, false);
-    for (const auto& [score, entry] : m_entries) {
-        if (entry.file_index >= 0 && static_cast<std::size_t>(entry.file_index) < used.size())
-            used[static_cast<std::size_t>(entry.file_index)] = true;
-    }
-    std::size_t index = 0;
-    while (index + 1 < used.size() && used[index]) ++index;
-    return static_cast<int>(index);
+    const std::set<int> used = FileIndices();
+    int index = 0;
+    while (used.count(index) || (isTaken && isTaken(index))) ++index;
+    return index;
 }
 
-int HighScoreTable::FirstFreeFileIndexKeepingReplays() const
+std::set<int> HighScoreTable::FileIndices(std::size_t count) const
 {
-    std::error_code ec;
-    for (int index = 0;; ++index) {
-        const bool used = std::any_of(m_entries.begin(), m_entries.end(),
-                                      [index](const auto& scored) { return scored.second.file_index == index; });
-        if (!used && !std::filesystem::exists(SettingsPath(ReplayFileName(index, m_kind)), ec)) return index;
-    }
+    std::set<int> indices;
+    for (auto it = m_entries.begin(); it != m_entries.end() && indices.size() < count; ++it)
+        indices.insert(it->second.file_index);
+    return indices;
 }
 
 std::optional<std::u16string> KeepDamagedHighScores(int kind)

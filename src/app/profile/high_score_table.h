@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,11 @@ public:
     // Keeps only the first count entries in table order, now and after every later insert: the table
     // ends as it would holding every entry and cut once at the end.
     void LimitEntries(std::size_t count);
-    // The smallest replay number from 0 to the entry count that no entry uses.
-    int FirstFreeFileIndex() const;
-    // The same for a table read in part: the replays of the records lost are still on disk, so a
-    // number whose replay file exists is passed over too.
-    int FirstFreeFileIndexKeepingReplays() const;
+    // The smallest replay number from 0 up that no entry uses and isTaken, when given, does not refuse;
+    // without it, one from 0 to the entry count.
+    int FirstFreeFileIndex(const std::function<bool(int)>& isTaken = {}) const;
+    // The replay numbers of the first count entries in table order.
+    std::set<int> FileIndices(std::size_t count = std::numeric_limits<std::size_t>::max()) const;
 
     int Kind() const { return m_kind; }
     const Entries& GetEntries() const { return m_entries; }
@@ -74,5 +75,11 @@ std::u16string HighScoreFileName(int kind);
 std::optional<std::u16string> KeepDamagedHighScores(int kind);
 // "replay_<kind>_<file index>.txt" in the settings folder.
 std::u16string ReplayFileName(int fileIndex, int kind);
+// Whether anything stands under the replay's name in the settings folder: the replay of a record a
+// damaged table lost is not the table's, yet its kept copy still names it.
+bool ReplayFileExists(int fileIndex, int kind);
+// Deletes the replays of the numbers, except those that a kept copy of the damaged table still names
+// (a copy may be put back).
+void DeleteReplaysNotKept(int kind, const std::set<int>& fileIndices);
 // One "tower" element per record, its cell stored relative to the board offset (the field's border).
 void AppendTowerElements(const std::vector<TowerRecord>& towers, TiXmlElement& parent, int boardOffset);

@@ -16,9 +16,11 @@
 #include "sound/sounds.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -87,15 +89,17 @@ bool WriteReplay(const GameWorld& world, int fileIndex, int kind)
 }
 
 // Enters the result in the local table of the world's mode; a placed entry writes the command log as
-// its replay and saves the table. A damaged table is kept as a copy first, and the replays of the
-// records it lost are not written over. An entry whose replay or table was not written is not entered.
+// its replay and saves the table. A damaged table is kept as a copy first. A new replay never takes a
+// number whose file is on disk, which may be the replay of a record a damaged table lost; the replays
+// of entries the save leaves out go instead, so that their numbers are given out again. An entry whose
+// replay or table was not written is not entered.
 void EnterLocalHighScore(const GameWorld& world, GameResult& result)
 {
     const int border = world.Layout().Border();
     HighScoreTable table(world.Mode());
     table.Load(border);
-    const std::optional<std::u16string> kept = KeepDamagedHighScores(table.Kind());
-    const bool damaged = !kept || !kept->empty();
+    const int kind = table.Kind();
+    const std::optional<std::u16string> kept = KeepDamagedHighScores(kind);
     result.damagedTableKept = kept && !kept->empty();
     const std::optional<std::u16string> name = ActivePlayerName();
     if (!name) return;
@@ -104,20 +108,25 @@ void EnterLocalHighScore(const GameWorld& world, GameResult& result)
     entry.name = *name;
     entry.score = result.Total();
     world.Towers().CollectTowerRecords(entry.towers);
-    entry.file_index = damaged ? table.FirstFreeFileIndexKeepingReplays() : table.FirstFreeFileIndex();
+    entry.file_index = table.FirstFreeFileIndex([kind](int index) { return ReplayFileExists(index, kind); });
+    const std::set<int> stored = table.FileIndices();
     result.place = table.Insert(entry);
     result.fileIndex = entry.file_index;
     if (result.place == GameResult::kNotPlaced) return;
 
     // The replay first: a saved entry always has its replay, and an entry not saved leaves none.
-    const bool replayWritten = WriteReplay(world, entry.file_index, table.Kind());
+    const bool replayWritten = WriteReplay(world, entry.file_index, kind);
     if (!replayWritten || !table.Save(border)) {
-        if (replayWritten) DeleteSettingsFile(ReplayFileName(entry.file_index, table.Kind()));
+        if (replayWritten) DeleteSettingsFile(ReplayFileName(entry.file_index, kind));
         result.place = GameResult::kNotPlaced;
         result.saveFailed = true;
         return;
     }
     result.towers = entry.towers;
+
+    std::set<int> leftOut;
+    std::ranges::set_difference(stored, table.FileIndices(kHighScorePlaces), std::inserter(leftOut, leftOut.end()));
+    DeleteReplaysNotKept(kind, leftOut);
 }
 
 } // namespace
