@@ -83,12 +83,17 @@ TEST_F(PlayersScreenTest, OpensWithTheActivePlayerChosenAndMarked)
     EXPECT_EQ(Highlights(), (std::vector<bool>{false, true, false, false, false}));
 }
 
-TEST_F(PlayersScreenTest, AnActiveIdThatNamesNoPlayerShowsTheFirstPlayerActive)
+// The list was deleted while the game ran.
+TEST_F(PlayersScreenTest, WithoutAPlayerTheErrorPropagatesAndKeepsTheCurrentScreen)
 {
-    m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada", false));
-    ShowPlayersScreen();
-    EXPECT_EQ(Players().Names(), Names{u"Ada"});
-    EXPECT_EQ(Marks(), std::vector<bool>{true});
+    std::filesystem::remove(m_folder.Settings() / "users.txt");
+    try {
+        ShowPlayersScreen();
+        FAIL() << "no exception";
+    } catch (const char* message) {
+        EXPECT_STREQ(message, kNoActiveUserError);
+    }
+    EXPECT_FALSE(Application::Instance()->m_currentScreen);
 }
 
 TEST_F(PlayersScreenTest, WithMorePlayersThanRowsTheListStartsAtTheTopAndTheChoiceMayBeBelowIt)
