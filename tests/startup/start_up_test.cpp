@@ -206,6 +206,20 @@ TEST_F(ProgramTest, FirstStartKeepsPlayerOneWhenTheDialogIsCancelledOrPlayerOneI
     }
 }
 
+// A first start after the player list and the cache were deleted: the entered player becomes active,
+// and the old player's file is left alone.
+TEST_F(ProgramTest, AFirstStartBesideAnOldPlayersFileMakesTheEnteredPlayerActive)
+{
+    m_folder.WriteSetting("UserSettings0.xml", UserSettingsDocument(KeptProfile()));
+    const std::string settings = m_folder.ReadSetting("UserSettings0.xml");
+    ThenAnswerFirstStartDialogs(u"Bob");
+    ThenCloseInTheTutorial();
+    RunProgram(RecordingIntro());
+    EXPECT_EQ(StoredPlayerNames(), Names{u"Bob"});
+    EXPECT_EQ(StoredActivePlayer(), u"Bob");
+    EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml"), settings);
+}
+
 TEST_F(ProgramTest, FirstStartWithAnExistingPlayerListKeepsThatPlayersSettingsAndStatistics)
 {
     const UserProfile kept = KeptProfile();
