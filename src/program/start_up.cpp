@@ -208,8 +208,9 @@ int StartAndRunProgram(const IntroSteps& intro)
         const std::optional<std::u16string> kept = KeepDamagedSettingsFile(kUsersFileName);
         if (kept && !kept->empty()) notices.push_back(storage_text::kPlayerListKept);
     }
+    // No player could be read: "Player 1" is made and active, so that every start has a player.
     if (users.Users().empty()) {
-        users.AddUser(std::u16string(kFirstPlayerName));
+        users.AddFirstPlayer(std::u16string(kFirstPlayerName));
         playerOneCreated = true;
     }
     // A list read in part is written back whole at once, so that its active player holds.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -110,6 +111,32 @@ TEST_F(UserListTest, DamagedRecordEndsReadingAndKeepsThePlayersBefore)
     }
 }
 
+// An active id that names no listed player would lock every player out: the first player read takes
+// over, and the list counts as damaged so that it is kept and written back.
+TEST_F(UserListTest, AnActiveIdThatNamesNoPlayerIsDamageAndTheFirstPlayerTakesOver)
+{
+    struct Case {
+        const char* what;
+        std::string list;
+        std::optional<std::u16string> active;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole list", "9\n7\n1\nA\0\n0\n1\nB\0\n1"s, u"A", true},
+        {"cut list", "9\n7\n1\nA\0\n0\n1\nB\0"s, u"A", true},
+        {"no player but an active id", "9\n0"s, std::nullopt, true},
+        {"empty list", "", std::nullopt, false},
+        {"active id named", "9\n1\n1\nA\0\n0\n1\nB\0\n1"s, u"B", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserList list;
+        list.Parse(c.list);
+        EXPECT_EQ(list.IsDamaged(), c.damaged);
+        EXPECT_EQ(list.FindActiveUserName(), c.active);
+    }
+}
+
 TEST_F(UserListTest, TrailingLineEndIsNotDamage)
 {
     m_folder.WriteSetting("users.txt", "2\n1\n1\nA\0\n1\n"s);
@@ -125,7 +152,7 @@ TEST_F(UserListTest, DamagedListIsSetAsideBeforeANewOneIsWritten)
     UserList list = Loaded();
     EXPECT_TRUE(list.IsDamaged());
     EXPECT_TRUE(list.Users().empty());
-    ASSERT_TRUE(list.AddUser(u"Player 1"));
+    list.AddFirstPlayer(u"Player 1");
     ASSERT_TRUE(list.Save());
     EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged"), firstDamage);
     EXPECT_EQ(Players(Loaded()), (PlayerRows{{u"Player 1", 0}}));
@@ -134,7 +161,7 @@ TEST_F(UserListTest, DamagedListIsSetAsideBeforeANewOneIsWritten)
     const std::string secondDamage = "3\n0\n1\nA\0"s;
     m_folder.WriteSetting("users.txt", secondDamage);
     list = Loaded();
-    ASSERT_TRUE(list.AddUser(u"Player 2"));
+    list.AddFirstPlayer(u"Player 2");
     ASSERT_TRUE(list.Save());
     EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged"), firstDamage);
     EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged.1"), secondDamage);
@@ -153,7 +180,8 @@ TEST_F(UserListTest, NewIdIsAboveEveryListedIdAndEveryPlayerFile)
         int newId;
     };
     const Case cases[] = {
-        {"byte-order mark before a good list", "\xEF\xBB\xBF" + kExample, {"UserSettings0.xml", "UserSettings3.xml"}, {}, 4},
+        {"byte-order mark before a good list", "\xEF\xBB\xBF" + kExample, {"UserSettings0.xml", "UserSettings3.xml"},
+         {{u"Anna", 0}, {u"Bo", 3}}, 4},
         {"next id that does not read", "x" + kExample.substr(1), {"UserSettings0.xml", "UserSettings3.xml"}, {}, 4},
         {"next id too large", "99999999999" + kExample.substr(1), {"UserSettings3.xml"}, {}, 4},
         {"next id below the listed ids", "1" + kExample.substr(1), {}, {{u"Anna", 0}, {u"Bo", 3}}, 4},
@@ -170,6 +198,35 @@ TEST_F(UserListTest, NewIdIsAboveEveryListedIdAndEveryPlayerFile)
         ASSERT_TRUE(list.AddUser(u"New"));
         EXPECT_EQ(list.FindUserId(u"New"), c.newId);
         ASSERT_TRUE(list.Save());
+        for (const std::string& file : c.files) EXPECT_EQ(m_folder.ReadSetting(file), "kept");
+    }
+}
+
+// The first player of a list without players is active and takes an id no player file uses, also
+// when the files have used up the ids above them.
+TEST_F(UserListTest, TheFirstPlayerIsActiveOnAnIdOfNoPlayersFiles)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        int id;
+    };
+    const Case cases[] = {
+        {"no files", {}, 0},
+        {"files below", {"UserSettings0.xml", "UserData4.txt"}, 5},
+        {"ids used up", {"UserSettings0.xml", "UserData1.txt", "UserSettings2147483646.xml"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ClearSettings();
+        for (const std::string& file : c.files) m_folder.WriteSetting(file, "kept");
+        UserList list = Loaded();
+        list.AddFirstPlayer(u"Player 1");
+        EXPECT_EQ(list.FindUserId(u"Player 1"), c.id);
+        ASSERT_TRUE(list.Save());
+        UserList loaded = Loaded();
+        EXPECT_FALSE(loaded.IsDamaged());
+        EXPECT_EQ(loaded.FindActiveUserName(), u"Player 1");
         for (const std::string& file : c.files) EXPECT_EQ(m_folder.ReadSetting(file), "kept");
     }
 }
@@ -229,7 +286,7 @@ TEST_F(UserListTest, RemovingKeepsTheLastPlayerAndNeverReusesIds)
 
 TEST_F(UserListTest, UnknownPlayersThrowTheirTexts)
 {
-    m_folder.WriteSetting("users.txt", "2\n7\n1\nA\0\n0"s);
+    m_folder.WriteSetting("users.txt", "2\n7"s);
     UserList list = Loaded();
     auto thrownText = [](auto action) -> std::string {
         try {

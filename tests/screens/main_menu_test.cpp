@@ -57,7 +57,7 @@ protected:
         Application::Instance()->CreateMainWindow(size.width, size.height);
         CreateBackBuffer(size.width, size.height);
         BindScreens();
-        WritePlayers(u"Ada Lovelace", true);
+        WritePlayers(u"Ada Lovelace");
     }
     void TearDown() override
     {
@@ -71,10 +71,10 @@ protected:
     }
 
     // "users.txt" with one player, active or with an active id that names nobody.
-    void WritePlayers(const std::u16string& name, bool active)
+    void WritePlayers(const std::u16string& name)
     {
         m_folder.ClearSettings();
-        m_folder.WriteSetting("users.txt", test_support::OnePlayerList(name, active));
+        m_folder.WriteSetting("users.txt", test_support::OnePlayerList(name));
     }
 
     MainMenuScreen& Menu() { return *static_cast<MainMenuScreen*>(Application::Instance()->m_currentScreen.get()); }
@@ -119,9 +119,10 @@ TEST_F(MainMenuTest, ShowsTheActivePlayerAndFocusesTheStartButton)
     EXPECT_TRUE(Menu().start->Handle().get()->m_focused);
 }
 
-TEST_F(MainMenuTest, AnActiveIdThatNamesNoPlayerPropagatesAndKeepsTheCurrentScreen)
+// The list was deleted while the game ran.
+TEST_F(MainMenuTest, WithoutAPlayerTheErrorPropagatesAndKeepsTheCurrentScreen)
 {
-    WritePlayers(u"Ada", false);
+    m_folder.ClearSettings();
     try {
         ShowMainMenuScreen();
         FAIL() << "no exception";

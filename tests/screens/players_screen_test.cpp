@@ -12,6 +12,7 @@ using dialog_test::Script;
 using dialog_test::StoredActivePlayer;
 using dialog_test::StoredPlayerNames;
 using Names = std::vector<std::u16string>;
+using namespace std::string_literals;
 
 class PlayersScreenTest : public MenuScreensTestAt<240, 320> {
 protected:
@@ -82,9 +83,10 @@ TEST_F(PlayersScreenTest, OpensWithTheActivePlayerChosenAndMarked)
     EXPECT_EQ(Highlights(), (std::vector<bool>{false, true, false, false, false}));
 }
 
-TEST_F(PlayersScreenTest, AnActiveIdThatNamesNoPlayerPropagatesAndKeepsTheCurrentScreen)
+// The list was deleted while the game ran.
+TEST_F(PlayersScreenTest, WithoutAPlayerTheErrorPropagatesAndKeepsTheCurrentScreen)
 {
-    m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada", false));
+    std::filesystem::remove(m_folder.Settings() / "users.txt");
     try {
         ShowPlayersScreen();
         FAIL() << "no exception";
@@ -130,6 +132,42 @@ TEST_F(PlayersScreenTest, ANewPlayerComesLastUnchosenAndANameInUseChangesNothing
         ExpectListAsStored();
     }
     EXPECT_EQ(Highlights(), (std::vector<bool>{true, false, false, false, false}));
+}
+
+// Once the ids are used up, by the list or by a player file at the top of their range, a new player is
+// refused and the player is told so.
+TEST_F(PlayersScreenTest, ANewPlayerRefusedForWantOfIdsIsTold)
+{
+    struct Case {
+        const char* what;
+        std::string list;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"next id at the top", "2147483647\n0\n4\nA\0n\0n\0a\0\n0"s, "UserSettings0.xml"},
+        {"a player file at the top", test_support::OnePlayerList(u"Anna"), "UserSettings2147483646.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ClearSettings();
+        m_folder.WriteSetting("users.txt", c.list);
+        m_folder.WriteSetting(c.file, "kept");
+        ShowPlayersScreen();
+        bool told = false;
+        ThenEnter(u"Bo", kTextInputOkItem);
+        Script().push_back(WhenShown(kNoticeOkItem, std::make_shared<int>(0), [this, &told] {
+            told = true;
+            WriteShot("players-no-more-players");
+            Tap(kNoticeOkItem);
+        }));
+        TapWidget(*Players().newPlayer);
+        EXPECT_TRUE(Script().empty()) << "the dialog came up and was answered";
+        Script().clear();
+        EXPECT_TRUE(told);
+        EXPECT_EQ(Players().Names(), Names{u"Anna"});
+        ExpectListAsStored();
+        EXPECT_EQ(m_folder.ReadSetting(c.file), "kept");
+    }
 }
 
 TEST_F(PlayersScreenTest, RenamingKeepsTheRowAndItsMarkAndRefusesAnotherPlayersName)

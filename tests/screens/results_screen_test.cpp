@@ -370,7 +370,8 @@ TEST_F(ResultsTest, TheLabelsShowWithTheFrameAndAlignTheirText)
 TEST_F(ResultsTest, WithoutAnActivePlayerTheSubmitButtonShowsANoticeInsteadOfEndingTheProgram)
 {
     ResultsScreen& s = Show(PlacedResult());
-    m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada", false));
+    // The list was deleted while the game ran.
+    std::filesystem::remove(m_folder.Settings() / "users.txt");
     ThenTapScreen(kSubmitItem);
     int span = -1;
     ThenReadNotice(span);

@@ -83,11 +83,6 @@ TEST_F(ShellStartTest, AStartThatCannotGoOnShowsItsErrorAndSavesNothing)
         {"no UI description", remove("resources.dat"), kGeneralError},
         {"no start-up picture", remove("current_logo.bmp"), kGeneralError},
         {"no glyph library", remove("glyphs.dat"), kGeneralError},
-        {"no active player",
-         [](const test_support::TempFolder& folder) {
-             folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada", false));
-         },
-         u"There is no active user!"},
         {"a UI description without layouts",
          [](const test_support::TempFolder& folder) { folder.WriteResource("resources.dat", "<root/>"); },
          u"ResourceManager::GetItemConfig no such ItemConfig ( 2,6)"},
@@ -229,7 +224,10 @@ TEST_F(ShellStartTest, DamagedPlayerFilesAreKeptAndThePlayerIsTold)
     UserProfile stored;
     EXPECT_TRUE(LoadUserSettings(stored, 0));
     EXPECT_EQ(stored.options.sound_wav, 44);
-    EXPECT_EQ(dialog_test::StoredActivePlayer(), u"Ada");
+    // The bytes themselves: reading the list would fall back to Ada from the cut one too.
+    list.SelectUser(u"Ada");
+    ASSERT_TRUE(list.RemoveUser(u"Bob"));
+    EXPECT_EQ(m_folder.ReadSetting("users.txt"), list.Serialize()) << "written back whole at the start";
 }
 
 } // namespace

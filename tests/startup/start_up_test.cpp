@@ -8,6 +8,7 @@
 #include "app/profile/user_list.h"
 #include "app/profile/user_settings.h"
 #include "app/resources/resource_manager.h"
+#include "base/utf.h"
 #include "game/sprites/scene_list.h"
 #include "game/world/game_world.h"
 #include "graphics/font.h"
@@ -19,7 +20,9 @@
 #include "support/write_faults.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace start_up_test {
 namespace {
@@ -27,6 +30,7 @@ namespace {
 using dialog_test::StoredActivePlayer;
 using dialog_test::StoredPlayerNames;
 using Names = std::vector<std::u16string>;
+using namespace std::string_literals;
 
 constexpr int kFramePeriodStartUp = 36;
 constexpr int kFramePeriodIntro = 25;
@@ -95,6 +99,21 @@ protected:
                  },
                  "the main menu");
         ThenTap({main_menu_item::kGroup, main_menu_item::kQuit});
+    }
+    // Taps away the notices the start shows, counting them, then quits from the main menu.
+    void ThenQuitPastTheNotices(int& notices, std::u16string& shownName)
+    {
+        ThenWhen([] { return IsShown(kNoticeOkItem) || IsMainMenuShown(); },
+                 [this, &notices, &shownName] {
+                     if (!IsShown(kNoticeOkItem)) {
+                         ThenQuitFromTheMainMenu(&shownName);
+                         return;
+                     }
+                     ++notices;
+                     Tap(kNoticeOkItem);
+                     ThenQuitPastTheNotices(notices, shownName);
+                 },
+                 "the main menu");
     }
 };
 
@@ -186,6 +205,20 @@ TEST_F(ProgramTest, FirstStartKeepsPlayerOneWhenTheDialogIsCancelledOrPlayerOneI
         EXPECT_EQ(StoredActivePlayer(), u"Player 1");
         EXPECT_TRUE(m_folder.HasSetting("UserSettings0.xml")) << "the kept player's settings are saved";
     }
+}
+
+// A first start after the player list and the cache were deleted: the entered player becomes active,
+// and the old player's file is left alone.
+TEST_F(ProgramTest, AFirstStartBesideAnOldPlayersFileMakesTheEnteredPlayerActive)
+{
+    m_folder.WriteSetting("UserSettings0.xml", UserSettingsDocument(KeptProfile()));
+    const std::string settings = m_folder.ReadSetting("UserSettings0.xml");
+    ThenAnswerFirstStartDialogs(u"Bob");
+    ThenCloseInTheTutorial();
+    RunProgram(RecordingIntro());
+    EXPECT_EQ(StoredPlayerNames(), Names{u"Bob"});
+    EXPECT_EQ(StoredActivePlayer(), u"Bob");
+    EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml"), settings);
 }
 
 TEST_F(ProgramTest, FirstStartWithAnExistingPlayerListKeepsThatPlayersSettingsAndStatistics)
@@ -333,6 +366,85 @@ TEST_F(ProgramTest, ShutdownSavesTheActivePlayerAndReleasesEverything)
     EXPECT_EQ(plexa::render_cache_entries(), 0u);
     EXPECT_EQ(plexa::find_glyph(glyph_id::kMenuButton), nullptr);
     EXPECT_THROW(ResourceManager::Instance(), std::logic_error);
+}
+
+// Ada (id 0) and Bob (id 1, active); the next id is 2.
+const std::string kTwoPlayers = "2\n1\n3\nA\0d\0a\0\n0\n3\nB\0o\0b\0\n1"s;
+
+// Whatever became of the player list beside the players' files, every start reaches the main menu with
+// a listed player active: the list is written back whole, one that was there but not read as it stood
+// is kept as a copy and the player told, and no file is lost or handed to a new player.
+TEST_F(ProgramTest, EveryStartReachesTheMainMenuWhateverBecameOfThePlayerList)
+{
+    struct Case {
+        std::string name;
+        std::optional<std::string> list; // none: no file
+        std::u16string active;           // from the first start on
+        bool told;
+    };
+    std::vector<Case> cases = {
+        {"missing", std::nullopt, u"Player 1", false},
+        {"empty", "", u"Player 1", false},
+        {"led by a byte-order mark", "\xEF\xBB\xBF" + kTwoPlayers, u"Bob", false},
+        {"next id too large", "99999999999" + kTwoPlayers.substr(1), u"Player 1", true},
+        {"active id unknown", "2\n7" + kTwoPlayers.substr(3), u"Ada", true},
+    };
+    const std::size_t adaRecordEnd = kTwoPlayers.find("\n3\nB");
+    for (std::size_t size = 1; size < kTwoPlayers.size(); ++size)
+        cases.push_back({"cut to " + std::to_string(size) + " bytes", kTwoPlayers.substr(0, size),
+                         size < adaRecordEnd ? u"Player 1" : u"Ada", true});
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"UserSettings0.xml", UserSettingsDocument(UserProfile(u"Ada"))},
+        {"UserSettings1.xml", UserSettingsDocument(UserProfile(u"Bob"))},
+        {"UserData0.txt", "Ada's"},
+        {"UserData1.txt", "Bob's"},
+        {"hiscore_0.xml", "scores"},
+        {"replay_0_0.txt", "replay"},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.ClearSettings();
+        for (const auto& [name, bytes] : files) m_folder.WriteSetting(name, bytes);
+        m_folder.WriteSetting("cached_resources.dat", "x");
+        if (c.list) m_folder.WriteSetting("users.txt", *c.list);
+        for (int start = 1; start <= 3; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            Restart();
+            int notices = 0;
+            std::u16string shownName;
+            ThenQuitPastTheNotices(notices, shownName);
+            try {
+                RunProgram(RecordingIntro());
+            } catch (const char* error) {
+                ADD_FAILURE() << error;
+            }
+            dialog_test::Script().clear();
+            EXPECT_EQ(shownName, c.active);
+            EXPECT_EQ(notices, c.told && start == 1 ? 1 : 0);
+            EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged"), c.told ? *c.list : "");
+
+            UserList stored;
+            stored.Parse(m_folder.ReadSetting("users.txt"));
+            EXPECT_FALSE(stored.IsDamaged()) << "written back whole";
+            EXPECT_EQ(stored.FindActiveUserName(), c.active);
+            for (const UserPtr& user : stored.Users()) {
+                if (user->name == u"Ada" || user->name == u"Bob") {
+                    EXPECT_EQ(user->id, user->name == u"Ada" ? 0 : 1);
+                } else {
+                    EXPECT_GE(user->id, 2) << "a new player's id lies above every player file";
+                }
+            }
+            // The active player's settings are saved at the quit; every other file stays as it was.
+            const std::string activeSettings = wide_to_utf8(UserSettingsFileName(stored.ActiveId()));
+            for (const auto& [name, bytes] : files) {
+                EXPECT_TRUE(m_folder.HasSetting(name)) << name;
+                if (name != activeSettings) {
+                    EXPECT_EQ(m_folder.ReadSetting(name), bytes) << name;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ProgramTest, WithoutWebLogoTheIntroRunsAtOnceAndTheLogoStaysThreeWholeSeconds)

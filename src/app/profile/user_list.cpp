@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 
 namespace {
 
 constexpr char kLineEnd = '\n';
+// Put before a list saved by hand in some editors; the game never writes one.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c)
 {
@@ -60,16 +63,32 @@ bool ReadName(std::string_view bytes, std::size_t& pos, std::u16string& name)
     return true;
 }
 
+std::set<int> PlayerFileIds()
+{
+    std::set<int> ids;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(SettingsPath(u""), ec)) {
+        if (std::optional<int> id = PlayerFileId(entry.path().filename().string())) ids.insert(*id);
+    }
+    return ids;
+}
+
 // One above the ids of the player files present: a new player must never take over one of them.
 int FirstIdAboveFiles()
 {
     int next = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(SettingsPath(u""), ec)) {
-        std::optional<int> id = PlayerFileId(entry.path().filename().string());
-        if (id && *id < INT_MAX) next = std::max(next, *id + 1);
+    for (int id : PlayerFileIds()) {
+        if (id < INT_MAX) next = std::max(next, id + 1);
     }
     return next;
+}
+
+int LowestIdWithoutFiles()
+{
+    const std::set<int> taken = PlayerFileIds();
+    int id = 0;
+    while (taken.contains(id)) ++id;
+    return id;
 }
 
 } // namespace
@@ -92,7 +111,7 @@ void UserList::Parse(std::string_view bytes)
     m_damaged = false;
     if (bytes.empty()) return;
 
-    std::size_t pos = 0;
+    std::size_t pos = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     int nextId = 0;
     int activeId = 0;
     if (!ReadNumber(bytes, pos, nextId)) {
@@ -124,9 +143,12 @@ void UserList::Parse(std::string_view bytes)
         if (user->id >= m_nextId && user->id < INT_MAX) m_nextId = user->id + 1;
         m_users.push_back(std::move(user));
     }
-    // A list cut short may have lost the active player; the first one read takes over rather than
-    // locking every player out. A whole list keeps its active id as it stands.
-    if (m_damaged && !m_users.empty() && !FindById(m_activeId)) m_activeId = m_users.front()->id;
+    // An active id that names nobody would lock every player out: the first player read takes over,
+    // and the list is damaged, so that it is kept and written back.
+    if (!FindById(m_activeId)) {
+        m_damaged = true;
+        if (!m_users.empty()) m_activeId = m_users.front()->id;
+    }
 }
 
 std::string UserList::Serialize() const
@@ -171,10 +193,17 @@ UserPtr UserList::FindByName(const std::u16string& name) const
 
 bool UserList::AddUser(const std::u16string& name)
 {
-    if (FindByName(name) || name.size() > kMaxUserNameUnits || m_nextId == INT_MAX) return false;
+    if (FindByName(name) || name.size() > kMaxUserNameUnits || !HasIdLeft()) return false;
     m_users.push_back(std::make_shared<User>(User{name, m_nextId}));
     ++m_nextId;
     return true;
+}
+
+void UserList::AddFirstPlayer(const std::u16string& name)
+{
+    const int id = HasIdLeft() ? m_nextId++ : LowestIdWithoutFiles();
+    m_users.push_back(std::make_shared<User>(User{name, id}));
+    m_activeId = id;
 }
 
 void UserList::SelectUser(const std::u16string& name)

@@ -2,6 +2,7 @@
 // It is read afresh by each operation that needs it and written back at once when changed.
 #pragma once
 
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,10 +28,11 @@ public:
     // Reads "users.txt"; a missing or empty file gives an empty list with both ids 0. The next id is
     // raised above the id of every player file in the settings folder.
     void Load();
-    // Reads the bytes of a list file. Reading stops at the first record that does not read whole;
-    // the players before it are kept and the list counts as damaged. A record repeating an id read
-    // before is skipped (damaged too). The next id lies above every id read. When a damaged list no
-    // longer names its active player, the first player read becomes active.
+    // Reads the bytes of a list file, after a UTF-8 byte-order mark if one leads. Reading stops at the
+    // first record that does not read whole; the players before it are kept and the list counts as
+    // damaged. A record repeating an id read before is skipped (damaged too). The next id lies above
+    // every id read. A list whose active id names no player read is damaged too, and the first player
+    // read becomes active.
     void Parse(std::string_view bytes);
     // The file's bytes for this list.
     std::string Serialize() const;
@@ -41,6 +43,9 @@ public:
     // Appends {name, next id}. Refused for a name already in the list (compared exactly), a name too
     // long to read back, or when no id is left.
     bool AddUser(const std::u16string& name);
+    // For a list without players: adds the player and makes it active. When no id is left, it takes
+    // the lowest id no player file uses, so that a start always has a player and no file changes hands.
+    void AddFirstPlayer(const std::u16string& name);
     // Makes the first player of that name active; throws kNoSuchUserError when there is none.
     void SelectUser(const std::u16string& name);
     std::optional<int> FindUserId(const std::u16string& name) const;
@@ -56,8 +61,11 @@ public:
 
     const std::vector<UserPtr>& Users() const { return m_users; }
     int NextId() const { return m_nextId; }
+    // False once the ids are used up: no player can be added.
+    bool HasIdLeft() const { return m_nextId < INT_MAX; }
     int ActiveId() const { return m_activeId; }
-    // True when the bytes read ended inside a record or the header, or repeated an id.
+    // True when the bytes read ended inside a record or the header, repeated an id, or named no player
+    // read as active.
     bool IsDamaged() const { return m_damaged; }
 
 private:

@@ -167,8 +167,8 @@ inline constexpr int kLanguageNotLoadedText = 2400;
 // Ours: a language's own name ("Deutsch"), as the language list shows it.
 inline constexpr int kLanguageNameText = 2000;
 
-// Ours: the notices that tell the player a file could not be kept, or that a damaged one was set aside
-// (copied) before it was replaced.
+// Ours: the notices that tell the player a file could not be kept, that a damaged one was set aside
+// (copied) before it was replaced, or that the player list takes no further player.
 namespace storage_text {
 inline constexpr int kScoreNotSaved = 2500;
 inline constexpr int kSettingsNotSaved = 2501;
@@ -176,9 +176,10 @@ inline constexpr int kPlayersNotSaved = 2502;
 inline constexpr int kPlayerListKept = 2503;
 inline constexpr int kSettingsKept = 2504;
 inline constexpr int kHighScoresKept = 2505;
+inline constexpr int kNoMorePlayers = 2506;
 // Each of them, as the notices show them.
-inline constexpr std::array kNotices = {kScoreNotSaved, kSettingsNotSaved, kPlayersNotSaved,
-                                        kPlayerListKept, kSettingsKept,      kHighScoresKept};
+inline constexpr std::array kNotices = {kScoreNotSaved,  kSettingsNotSaved, kPlayersNotSaved, kPlayerListKept,
+                                        kSettingsKept,   kHighScoresKept,   kNoMorePlayers};
 } // namespace storage_text
 
 // The loading screen: the hint form's title and hint box; the plain form uses the wait overlay's
@@ -422,6 +423,7 @@ inline constexpr std::array kRequiredTextIds = {
     // the player files
     storage_text::kScoreNotSaved, storage_text::kSettingsNotSaved, storage_text::kPlayersNotSaved,
     storage_text::kPlayerListKept, storage_text::kSettingsKept, storage_text::kHighScoresKept,
+    storage_text::kNoMorePlayers,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
     // high-score list and replay viewer

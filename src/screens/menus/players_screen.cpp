@@ -43,6 +43,13 @@ std::u16string ActiveUserName()
     return users.GetActiveUserName();
 }
 
+bool HasPlayerIdLeft()
+{
+    UserList users;
+    users.Load();
+    return users.HasIdLeft();
+}
+
 } // namespace
 
 void PlayerListRow::Paint(const plexa::paint_event& paint)
@@ -120,7 +127,10 @@ void PlayersScreen::AddPlayer()
     plexa::window::update(newPlayer->Handle());
     NewUserRequest request;
     request.Run();
-    if (request.done && request.failed && !request.notSaved) TellWhenNameIsInUse(request.name);
+    // A name not in use was refused for want of an id.
+    if (request.done && request.failed && !request.notSaved && !TellWhenNameIsInUse(request.name) &&
+        !HasPlayerIdLeft())
+        ShowTextNotice(storage_text::kNoMorePlayers);
     if (!request.done || request.failed) return;
     list->List().Entries().push_back(std::make_shared<PlayerEntry>(request.name, false));
     list->Panel().NotifyModelChanged();
@@ -174,11 +184,12 @@ int PlayersScreen::MarkActive(const std::u16string& active)
     return index;
 }
 
-void PlayersScreen::TellWhenNameIsInUse(const std::u16string& name) const
+bool PlayersScreen::TellWhenNameIsInUse(const std::u16string& name) const
 {
     const std::vector<std::u16string> names = Names();
-    if (std::find(names.begin(), names.end(), name) == names.end()) return;
+    if (std::find(names.begin(), names.end(), name) == names.end()) return false;
     ShowTextNotice(players_item::kNameInUseTextId);
+    return true;
 }
 
 void ShowPlayersScreen() { ShowScreen<PlayersScreen>(); }

@@ -71,8 +71,8 @@ private:
     // Marks the entries of the active player's name; returns the index of the one that is chosen for
     // it (the last), or none.
     int MarkActive(const std::u16string& active);
-    // A request refused the name because a player bears it already: the player is told so.
-    void TellWhenNameIsInUse(const std::u16string& name) const;
+    // A request refused the name because a player bears it already: the player is told so. True when told.
+    bool TellWhenNameIsInUse(const std::u16string& name) const;
 };
 
 // Builds the players screen and makes it the current screen (ShowPlayersCommand).
