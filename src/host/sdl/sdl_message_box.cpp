@@ -51,7 +51,8 @@ void WrapParagraph(SystemFont& font, std::u16string_view paragraph, int width, s
         } else {
             if (!line.empty()) lines.push_back(std::move(line));
             line.clear();
-            // A word wider than the box alone goes character by character, never half a surrogate pair.
+            // The word starts the next line; one wider than the box is cut where it no longer fits,
+            // never inside a surrogate pair.
             for (std::size_t i = 0; i < word.size();) {
                 const bool pair = i + 1 < word.size() && IsHighSurrogate(word[i]) && IsLowSurrogate(word[i + 1]);
                 const std::size_t next = i + (pair ? 2 : 1);
