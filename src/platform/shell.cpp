@@ -55,7 +55,8 @@ int WinMain(ShellServices& services)
     // The open runs inside the handler, so a refusal reaches the error box instead of ending the
     // process unannounced; the application is then not run.
     bool failed = false;
-    auto boxed = [&](auto&& step) {
+    // True when the step returned; false when it threw and its error was shown.
+    auto finished = [&](auto&& step) {
         try {
             step();
             return true;
@@ -65,14 +66,14 @@ int WinMain(ShellServices& services)
             return false;
         }
     };
-    const bool displayReady = boxed([&] {
+    const bool displayReady = finished([&] {
         if (!IsGdiOnlyDevice(*services.display)) OpenDisplayBackend(*services.display, mainWindow);
     });
 
     if (displayReady) {
         if (services.hotKeys) RegisterHardwareKeys(*services.hotKeys, mainWindow);
-        boxed(RunApplication);
-        boxed(ShutdownApplication);
+        finished(RunApplication);
+        finished(ShutdownApplication);
     }
 
     CloseDisplayBackend();
