@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <fstream>
 #include <ios>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -204,14 +205,41 @@ fs::path SettingsPath(std::u16string_view name)
     return ToPath(GetSettingsFolder() + std::u16string(name));
 }
 
+std::string ReadRest(std::istream& in)
+{
+    std::string bytes;
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = in.tellg();
+        in.seekg(start);
+        if (end != std::istream::pos_type(-1) && end > start) {
+            bytes.resize(static_cast<std::size_t>(end - start));
+            in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            bytes.resize(static_cast<std::size_t>(in.gcount()));
+        }
+    }
+    in.clear(in.rdstate() & std::ios::badbit);
+    // A file that grew since, or one whose size says nothing (as under /proc).
+    if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
 bool ReadWholeFile(const fs::path& path, std::string& out)
 {
     std::ifstream in(path, std::ios::in | std::ios::binary);
     if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    std::string bytes;
+    std::error_code ec;
+    // Only a regular file tells its true size (a folder tells the largest offset there is).
+    if (fs::is_regular_file(path, ec)) {
+        bytes = ReadRest(in);
+    } else {
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        bytes = std::move(buffer).str();
+    }
     if (in.bad()) return false;
-    out = std::move(buffer).str();
+    out = std::move(bytes);
     return true;
 }
 

@@ -64,3 +64,7 @@ int TakeSettingsWriteFailures();
 
 // Reads a whole file into memory; false when it cannot be opened.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
+// The stream's bytes from its read position on: one read of the size the stream tells, then whatever
+// follows (a stream that cannot tell its size is read to its end as it comes). For streams that tell
+// their size truly: memory streams and regular files.
+std::string ReadRest(std::istream& in);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 
 namespace {
 
@@ -107,7 +106,7 @@ int SaveBmpFile(StreamHandle stream, std::shared_ptr<Surface> surface)
 std::unique_ptr<Surface> LoadBmp(StreamHandle stream)
 {
     if (!stream) return nullptr;
-    std::string bytes{std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>()};
+    const std::string bytes = ReadRest(*stream);
     stream.Release();
     return DecodeBmp(bytes);
 }

@@ -101,6 +101,8 @@ inline constexpr unsigned DT_SINGLELINE = 0x0020;
 // Message box flags.
 inline constexpr unsigned MB_OK = 0x0000;
 inline constexpr unsigned MB_ICONERROR = 0x0010;
+// What a message box with only an OK button returns.
+inline constexpr int IDOK = 1;
 
 // Virtual keys.
 inline constexpr unsigned VK_BACK = 0x08;

@@ -1,12 +1,15 @@
 // The korvane executable: the shell on the SDL host, running the program's start-up and shutdown.
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/desktop_hot_keys.h"
 #include "platform/display_system.h"
 #include "platform/shell.h"
 #include "program/start_up.h"
+#include "sound/sound_system.h"
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 int main()
 {
@@ -15,6 +18,7 @@ int main()
         host::Install(&sdlHost);
         HostDisplaySystem display;
         DesktopHotKeys hotKeys(sdlHost);
+        SoundSystem::SetOutputFactory([] { return std::make_shared<SdlAudioOutput>(); });
         InstallProgramEntry();
         ShellServices services;
         services.host = &sdlHost;
@@ -29,5 +33,5 @@ int main()
         std::fprintf(stderr, "korvane: unexpected error\n");
     }
     host::Install(nullptr);
-    return 1;
+    return kFailureExitStatus;
 }

@@ -50,38 +50,38 @@ int WinMain(ShellServices& services)
     InstanceLock lock;
     switch (InitInstance(services, lock)) {
     case StartResult::AlreadyRunning: return 0;
-    case StartResult::NoWindow: return 1;
+    case StartResult::NoWindow: return kFailureExitStatus;
     case StartResult::Started: break;
     }
     const host::WindowHandle mainWindow = plexa::main_window_handle();
 
     // The open runs inside the handler, so a refusal reaches the error box instead of ending the
     // process unannounced; the application is then not run.
-    bool displayReady = false;
-    try {
+    bool failed = false;
+    // True when the step returned; false when it threw and its error was shown.
+    auto finished = [&](auto&& step) {
+        try {
+            step();
+            return true;
+        } catch (...) {
+            ShowErrorBox(h, std::current_exception());
+            failed = true;
+            return false;
+        }
+    };
+    const bool displayReady = finished([&] {
         if (!IsGdiOnlyDevice(*services.display)) OpenDisplayBackend(*services.display, mainWindow);
-        displayReady = true;
-    } catch (...) {
-        ShowErrorBox(h, std::current_exception());
-    }
+    });
 
     if (displayReady) {
         if (services.hotKeys) RegisterHardwareKeys(*services.hotKeys, mainWindow);
-        try {
-            RunApplication();
-        } catch (...) {
-            ShowErrorBox(h, std::current_exception());
-        }
-        try {
-            ShutdownApplication();
-        } catch (...) {
-            ShowErrorBox(h, std::current_exception());
-        }
+        finished(RunApplication);
+        finished(ShutdownApplication);
     }
 
     CloseDisplayBackend();
     plexa::close_main_window();
-    return 0;
+    return failed ? kFailureExitStatus : 0;
 }
 
 host::LResult WndProc(host::WindowHandle window, std::uint32_t message, host::WParam wParam, host::LParam lParam)

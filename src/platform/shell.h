@@ -33,8 +33,11 @@ struct ShellServices {
 
 enum class StartResult { Started, AlreadyRunning, NoWindow };
 
-// 0 after a normal run, after an error box and when another game already runs; 1 when the
-// main window could not be made.
+// What scripts and launchers read when the game ended in a failure.
+inline constexpr int kFailureExitStatus = 1;
+
+// 0 after a normal run and when another game already runs; kFailureExitStatus after an error box
+// and when the main window could not be made.
 int WinMain(ShellServices& services);
 // Takes the instance lock (and removes the stale temporaries of the lock's folder), makes and shows
 // the main window and paints the splash.

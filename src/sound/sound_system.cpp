@@ -1,7 +1,6 @@
 // The sound engine wrapper over the process-wide mixer.
 #include "sound/sound_system.h"
 
-#include "host/sdl/sdl_audio.h"
 #include "sound/mixer.h"
 #include "sound/music_module.h"
 #include "sound/sound_sample.h"
@@ -19,7 +18,7 @@ AudioOutputFactory g_outputFactory;
 std::shared_ptr<AudioOutput> CreateOutput()
 {
     if (g_outputFactory) return g_outputFactory();
-    return std::make_shared<SdlAudioOutput>();
+    return nullptr;
 }
 
 // A tick period outside 1..1000 ms would divide by zero below; such a module keeps the default tick.

@@ -33,7 +33,8 @@ void Shutdown();
 bool IsPaused();
 // The live mixer, null before Init and after Shutdown (diagnostics and tests).
 Mixer* CurrentMixer();
-// Which audio device Init opens; an empty factory means SDL audio. Headless runs pass a pull sink.
+// Which audio device Init opens: the game passes SDL audio, headless runs a pull sink. Without one,
+// Init opens nothing and the game stays silent.
 void SetOutputFactory(AudioOutputFactory factory);
 
 }  // namespace SoundSystem

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <algorithm>
 #include <unistd.h>
@@ -251,6 +252,30 @@ TEST(Platform, ScreenAndVersionQueries)
     EXPECT_EQ(v.substr(0, v.find(';')), std::to_string(kPlatformLinux));
     EXPECT_GT(GetOsVersion().major, 0u);
     EXPECT_STREQ(GetOsName(), "Linux");
+}
+
+// A stream that can tell neither its position nor its size, as a pipe.
+class UnseekableBuffer : public std::stringbuf {
+public:
+    using std::stringbuf::stringbuf;
+
+protected:
+    pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return pos_type(-1); }
+};
+
+TEST(ReadRest, TheBytesFromTheReadPositionToTheEnd)
+{
+    const std::string whole = std::string("BM\0\x01", 4) + " pixels\xFF";
+    for (std::size_t skipped : {std::size_t{0}, std::size_t{3}, whole.size()}) {
+        std::istringstream sized(whole);
+        sized.ignore(static_cast<std::streamsize>(skipped));
+        EXPECT_EQ(ReadRest(sized), whole.substr(skipped)) << skipped;
+        EXPECT_FALSE(sized.bad());
+    }
+    UnseekableBuffer buffer(whole);
+    std::istream unsized(&buffer);
+    unsized.ignore(3);
+    EXPECT_EQ(ReadRest(unsized), whole.substr(3));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The real game window: the shell on the SDL host under a virtual X server, with a click injected
 // through the X server and the window's pixels read back from it.
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_message_box.h"
 #include "platform/application_entry.h"
 #include "platform/desktop_hot_keys.h"
 #include "platform/shell.h"
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -117,14 +119,20 @@ private:
 VirtualDisplay* g_display = nullptr;
 bool g_haveDisplay = false;
 
-// The SDL host with its message boxes recorded instead of waiting for a click nobody makes.
+// The SDL host with its message boxes recorded instead of waiting for a click nobody makes; or,
+// when asked, shown as on a desktop that gives SDL no message box of its own.
 class TestHost : public host::sdl::SdlHost {
 public:
     using SdlHost::SdlHost;
-    int ShowMessageBox(const std::u16string& text, const std::u16string&, unsigned) override
+    int ShowMessageBox(const std::u16string& text, const std::u16string& caption, unsigned flags) override
     {
         boxes.push_back(text);
-        return 1;
+        return drawBoxes ? SdlHost::ShowMessageBox(text, caption, flags) : host::IDOK;
+    }
+    bool ShowNativeMessageBox(Uint32, const std::string&, const std::string&) override
+    {
+        ++nativeTries;
+        return false;
     }
     void ShowMainWindow() override
     {
@@ -133,6 +141,8 @@ public:
     }
     std::vector<std::u16string> boxes;
     std::atomic<unsigned long> xWindow{0};
+    bool drawBoxes = false;
+    int nativeTries = 0;
 };
 
 // A framework window that paints itself one colour and turns green when pressed.
@@ -188,15 +198,22 @@ protected:
             if (std::getenv("KORVANE_REQUIRE_DISPLAY")) FAIL() << "no X server: Xvfb is not installed";
             GTEST_SKIP() << "no X server: Xvfb is not installed and DISPLAY is not set";
         }
+        MakeHost();
+        m_services.display = &m_system;
+        m_services.lockFile = m_folder.Root() / "instance.lock";
+        m_services.availableMemory = [] { return std::uint64_t{1} << 30; };
+        plexa::set_dirty_region({0, 0, -1, -1});
+    }
+    // A new host for each run of the shell, as each process has.
+    void MakeHost()
+    {
+        m_hotKeys.reset();
+        host::Install(nullptr);
         m_host.emplace(240, 320);
         host::Install(&*m_host);
         m_hotKeys.emplace(*m_host);
         m_services.host = &*m_host;
-        m_services.display = &m_system;
         m_services.hotKeys = &*m_hotKeys;
-        m_services.lockFile = m_folder.Root() / "instance.lock";
-        m_services.availableMemory = [] { return std::uint64_t{1} << 30; };
-        plexa::set_dirty_region({0, 0, -1, -1});
     }
     void TearDown() override
     {
@@ -328,6 +345,174 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
     EXPECT_TRUE(splashSeen);
     EXPECT_TRUE(m_host->boxes.empty());
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(15)) << "the window's close ended the run";
+}
+
+// How the player answers the drawn message box.
+enum class Answer { ClickOk, Return, Escape, Close };
+
+// The player at a drawn message box, on a thread of its own while the box holds the program's: waits
+// for the box in the window find() names, reads its ink, answers it, and closes it should it stay.
+class BoxUser {
+public:
+    template <class Find>
+    BoxUser(Find find, const host::sdl::MessageBoxLayout& layout, Answer answer)
+        : m_thread([this, find, layout, answer] { Play(find, layout, answer); })
+    {
+    }
+    ~BoxUser()
+    {
+        m_answered = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // The box call returned; the user stops.
+    void Answered()
+    {
+        m_answered = true;
+        m_thread.join();
+    }
+
+    bool shown = false;
+    bool stayed = false;
+    int textInk = 0;
+    int captionInk = 0;
+
+private:
+    template <class Find>
+    void Play(Find find, const host::sdl::MessageBoxLayout& layout, Answer answer)
+    {
+        XUser x;
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        unsigned long window = 0;
+        const std::uint32_t title = host::sdl::kMessageBoxTitleColour & 0xFFFFFFu;
+        const std::uint32_t button = host::sdl::kMessageBoxButtonColour & 0xFFFFFFu;
+        while (!m_answered && Clock::now() < deadline) {
+            window = find(x);
+            if (window != 0 && x.Pixel(window, layout.title.right - 2, layout.title.top + 1) == title &&
+                x.Pixel(window, layout.ok.left + 2, layout.ok.top + 2) == button) {
+                shown = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!shown) return;
+        const int captionRow = (layout.title.top + layout.title.bottom) / 2;
+        for (int px = layout.title.left; px < layout.title.right; ++px) captionInk += x.Pixel(window, px, captionRow) != title;
+        const int textRow = layout.text.top + (layout.text.bottom - layout.text.top) / (2 * int(layout.lines.size()));
+        for (int px = layout.text.left; px < layout.text.right; ++px)
+            textInk += x.Pixel(window, px, textRow) != (host::sdl::kMessageBoxBodyColour & 0xFFFFFFu);
+        switch (answer) {
+        case Answer::ClickOk: x.Click(window, (layout.ok.left + layout.ok.right) / 2, (layout.ok.top + layout.ok.bottom) / 2); break;
+        case Answer::Return:
+        case Answer::Escape:
+            // The pointer brings the keyboard to the window; a click beside the button answers nothing.
+            x.Click(window, layout.text.left + 1, layout.text.top + 1);
+            x.Key(answer == Answer::Return ? "Return" : "Escape");
+            break;
+        case Answer::Close: x.Close(window); break;
+        }
+        const auto patience = Clock::now() + std::chrono::seconds(10);
+        while (!m_answered && Clock::now() < patience) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (m_answered) return;
+        stayed = true;
+        x.Close(window);
+        x.Key("Escape");
+    }
+
+    std::atomic<bool> m_answered{false};
+    std::thread m_thread;
+};
+
+const char* AnswerName(Answer answer)
+{
+    switch (answer) {
+    case Answer::ClickOk: return "a click on OK";
+    case Answer::Return: return "Return";
+    case Answer::Escape: return "Escape";
+    case Answer::Close: return "the window's close";
+    }
+    return "";
+}
+
+TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAnsweredAndTheExitFails)
+{
+    // Longer than the 240-pixel screen is wide: it wraps.
+    const std::u16string text = u"There is no active user! The list of players could not be read whole.";
+    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    ASSERT_GE(layout.lines.size(), 2u);
+    for (Answer answer : {Answer::ClickOk, Answer::Return, Answer::Escape, Answer::Close}) {
+        SCOPED_TRACE(AnswerName(answer));
+        MakeHost();
+        m_host->drawBoxes = true;
+        std::optional<BoxUser> user;
+        SetApplicationEntry(
+            [&] {
+                user.emplace([this](XUser&) { return m_host->xWindow.load(); }, layout, answer);
+                throw std::logic_error("There is no active user! The list of players could not be read whole.");
+            },
+            nullptr);
+        const int status = WinMain(m_services);
+        ASSERT_TRUE(user);
+        user->Answered();
+        EXPECT_EQ(status, kFailureExitStatus);
+        EXPECT_EQ(m_host->boxes, std::vector<std::u16string>{text});
+        EXPECT_EQ(m_host->nativeTries, 1) << "the desktop's own box is tried first";
+        EXPECT_TRUE(user->shown) << "the box appears in the game window";
+        EXPECT_GT(user->captionInk, 0) << "the caption in the title bar";
+        EXPECT_GT(user->textInk, 0) << "the text in the box";
+        EXPECT_FALSE(user->stayed) << "the answer ends the box";
+    }
+}
+
+TEST_F(SdlWindowTest, BeforeTheGameWindowTheBoxHasAWindowOfItsOwn)
+{
+    const std::u16string text = u"Not enough memory or unknown error!";
+    const host::NativeRect size = host::sdl::OwnMessageBoxWindow(m_host->GetSystemFont(), text);
+    const host::sdl::MessageBoxLayout layout =
+        host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, size.right, size.bottom);
+    for (Answer answer : {Answer::ClickOk, Answer::Close}) {
+        SCOPED_TRACE(AnswerName(answer));
+        BoxUser user([](XUser& x) { return x.FindWindow("Varnholt"); }, layout, answer);
+        m_host->SdlHost::ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+        user.Answered();
+        EXPECT_TRUE(user.shown) << "a window captioned \"Varnholt\" shows the box";
+        EXPECT_GT(user.captionInk, 0);
+        EXPECT_GT(user.textInk, 0);
+        EXPECT_FALSE(user.stayed);
+    }
+    EXPECT_EQ(m_host->nativeTries, 2);
+    EXPECT_EQ(m_host->NativeWindow(), nullptr) << "the game window was never made";
+}
+
+TEST(DrawnMessageBox, TextWrapsBetweenWordsAndInsideOnlyTheWordsTooWide)
+{
+    host::SystemFont font;
+    ASSERT_TRUE(font.Loaded());
+    struct Case {
+        std::u16string text;
+        int width;
+        std::vector<std::u16string> lines;
+    };
+    const int oneWord = font.Measure(u"Players").cx;
+    const Case cases[] = {
+        {u"Can't open file!", 1000, {u"Can't open file!"}},
+        {u"Players and scores", oneWord + 2, {u"Players", u"and", u"scores"}},
+        {u"first\nsecond", 1000, {u"first", u"second"}},
+        {u"", 1000, {u""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::sdl::WrapText(font, c.text, c.width), c.lines);
+    }
+    // A word wider than the box is cut where it no longer fits, every piece within the width.
+    const std::u16string word = u"Unbreakablewordwithoutspaces";
+    const int width = font.Measure(u"Unbreak").cx;
+    const std::vector<std::u16string> pieces = host::sdl::WrapText(font, word, width);
+    ASSERT_GT(pieces.size(), 1u);
+    std::u16string joined;
+    for (const std::u16string& piece : pieces) {
+        EXPECT_LE(font.Measure(piece).cx, width);
+        joined += piece;
+    }
+    EXPECT_EQ(joined, word);
 }
 
 } // namespace

@@ -27,6 +27,8 @@ public:
     void Key(const char* keysym);
     // What the window manager's close button sends.
     void Close(unsigned long window);
+    // A top-level window with this title; 0 when there is none.
+    unsigned long FindWindow(const char* title);
 
 private:
     void* m_display;

@@ -8,6 +8,7 @@
 #include "platform_fakes.h"
 
 #include "base/errors.h"
+#include "base/files.h"
 #include "host/headless/headless_host.h"
 #include "plexa/device.h"
 #include "plexa/runtime.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <ios>
 #include <new>
 #include <stdexcept>
@@ -247,16 +249,20 @@ TEST_F(ShellTest, TheLockHolderRemovesStaleTemporariesBeforeTheRun)
     EXPECT_EQ(m_folder.ReadSetting("users.txt"), "kept");
 }
 
-TEST_F(ShellTest, ExceptionsFromTheRunAreBoxedThenShutdownRuns)
+TEST_F(ShellTest, ExceptionsFromTheRunOrShutdownAreBoxedAndTheExitFails)
 {
     struct Case {
-        std::function<void()> thrower;
+        std::function<void()> run;
+        std::function<void()> shutdown;
         std::u16string text;
     };
+    const auto nothing = [] {};
     const Case cases[] = {
-        {[] { throw std::length_error("too long"); }, u"too long"},
-        {[] { throw std::runtime_error("typelist error"); }, u"Not enough memory or unknown error!"},
-        {[] { throw static_cast<const char*>("a C string"); }, u"a C string"},
+        {[] { throw std::length_error("too long"); }, nothing, u"too long"},
+        {[] { throw std::runtime_error("typelist error"); }, nothing, u"Not enough memory or unknown error!"},
+        {[] { throw static_cast<const char*>("a C string"); }, nothing, u"a C string"},
+        // A settings file that cannot be written at quit.
+        {nothing, [] { throw kCantOpenFileError; }, u"Can't open file!"},
     };
     for (const Case& c : cases) {
         ClosingHost h(240, 320);
@@ -264,8 +270,16 @@ TEST_F(ShellTest, ExceptionsFromTheRunAreBoxedThenShutdownRuns)
         host::Install(&h);
         m_services.host = &h;
         m_runs = m_shutdowns = 0;
-        Entry(c.thrower);
-        EXPECT_EQ(WinMain(m_services), 0);
+        SetApplicationEntry(
+            [&] {
+                ++m_runs;
+                c.run();
+            },
+            [&] {
+                ++m_shutdowns;
+                c.shutdown();
+            });
+        EXPECT_EQ(WinMain(m_services), kFailureExitStatus) << "scripts and launchers learn of the failure";
         ASSERT_EQ(h.MessageBoxes().size(), 1u);
         EXPECT_EQ(h.MessageBoxes()[0].text, c.text);
         EXPECT_EQ(h.MessageBoxes()[0].caption, u"Varnholt");
@@ -284,7 +298,7 @@ TEST_F(ShellTest, OrientationChangeEndsTheLoopsInTheErrorBox)
         m_host.Post(m_host.MainWindow(), host::WM_SETTINGCHANGE, kOrientationChange, 0);
         plexa::run();
     });
-    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(WinMain(m_services), kFailureExitStatus);
     EXPECT_EQ(OnlyBox(), u"orientation change not supported!");
     EXPECT_EQ(m_shutdowns, 1);
 }
@@ -294,7 +308,7 @@ TEST_F(ShellTest, DisplayRefusalIsShownInTheErrorBoxAndTheGameDoesNotRun)
     m_system.hostPresent = false;
     m_system.version = OsVersion{kPlatformWindowsCe, 3, 0};
     Entry([] { plexa::run(); });
-    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(WinMain(m_services), kFailureExitStatus);
     EXPECT_EQ(OnlyBox(), u"windows version: must be pocket pc 2003 or higher");
     EXPECT_EQ(m_runs, 0);
     EXPECT_TRUE(m_keys.calls.empty());

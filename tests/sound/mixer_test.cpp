@@ -1,4 +1,5 @@
 // What the mixer puts out, and that the interface thread and the audio thread never deadlock.
+#include "host/sdl/sdl_audio.h"
 #include "sound/mixer.h"
 #include "sound/music_module.h"
 #include "sound/sound_sample.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 using namespace sound_test;
@@ -232,7 +234,7 @@ TEST_F(ResourceFolderTest, SdlOutputPlaysAndStopsWithoutDeadlock)
     WriteResource("blip.wav", Wav8Mono(Samples(3000, 100)));
     SoundSample blip;
     ASSERT_TRUE(blip.Load("blip"));
-    SoundSystem::SetOutputFactory({});
+    SoundSystem::SetOutputFactory([] { return std::make_shared<SdlAudioOutput>(); });
     if (!SoundSystem::Init()) GTEST_SKIP() << "no SDL audio driver available";
     Watchdog watchdog("SdlOutputPlaysAndStopsWithoutDeadlock", std::chrono::seconds(60));
     int played = 0;

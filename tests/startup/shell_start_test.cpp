@@ -44,7 +44,9 @@ protected:
                 StartAndRunProgram(intro);
             },
             [] { ShutdownProgram(); });
-        EXPECT_EQ(WinMain(services), 0);
+        const int status = WinMain(services);
+        EXPECT_EQ(status, m_host.MessageBoxes().size() > before ? kFailureExitStatus : 0)
+            << "an error box ends the process with a failure";
         SetApplicationEntry(nullptr, nullptr);
         OpenWindow();
         std::vector<std::u16string> texts;

@@ -4,6 +4,7 @@
 #include "base/platform.h"
 #include "base/utf.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/sdl_message_box.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +44,19 @@ ScreenMetrics LogicalScreen()
     ScreenMetrics metrics;
     metrics.Query();
     return metrics;
+}
+
+// SDL's screens that nobody sees: without a desktop SDL falls back to one of them.
+bool IsInvisibleDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// X has a plain shared-memory window surface; the default would bring up OpenGL for it.
+void PreferPlainSurface()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 constexpr std::uint8_t kFieldBackground = 0xFF;
@@ -306,12 +320,10 @@ void SdlHost::ShowMainWindow()
         const char* driver = SDL_GetCurrentVideoDriver();
         // Without a desktop SDL falls back to an invisible screen; only a caller who asks gets it.
         const char* chosen = std::getenv("SDL_VIDEODRIVER");
-        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-            !(chosen && *chosen)) {
+        if (IsInvisibleDriver(driver) && !(chosen && *chosen)) {
             throw std::runtime_error("no desktop to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)");
         }
-        // X has a plain shared-memory window surface; the default would bring up OpenGL for it.
-        if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        PreferPlainSurface();
         m_window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_display.ClientWidth(),
                                     m_display.ClientHeight(), SDL_WINDOW_SHOWN);
         if (!m_window) throw std::runtime_error(SDL_GetError());
@@ -335,8 +347,37 @@ int SdlHost::ShowMessageBox(const std::u16string& text, const std::u16string& ca
     const std::string narrowCaption = wide_to_utf8(caption);
     std::fprintf(stderr, "%s: %s\n", narrowCaption.c_str(), narrowText.c_str());
     const Uint32 kind = (flags & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    SDL_ShowSimpleMessageBox(kind, narrowCaption.c_str(), narrowText.c_str(), m_window);
-    return 1;
+    if (!ShowNativeMessageBox(kind, narrowCaption, narrowText)) ShowDrawnMessageBox(text, caption);
+    return IDOK;
+}
+
+bool SdlHost::ShowNativeMessageBox(Uint32 kind, const std::string& caption, const std::string& text)
+{
+    return SDL_ShowSimpleMessageBox(kind, caption.c_str(), text.c_str(), m_window) == 0;
+}
+
+void SdlHost::ShowDrawnMessageBox(const std::u16string& text, const std::u16string& caption)
+{
+    if (!m_videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        m_videoStarted = true;
+    }
+    // Nobody could answer a box on a screen nobody sees; the text on the error output is all there is.
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) return;
+    SystemFont& font = GetSystemFont();
+    if (m_window) {
+        RunDrawnMessageBox(m_window, font, text, caption);
+        // The screen comes back from the frame copy.
+        m_display.Refresh(NativeRect{0, 0, m_display.ClientWidth(), m_display.ClientHeight()});
+        return;
+    }
+    PreferPlainSurface();
+    const NativeRect size = OwnMessageBoxWindow(font, text);
+    SDL_Window* window = SDL_CreateWindow(wide_to_utf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.right, size.bottom, SDL_WINDOW_SHOWN);
+    if (!window) return;
+    RunDrawnMessageBox(window, font, text, caption);
+    SDL_DestroyWindow(window);
 }
 
 void SdlHost::PumpEvents()

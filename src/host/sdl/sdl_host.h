@@ -122,7 +122,13 @@ public:
     // One SDL event as the device's messages.
     void HandleEvent(const SDL_Event& event);
 
+protected:
+    // The desktop's own message box; false when the desktop gives SDL none (a bare X server).
+    virtual bool ShowNativeMessageBox(Uint32 kind, const std::string& caption, const std::string& text);
+
 private:
+    // The box drawn in the game window, or in a window of its own while there is none.
+    void ShowDrawnMessageBox(const std::u16string& text, const std::u16string& caption);
     void PostPointer(std::uint32_t message, WParam flags, int x, int y);
     void PostKey(std::uint32_t message, const SDL_KeyboardEvent& key);
     void FollowTextFocus();

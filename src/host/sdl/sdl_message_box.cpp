@@ -1,0 +1,243 @@
+// The self-drawn message box: its layout, its pixels and its wait for OK.
+#include "host/sdl/sdl_message_box.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace host::sdl {
+
+namespace {
+
+constexpr int kFrameWidth = 1;
+// Sizes in cells of the system font, so that the box grows with the screen as the text does.
+constexpr int kMaxWidthCells = 24;
+constexpr int kMinButtonCells = 4;
+constexpr int kOwnWindowTextLines = 12;
+constexpr char16_t kOkText[] = u"OK";
+
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+NativeRect Shrunk(const NativeRect& r, int by)
+{
+    return {r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
+
+bool Contains(const NativeRect& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// The lines of one paragraph (no line breaks in it).
+void WrapParagraph(SystemFont& font, std::u16string_view paragraph, int width, std::vector<std::u16string>& lines)
+{
+    std::u16string line;
+    auto fits = [&](std::u16string_view candidate) { return font.Measure(candidate).cx <= width; };
+    std::size_t at = 0;
+    do {
+        std::size_t end = paragraph.find(u' ', at);
+        if (end == std::u16string_view::npos) end = paragraph.size();
+        const std::u16string_view word = paragraph.substr(at, end - at);
+        std::u16string joined = line.empty() ? std::u16string(word) : line + u' ' + std::u16string(word);
+        if (fits(joined)) {
+            line = std::move(joined);
+        } else {
+            if (!line.empty()) lines.push_back(std::move(line));
+            line.clear();
+            // The word starts the next line; one wider than the box is cut where it no longer fits,
+            // never inside a surrogate pair.
+            for (std::size_t i = 0; i < word.size();) {
+                const bool pair = i + 1 < word.size() && IsHighSurrogate(word[i]) && IsLowSurrogate(word[i + 1]);
+                const std::size_t next = i + (pair ? 2 : 1);
+                const std::u16string grown = line + std::u16string(word.substr(i, next - i));
+                if (!line.empty() && !fits(grown)) {
+                    lines.push_back(std::move(line));
+                    line = std::u16string(word.substr(i, next - i));
+                } else {
+                    line = grown;
+                }
+                i = next;
+            }
+        }
+        at = end + 1;
+    } while (at <= paragraph.size());
+    lines.push_back(std::move(line));
+}
+
+// The box's pixels, top row first, as the window surface takes them: 0xAARRGGBB is ARGB8888 in
+// memory and the system font's BGRA.
+class BoxPicture {
+public:
+    BoxPicture(int width, int height)
+        : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    {
+    }
+    void Fill(const NativeRect& r, std::uint32_t colour)
+    {
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, m_height); ++y) {
+            for (int x = std::max(r.left, 0); x < std::min(r.right, m_width); ++x) {
+                m_pixels[static_cast<std::size_t>(y) * m_width + x] = colour;
+            }
+        }
+    }
+    void Framed(const NativeRect& r, std::uint32_t colour)
+    {
+        Fill(r, kMessageBoxFrameColour);
+        Fill(Shrunk(r, kFrameWidth), colour);
+    }
+    void Text(SystemFont& font, std::u16string_view text, const NativeRect& r, unsigned format)
+    {
+        const TextTarget target{reinterpret_cast<std::uint8_t*>(m_pixels.data()), m_width, m_height,
+                                m_width * static_cast<int>(sizeof(std::uint32_t))};
+        font.Draw(target, text, r, r, format);
+    }
+    void Show(SDL_Window* window, int left, int top)
+    {
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        if (!target) return;
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(m_pixels.data(), m_width, m_height, 32,
+                                                                 m_width * static_cast<int>(sizeof(std::uint32_t)),
+                                                                 SDL_PIXELFORMAT_ARGB8888);
+        if (!source) return;
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_Rect to{left, top, m_width, m_height};
+        SDL_BlitSurface(source, nullptr, target, &to);
+        SDL_FreeSurface(source);
+        SDL_UpdateWindowSurface(window);
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<std::uint32_t> m_pixels;
+};
+
+NativeRect Moved(const NativeRect& r, int dx, int dy)
+{
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+void DrawBox(SDL_Window* window, SystemFont& font, const MessageBoxLayout& layout, std::u16string_view caption)
+{
+    const NativeRect& box = layout.box;
+    BoxPicture picture(box.right - box.left, box.bottom - box.top);
+    // The picture counts from the box's corner.
+    auto local = [&](const NativeRect& r) { return Moved(r, -box.left, -box.top); };
+    picture.Framed(local(box), kMessageBoxBodyColour);
+    picture.Fill(local(layout.title), kMessageBoxTitleColour);
+    NativeRect captionArea = local(layout.title);
+    captionArea.left += font.PixelHeight() / 2;
+    picture.Text(font, caption, captionArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    NativeRect line = local(layout.text);
+    line.bottom = line.top + font.PixelHeight();
+    for (const std::u16string& text : layout.lines) {
+        picture.Text(font, text, line, DT_LEFT | DT_SINGLELINE);
+        line = Moved(line, 0, font.PixelHeight());
+    }
+    picture.Framed(local(layout.ok), kMessageBoxButtonColour);
+    picture.Text(font, kOkText, local(layout.ok), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    picture.Show(window, box.left, box.top);
+}
+
+bool IsDismissKey(SDL_Keycode key)
+{
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE;
+}
+
+} // namespace
+
+std::vector<std::u16string> WrapText(SystemFont& font, std::u16string_view text, int width)
+{
+    std::vector<std::u16string> lines;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = text.find(u'\n', at);
+        WrapParagraph(font, text.substr(at, end == std::u16string_view::npos ? std::u16string_view::npos : end - at),
+                      width, lines);
+        if (end == std::u16string_view::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+MessageBoxLayout LayOutMessageBox(SystemFont& font, std::u16string_view text, int windowWidth, int windowHeight)
+{
+    const int cell = std::max(font.PixelHeight(), 1);
+    const int pad = cell / 2;
+    const int barHeight = cell + pad;
+    const int width = std::max(std::min(windowWidth - 2 * pad, kMaxWidthCells * cell), 2 * (kFrameWidth + pad) + 1);
+    const int textWidth = width - 2 * (kFrameWidth + pad);
+
+    MessageBoxLayout layout;
+    layout.lines = WrapText(font, text, textWidth);
+    // Frame, title bar, text, button, with a pad around the text and the button.
+    const int fixedHeight = 2 * kFrameWidth + barHeight + 3 * pad + barHeight;
+    const int roomForLines = std::max((windowHeight - 2 * pad - fixedHeight) / cell, 1);
+    if (static_cast<int>(layout.lines.size()) > roomForLines) layout.lines.resize(static_cast<std::size_t>(roomForLines));
+    const int height = fixedHeight + static_cast<int>(layout.lines.size()) * cell;
+
+    const int left = std::max((windowWidth - width) / 2, 0);
+    const int top = std::max((windowHeight - height) / 2, 0);
+    layout.box = {left, top, left + width, top + height};
+    layout.title = {left + kFrameWidth, top + kFrameWidth, left + width - kFrameWidth, top + kFrameWidth + barHeight};
+    layout.text = {left + kFrameWidth + pad, layout.title.bottom + pad, left + width - kFrameWidth - pad,
+                   layout.title.bottom + pad + static_cast<int>(layout.lines.size()) * cell};
+    const int buttonWidth = std::max(font.Measure(kOkText).cx + 2 * cell, kMinButtonCells * cell);
+    const int buttonLeft = left + (width - buttonWidth) / 2;
+    layout.ok = {buttonLeft, layout.text.bottom + pad, buttonLeft + buttonWidth, layout.text.bottom + pad + barHeight};
+    return layout;
+}
+
+NativeRect OwnMessageBoxWindow(SystemFont& font, std::u16string_view text)
+{
+    const int cell = std::max(font.PixelHeight(), 1);
+    const int width = kMaxWidthCells * cell + cell;
+    // Room for a long text; the window is then cut to the box with half a cell around it.
+    const MessageBoxLayout layout = LayOutMessageBox(font, text, width, (kOwnWindowTextLines + 2 * kMinButtonCells) * cell);
+    return {0, 0, width, layout.box.bottom - layout.box.top + cell};
+}
+
+void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_view text, std::u16string_view caption)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const MessageBoxLayout layout = LayOutMessageBox(font, text, width, height);
+    const Uint32 id = SDL_GetWindowID(window);
+    SDL_RaiseWindow(window);
+    DrawBox(window, font, layout, caption);
+    bool pressedOnOk = false;
+    SDL_Event event;
+    while (SDL_WaitEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT: return;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != id) break;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) DrawBox(window, font, layout, caption);
+            break;
+        case SDL_KEYDOWN:
+            if (IsDismissKey(event.key.keysym.sym)) return;
+            break;
+        // The button acts as a desktop button does: pressed and released on it.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) pressedOnOk = Contains(layout.ok, event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && pressedOnOk && Contains(layout.ok, event.button.x, event.button.y))
+                return;
+            pressedOnOk = false;
+            break;
+        default: break;
+        }
+    }
+}
+
+} // namespace host::sdl
