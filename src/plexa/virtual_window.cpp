@@ -365,6 +365,7 @@ void virtual_window_controller::dispatch_pointer(pointer_event& p)
             break;
         case pointer_release:
             target = hit();
+            if (target && !takes_pointer(*target, p)) return;
             m_pressed = nullptr;
             break;
         default:
