@@ -36,6 +36,12 @@ void erase_from(List& list, const virtual_window* w)
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
 }
 
+// False for a pointer event of a button other than the stylus's, unless the window asks for every button.
+bool takes_pointer(const virtual_window& w, const pointer_event& p)
+{
+    return p.button == button_left || p.button == button_none || (w.m_flags & flag_every_button) != 0;
+}
+
 } // namespace
 
 namespace impl::details {
@@ -342,8 +348,9 @@ void virtual_window_controller::dispatch_pointer(pointer_event& p)
     } else {
         switch (p.kind) {
         case pointer_press: {
-            m_pressed = nullptr;
             target = hit();
+            if (target && !takes_pointer(*target, p)) return;
+            m_pressed = nullptr;
             if (target && target->is_focus_candidate()) {
                 window_ref ref{target, target->serial()};
                 set_focus(target);
@@ -358,13 +365,14 @@ void virtual_window_controller::dispatch_pointer(pointer_event& p)
             break;
         case pointer_release:
             target = hit();
+            if (target && !takes_pointer(*target, p)) return;
             m_pressed = nullptr;
             break;
         default:
             return;
         }
     }
-    if (!target) return;
+    if (!target || !takes_pointer(*target, p)) return;
 
     const int screen_x = p.x;
     const int screen_y = p.y;
@@ -385,7 +393,7 @@ void virtual_window_controller::dispatch_pointer(pointer_event& p)
     event e(p);
     for (auto& ref : listeners) {
         if (!*level) return;
-        if (alive(ref) && ref.w->m_visible) ref.w->on_event(e);
+        if (alive(ref) && ref.w->m_visible && takes_pointer(*ref.w, p)) ref.w->on_event(e);
     }
 }
 
@@ -424,7 +432,10 @@ void virtual_window_controller::deliver_to(virtual_window* w, event& e)
 void virtual_window_controller::deliver_native_event(event& e)
 {
     if (e.is_empty()) return;
-    if (virtual_window* w = find_by_native_handle(e.msg.window)) w->on_event(e);
+    virtual_window* w = find_by_native_handle(e.msg.window);
+    if (!w) return;
+    if (e.is<pointer_event>() && !takes_pointer(*w, e.get<pointer_event>())) return;
+    w->on_event(e);
 }
 
 virtual_window* virtual_window_controller::find_by_native_handle(host::WindowHandle handle) const

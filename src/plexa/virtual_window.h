@@ -18,6 +18,9 @@ inline constexpr unsigned flag_no_focus = 2;
 inline constexpr unsigned flag_listener = 4;
 inline constexpr unsigned flag_native_text = 8;
 inline constexpr unsigned flag_not_painted = 16;
+// The stylus is the left button: pointer events of the other buttons reach only windows made with
+// this flag (the game board's clearing right click), and move no focus.
+inline constexpr unsigned flag_every_button = 32;
 
 class virtual_window_controller;
 

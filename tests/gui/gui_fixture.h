@@ -102,6 +102,9 @@ protected:
     void PenDown(int x, int y) { Handle([&] { m_host.TouchDown(x, NativeY(y)); }); }
     void PenMove(int x, int y) { Handle([&] { m_host.TouchMove(x, NativeY(y)); }); }
     void PenUp(int x, int y) { Handle([&] { m_host.TouchUp(x, NativeY(y)); }); }
+    void RightDown(int x, int y) { Handle([&] { m_host.RightDown(x, NativeY(y)); }); }
+    void RightMove(int x, int y) { Handle([&] { m_host.RightMove(x, NativeY(y)); }); }
+    void RightUp(int x, int y) { Handle([&] { m_host.RightUp(x, NativeY(y)); }); }
     void KeyDown(unsigned virtualKey) { Handle([&] { m_host.KeyDown(virtualKey); }); }
     void KeyUp(unsigned virtualKey) { Handle([&] { m_host.KeyUp(virtualKey); }); }
     // Left takes the keys to the previous focus group, Right to the next: windows of the groups beside

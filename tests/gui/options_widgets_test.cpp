@@ -10,6 +10,7 @@
 #include "gui/ranges/slider.h"
 #include "host/window_messages.h"
 
+#include <climits>
 #include <vector>
 
 namespace gui_test {
@@ -308,6 +309,24 @@ TEST_F(SliderTest, ArrowsStepByOneAndTrackTapsByFourStayingWithinZeroAndSixty)
         } else {
             EXPECT_EQ(m_values, std::vector<int>{c.to});
         }
+    }
+}
+
+// Positions INT_MIN .. 0 with a page of INT_MAX: the thumb is half the track, and a page to the left
+// of position -2 lies below INT_MIN, which the tap once computed in int (UBSan).
+TEST_F(SliderTest, TrackTapsPageWithoutOverflowAtTheIntLimits)
+{
+    struct Case {
+        int from;
+        int tapX;
+        int to;
+    };
+    const Case cases[] = {{-2, 30, INT_MIN}, {INT_MIN, 150, -1}};
+    for (const Case& c : cases) {
+        m_slider->GetRange().Set(INT_MIN, INT_MAX, INT_MAX, c.from);
+        m_slider->NotifyRangeChanged();
+        SliderTap(c.tapX);
+        EXPECT_EQ(Pos(), c.to) << c.from << " tapped at " << c.tapX;
     }
 }
 

@@ -190,6 +190,22 @@ TEST_F(ScrollBarTest, TrackTapsPageOnPenDownClampedAndSilentWhenNothingChanges)
     }
 }
 
+// Positions INT_MIN .. 0 with a page of INT_MAX: the thumb is half the track, and a page up from
+// position -2 lies below INT_MIN, which the tap once computed in int (UBSan).
+TEST_F(ScrollBarTest, TrackTapsPageWithoutOverflowAtTheIntLimits)
+{
+    struct Case {
+        int pos, y;
+        int expected;
+    };
+    const Case cases[] = {{-2, 100, INT_MIN}, {INT_MIN, 20, -1}};
+    for (const Case& c : cases) {
+        SetRange(INT_MIN, INT_MAX, INT_MAX, c.pos);
+        Tap(8, c.y);
+        EXPECT_EQ(Pos(), c.expected) << "tap at " << c.y << " from " << c.pos;
+    }
+}
+
 TEST_F(ScrollBarTest, DraggingKeepsTheThumbInTheTrackAndThePenUpAlwaysReports)
 {
     SetRange(0, 20, 5, 0); // thumb 91..116, 25 high; travel 75 for 15 positions

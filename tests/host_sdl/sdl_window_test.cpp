@@ -148,7 +148,8 @@ public:
 // A framework window that paints itself one colour and turns green when pressed.
 class Panel : public plexa::virtual_window {
 public:
-    explicit Panel(plexa::rect r) : plexa::virtual_window(0)
+    // Taking every button, as the game board does, so that the right button is seen arriving.
+    explicit Panel(plexa::rect r) : plexa::virtual_window(plexa::flag_every_button)
     {
         m_rect = r;
         m_visible = true;

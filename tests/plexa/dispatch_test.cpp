@@ -226,6 +226,44 @@ TEST_F(DispatchTest, CaptureTakesEveryPointerEventInItsOwnCoordinates)
     level().release_capture(&a);
 }
 
+// The right and middle buttons reach a window, its capture or a listener only when it asks for every
+// button; elsewhere they press, focus and deliver nothing.
+TEST_F(DispatchTest, OtherButtonsThanTheStylusReachOnlyWindowsTakingEveryButton)
+{
+    auto& plain = make("plain", {0, 0, 10, 10});
+    auto& every = make("every", {20, 0, 30, 10}, plexa::flag_every_button);
+    auto& listener = make("listener", {0, 0, 240, 320}, plexa::flag_listener);
+    auto& focused = make("focused", {100, 100, 110, 110});
+    const auto send = [this](int kind, int button, int x) {
+        auto p = pointer(kind, x, 5);
+        p.button = button;
+        level().dispatch_pointer(p);
+    };
+    for (int button : {plexa::button_right, plexa::button_middle}) {
+        SCOPED_TRACE(button);
+        for (auto* w : {&plain, &every, &listener}) w->events.clear();
+        level().set_focus(&focused);
+        for (int kind : {plexa::pointer_press, plexa::pointer_move, plexa::pointer_release}) send(kind, button, 5);
+        EXPECT_TRUE(plain.events.empty());
+        EXPECT_EQ(level().focused(), &focused);
+        EXPECT_EQ(level().pressed(), nullptr);
+
+        level().capture(&plain);
+        send(plexa::pointer_press, button, 25);
+        EXPECT_TRUE(plain.events.empty()) << "nor under its capture";
+        level().release_capture(&plain);
+
+        send(plexa::pointer_press, button, 25);
+        send(plexa::pointer_release, button, 25);
+        EXPECT_EQ(every.of<plexa::pointer_event>().size(), 2u);
+        EXPECT_TRUE(listener.events.empty());
+        EXPECT_EQ(level().focused(), &every);
+    }
+    send(plexa::pointer_press, plexa::button_left, 5);
+    EXPECT_EQ(plain.of<plexa::pointer_event>().size(), 1u) << "the stylus";
+    EXPECT_EQ(listener.of<plexa::pointer_event>().size(), 1u);
+}
+
 TEST_F(DispatchTest, DoublePressWithoutCaptureReachesNoWindow)
 {
     auto& a = make("a", {0, 0, 10, 10});

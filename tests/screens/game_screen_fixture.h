@@ -79,10 +79,17 @@ protected:
         // Posted scene commands are kept here, unrun.
         SetSceneCommandSink([this](std::unique_ptr<SceneCommand> command) { m_posted = std::move(command); });
         CreateBackBuffer(kScreenWidth, kScreenHeight);
+        UseBoard(kBoard);
+        SetWorldTickObserver(&m_ticks);
+    }
+
+    // A fresh simulation whose display and game geometry are the board's; the screen's board window
+    // stands at the board item's corner, so a board of another size keeps that corner.
+    void UseBoard(const PixelRect& board)
+    {
         GameServices services = m_headless.AsServices();
         services.notifier = &m_notifier;
-        m_world = &ResetSimulation({kBoard, services, SkinMetrics{}, 0});
-        SetWorldTickObserver(&m_ticks);
+        m_world = &ResetSimulation({board, services, SkinMetrics{}, 0});
     }
 
     void TearDown() override
@@ -112,11 +119,11 @@ protected:
     }
 
     // A new live game as the game start makes one: board rectangle and seed recorded, then the mode.
-    void StartLive(int seed, int mode)
+    void StartLive(int seed, int mode, const PixelRect& board = kBoard)
     {
         ReplayQueue::List().Clear();
         CommandLog::List().Clear();
-        const BoardRectCommand rect{kBoard.x0, kBoard.y0, kBoard.x1, kBoard.y1};
+        const BoardRectCommand rect{board.x0, board.y0, board.x1, board.y1};
         CommandLog::AppendBoardRect(rect.x0, rect.y0, rect.x1, rect.y1);
         ApplyBoardRect(rect);
         CommandLog::AppendSeed(seed);

@@ -2,6 +2,7 @@
 #include "game_screen_fixture.h"
 
 #include "app/core/main_window.h"
+#include "game/sprites/tower_sprites.h"
 #include "game/world/world_hash.h"
 #include "gui/scene/scene_commands.h"
 #include "host/window_messages.h"
@@ -10,6 +11,8 @@
 #include "sim_replay.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -305,17 +308,58 @@ TEST_F(GameScreenTest, BoardTapsRecordTheCursorAndTheTappedCellAndThePanelsFollo
     EXPECT_EQ(plexa::window::rect(screen.upgradeButton->Handle()), (plexa::rect{100, 146, 120, 156}));
 }
 
-TEST_F(GameScreenTest, RightButtonClearsTheSelectionAndRecordsNothing)
+// The right button presses no button of the screen (each is pressed by the stylus as a check that the
+// click lands on it), and on the board it clears the selection, recording nothing.
+TEST_F(GameScreenTest, TheRightButtonPressesNoButtonAndClearsTheBoardsSelection)
 {
     StartLive(5, 3);
     GameScreen& screen = Build();
+    // Upgrading and selling keep a tower busy, and a busy tower cannot be selected again.
+    const Cell tower{10, 10};
+    const Cell sold{14, 4};
+    Press('1');
+    TapCell(tower);
+    TapCell(sold);
+    ASSERT_TRUE(m_world->Towers().Find({tower}));
+    ASSERT_TRUE(m_world->Towers().Find({sold}));
+    const auto rightClick = [this](const WidgetBase& widget) {
+        const plexa::rect r = plexa::window::rect(widget.Handle());
+        RightDown((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+        RightUp((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+        Drain();
+    };
+    struct Case {
+        const char* name;
+        const WidgetBase& button;
+        std::function<std::string()> state;
+        Cell selected;
+    };
+    const auto log = [this] { return std::to_string(LogSize()); };
+    const Case cases[] = {
+        {"next wave", *screen.nextWaveButton, log, tower},
+        {"menu", *screen.menuButton, [this] { return std::to_string(PostedMainMenu()); }, tower},
+        {"kind", *screen.kindButtons[2], [this] { return std::to_string(m_world->Cursor().KindToPlace()); }, tower},
+        {"upgrade", *screen.upgradeButton, log, tower},
+        {"sell", *screen.sellButton, log, sold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press('0');
+        TapCell(c.selected);
+        ASSERT_TRUE(m_world->Cursor().SelectedTower());
+        ASSERT_TRUE(Visible(c.button));
+        m_posted.reset();
+        const std::string before = c.state();
+        rightClick(c.button);
+        EXPECT_EQ(c.state(), before) << "the right button";
+        TapWidget(c.button);
+        EXPECT_NE(c.state(), before) << "the stylus";
+        m_posted.reset();
+    }
+
     Press('2');
     const int from = LogSize();
-    plexa::event right(plexa::pointer_event{plexa::pointer_press, plexa::button_right, 50, 50, {{50, 50}}});
-    screen.playBoard->Target().Invoke(&right);
-    plexa::event up(plexa::pointer_event{plexa::pointer_release, plexa::button_right, 50, 50, {}});
-    screen.playBoard->Target().Invoke(&up);
-    Drain();
+    rightClick(*screen.playBoard);
     EXPECT_TRUE(RecordedFrom(from).empty());
     EXPECT_FALSE(m_world->Cursor().Placing());
     EXPECT_TRUE(Visible(*screen.modePanel));
@@ -369,9 +413,9 @@ TEST_F(GameScreenTest, AfterLeavingForTheMenuAndContinuingNothingChosenActsUnsee
 
 // Drags across the board's edge: from a kind button onto the board (the kind is chosen and built where
 // the cursor stands at the release), from the board over the toolbar (the board keeps the pen: the
-// buttons passed over do nothing) and off the board's far side. A release off the board taps the cell
-// the touch names, where nothing is built; the cursor stays on the cells the keys reach, and the keys
-// go on from there.
+// buttons passed over do nothing) and off the board's far side. The cursor stays on the cells the keys
+// reach, a release off the board taps the spot the cursor shows on its edge (alone, as a key does: the
+// pen lies off the board), and the keys go on from there.
 TEST_F(GameScreenTest, BoardDragsKeepTheCursorOnTheCellsTheKeysReach)
 {
     StartLive(5, 3);
@@ -399,9 +443,9 @@ TEST_F(GameScreenTest, BoardDragsKeepTheCursorOnTheCellsTheKeysReach)
         {"from a kind button onto the board", '0', centre(kind2), {{122, 150}}, {13, 11},
          {"tap 13 11 13 12", "place 13 11 2"}, 2},
         {"from the board over a kind button and the menu button", '1', TouchFor({5, 12}),
-         {centre(kind4), centre(menu)}, {1, 1}, {"tap -1 0 -1 1"}, 0},
+         {centre(kind4), centre(menu)}, {1, 1}, {"tap 1 1 -1 -1", "place 1 1 0"}, 0},
         {"off the board's far corner", '0', TouchFor({20, 15}), {{235, 310}}, {lastRow, lastColumn},
-         {"tap 27 22 28 23"}, -1},
+         {"tap 25 21 -1 -1"}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,6 +469,57 @@ TEST_F(GameScreenTest, BoardDragsKeepTheCursorOnTheCellsTheKeysReach)
         const Cell below{std::max(c.cursor.x - 1, 1), c.cursor.y};
         Press(host::VK_DOWN);
         EXPECT_EQ(cursor.GetCell(), below);
+    }
+}
+
+// On the boards without a border (the small portrait and landscape sets) a touch near the board's
+// first row or column, or past its edge, names a cell the cursor cannot stand on; the cursor shows the
+// nearest one it can. The pen's release acts on the spot the cursor shows: a spot shown placeable is
+// built, one shown unplaceable is not.
+TEST_F(GameScreenTest, ThePensReleaseBuildsWhereTheCursorShowsOnBothBorderlessBoards)
+{
+    // The small landscape set's grid: 26 x 22 cells of 10.
+    constexpr PixelRect kLandscapeBoard{kBoard.x0, kBoard.y0, kBoard.x0 + 260, kBoard.y0 + 220};
+    struct Case {
+        const char* name;
+        plexa::point press;   // from the board's corner
+        plexa::point release; // from the board's corner; the pen moves there first
+        bool builds;
+    };
+    const Case cases[] = {
+        {"on the first row", {80, 3}, {80, 3}, true},
+        {"on the first column", {3, 100}, {3, 100}, true},
+        {"in the corner", {1, 1}, {1, 1}, true},
+        {"dragged off past the first row", {140, 40}, {140, -10}, true},
+        {"dragged off past the last row", {100, 150}, {100, 400}, false},
+    };
+    for (const PixelRect& board : {kBoard, kLandscapeBoard}) {
+        UseBoard(board);
+        StartLive(5, 3, board);
+        Build();
+        const SelectionCursor& cursor = m_world->Cursor();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(board.x1 - board.x0) + " wide, " + c.name);
+            Press('1');
+            const size_t towers = m_world->Towers().Towers().size();
+            PenDown(board.x0 + c.press.x, board.y0 + c.press.y);
+            PenMove(board.x0 + c.release.x, board.y0 + c.release.y);
+            Drain();
+            // As every world tick does.
+            m_world->Cursor().UpdatePreview(*m_world);
+            const Cell shown = cursor.GetCell();
+            const PixelPoint centre = CellToPixel({shown.x + 1, shown.y + 1});
+            const auto& sprite = dynamic_cast<const PlacementCursor&>(*cursor.Sprite());
+            ASSERT_EQ((plexa::point{sprite.X(), sprite.Y()}), (plexa::point{centre.x, centre.y}));
+            EXPECT_EQ(sprite.Placeable(), c.builds) << "the preview";
+
+            PenUp(board.x0 + c.release.x, board.y0 + c.release.y);
+            Drain();
+            ASSERT_EQ(m_world->Towers().Towers().size(), towers + (c.builds ? 1 : 0)) << "the release";
+            if (c.builds) {
+                EXPECT_EQ(m_world->Towers().Towers().back()->cell, shown);
+            }
+        }
     }
 }
 

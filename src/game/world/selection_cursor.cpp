@@ -31,6 +31,7 @@ void SelectionCursor::MoveSpriteToCell()
 void SelectionCursor::SetCell(Cell cell)
 {
     m_cell = cell;
+    m_touchNamesCell = false;
     MoveSpriteToCell();
 }
 
@@ -104,10 +105,18 @@ void SelectionCursor::MoveToTouch(const std::vector<PixelPoint>& points)
     m_positionY = b;
     // A quarter of the rows, in pixels: the finger hides the spot it touches.
     const int q = display.cellsDown / 4;
-    m_touchedCell = PixelToCell(WrapSub(a, q), WrapSub(b, q));
-    m_cell = {std::clamp(m_touchedCell.x, Range::kFirst, std::max(Range::kFirst, m_range.lastRow)),
-              std::clamp(m_touchedCell.y, Range::kFirst, std::max(Range::kFirst, m_range.lastColumn))};
+    const Cell touched = PixelToCell(WrapSub(a, q), WrapSub(b, q));
+    m_cell = {std::clamp(touched.x, Range::kFirst, std::max(Range::kFirst, m_range.lastRow)),
+              std::clamp(touched.y, Range::kFirst, std::max(Range::kFirst, m_range.lastColumn))};
+    m_touchNamesCell = touched == m_cell;
     if (m_placing) MoveSpriteToCell();
+}
+
+BoardTapCommand SelectionCursor::ReleaseTap() const
+{
+    if (!m_touchNamesCell) return {m_cell.x, m_cell.y, -1, -1};
+    const Cell under = PixelToCell(m_positionX, m_positionY);
+    return {m_cell.x, m_cell.y, under.x, under.y};
 }
 
 void SelectionCursor::PickDragEnd(const std::vector<PixelPoint>& points, PixelPoint point)

@@ -3,6 +3,7 @@
 // conversion of stylus points (with a two-point drag) into the cursor cell.
 #pragma once
 
+#include "game/commands/command.h"
 #include "game/creatures/creature.h"
 #include "game/geometry/board_types.h"
 #include "game/sprites/board_sprite.h"
@@ -46,8 +47,9 @@ public:
     // Nothing chosen: no selected tower, no inspected creature, not placing.
     void ClearChoice();
 
-    // Stylus points relative to the board's origin. The cell stays in the range whatever the points,
-    // so a drag that ends off the board leaves the cursor on its edge for the keys.
+    // Stylus points relative to the board's origin. The cell stays in the range whatever the points:
+    // a touch at the board's edge or past it shows the nearest spot, which the pen's release taps and
+    // the keys go on from.
     void MoveToTouch(const std::vector<PixelPoint>& points);
     void PickDragEnd(const std::vector<PixelPoint>& points, PixelPoint point);
 
@@ -65,9 +67,10 @@ public:
     }
     const SpriteHandle& Sprite() const { return m_sprite; }
     const Range& KeyRange() const { return m_range; }
-    // The cell the last touch named before it was kept to the range: the pen's release taps it, so a
-    // release off the board taps no cell on its edge.
-    Cell TouchedCell() const { return m_touchedCell; }
+    // The board tap of the pen's release: the spot the cursor shows and the cell under the pen. When
+    // the touch named a cell off the range, the spot shown is the nearest one and the pen's cell lies
+    // outside it, on the board's edge or off the board: the tap is then the spot's alone, as a key's.
+    BoardTapCommand ReleaseTap() const;
     PixelPoint Position() const { return {m_positionX, m_positionY}; }
     PixelPoint DragOffset() const { return {m_dragOffsetX, m_dragOffsetY}; }
     bool SecondPointNearer() const { return m_secondNearer; }
@@ -79,7 +82,8 @@ private:
     bool m_enabled = false;
     SpriteHandle m_sprite;
     Cell m_cell;
-    Cell m_touchedCell;
+    // The last touch named m_cell itself, not a cell off the range; keys clear it.
+    bool m_touchNamesCell = false;
     TowerPtr m_selected;
     CreaturePtr m_inspected;
     bool m_placing = false;

@@ -32,6 +32,11 @@ int Range::Upper() const
     return UpperOf(min, max, page);
 }
 
+int Range::MovedBy(long long delta) const
+{
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(pos) + delta, min, Upper()));
+}
+
 bool Range::Set(int newMin, int newMax, int newPage, int newPos)
 {
     if (newMax < newMin) throw std::invalid_argument(range_errors::kMinimumAboveMaximum);

@@ -27,4 +27,6 @@ struct Range {
     // Throws std::range_error outside min..Upper(), leaving pos; true when the position changed.
     bool SetPosition(int newPos);
     int ClampPosition(int value) const { return ClampToRange(min, Upper(), value); }
+    // The position delta away from pos, kept to min..Upper(); wide, so no step or page can overflow.
+    int MovedBy(long long delta) const;
 };

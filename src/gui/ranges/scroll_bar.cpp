@@ -5,7 +5,6 @@
 #include "gui/ranges/range_parts.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 namespace {
@@ -144,8 +143,8 @@ plexa::rect VerticalRangeBehaviour::ThumbRect(const Range& range) const
 
 int VerticalRangeBehaviour::PageStep(const Range& range, plexa::point p) const
 {
-    const int v = p.y < ThumbPanelRect().y0 ? range.pos + range.page : range.pos - range.page;
-    return ClampToRange(range.min, range.Upper(), v);
+    const long long page = range.page;
+    return range.MovedBy(p.y < ThumbPanelRect().y0 ? page : -page);
 }
 
 void VerticalRangeBehaviour::BeginDrag(plexa::point p)
@@ -292,10 +291,7 @@ void RangeControlCore::OnPointer(plexa::pointer_event& p)
 void RangeControlCore::StepBy(int delta)
 {
     Range& range = GetRange();
-    // Wide, so a step at the int limits clamps instead of overflowing.
-    const long long wanted = static_cast<long long>(range.pos) + delta;
-    const int target = static_cast<int>(std::clamp<long long>(wanted, INT_MIN, INT_MAX));
-    if (range.SetPosition(range.ClampPosition(target))) NotifyRangeChanged();
+    if (range.SetPosition(range.MovedBy(delta))) NotifyRangeChanged();
 }
 
 void RangeControlCore::OnIncrementClick(const GuiEvent& click)

@@ -90,8 +90,8 @@ plexa::rect SliderBehaviour::ThumbRect(const Range& range) const
 
 int SliderBehaviour::PageStep(const Range& range, plexa::point p) const
 {
-    const int v = p.x < ThumbPanelRect().x0 ? range.pos - range.page : range.pos + range.page;
-    return ClampToRange(range.min, range.Upper(), v);
+    const long long page = range.page;
+    return range.MovedBy(p.x < ThumbPanelRect().x0 ? -page : page);
 }
 
 void SliderBehaviour::BeginDrag(plexa::point p)

@@ -219,6 +219,21 @@ void HeadlessHost::DoubleTap(int x, int y)
     PostPointer(WM_LBUTTONDBLCLK, MK_LBUTTON, x, y);
 }
 
+void HeadlessHost::RightDown(int x, int y)
+{
+    PostPointer(WM_RBUTTONDOWN, MK_RBUTTON, x, y);
+}
+
+void HeadlessHost::RightMove(int x, int y)
+{
+    PostPointer(WM_MOUSEMOVE, MK_RBUTTON, x, y);
+}
+
+void HeadlessHost::RightUp(int x, int y)
+{
+    PostPointer(WM_RBUTTONUP, 0, x, y);
+}
+
 void HeadlessHost::KeyDown(unsigned virtualKey)
 {
     Post(Focus() ? Focus() : MainWindow(), WM_KEYDOWN, virtualKey, 1);

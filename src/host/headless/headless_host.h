@@ -131,6 +131,10 @@ public:
     void TouchMove(int x, int y);
     void TouchUp(int x, int y);
     void DoubleTap(int x, int y);
+    // The right button, which a mouse has and the stylus has not.
+    void RightDown(int x, int y);
+    void RightMove(int x, int y);
+    void RightUp(int x, int y);
     // Key messages go to the window holding the keyboard focus.
     void KeyDown(unsigned virtualKey);
     void KeyUp(unsigned virtualKey);

@@ -334,10 +334,8 @@ void PlayBoard::OnPen(const plexa::pointer_event& p)
     case plexa::pointer_release: {
         if (points.empty()) {
             if (plexa::window::has_capture(window)) plexa::window::release_mouse(window);
-            const PixelPoint touch = cursor.Position();
-            const Cell tapped = PixelToCell(touch.x, touch.y);
-            const Cell at = cursor.TouchedCell();
-            const BoardTapCommand tap{at.x, at.y, tapped.x, tapped.y};
+            // The spot the cursor shows: the release builds what the player sees.
+            const BoardTapCommand tap = cursor.ReleaseTap();
             CommandLog::AppendBoardTap(tap.cursorX, tap.cursorY, tap.tappedX, tap.tappedY);
             TapBoardCell(world, tap);
             cursor.Sprite()->SetTouchHeld(false);

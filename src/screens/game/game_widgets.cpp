@@ -101,7 +101,8 @@ void GameBoard::OnEvent(plexa::event& e)
     }
 }
 
-PlayBoard::PlayBoard() : GameBoard(kFocusable) {}
+// The right button clears the selection on the board, and nowhere else.
+PlayBoard::PlayBoard() : GameBoard(kFocusable | plexa::flag_every_button) {}
 
 PlaybackBoard::PlaybackBoard() : GameBoard(kNotFocusable) {}
 
