@@ -246,6 +246,9 @@ def main(argv):
             keep, i = True, i + 1
         else:
             raise SystemExit(f"unknown option {argv[i]}")
+    missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
+    if missing:
+        raise SystemExit(f"drive.py needs {', '.join(missing)}: apt-get install xvfb xdotool imagemagick")
     if not keep:
         shutil.rmtree(os.path.join(bin_dir, "settings"), ignore_errors=True)
     width, height = (int(v) for v in size.split("x"))
