@@ -1,5 +1,6 @@
 // Any bytes as "users.txt": reading never fails unsafely, and what was read writes back to a list
-// that reads the same and whole.
+// that reads the same, and whole when it holds a player (the game never writes a list without one, so
+// such a list reads as damaged: it can only be one cut short).
 #include "app/profile/user_list.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     list.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     UserList again;
     again.Parse(list.Serialize());
-    if (again.IsDamaged() || !SameList(list, again)) std::abort();
+    if ((again.IsDamaged() && !list.Users().empty()) || !SameList(list, again)) std::abort();
 
     if (!list.Users().empty()) {
         std::u16string first = list.Users().front()->name;
