@@ -223,8 +223,9 @@ int StartAndRunProgram(const IntroSteps& intro)
     LoadUiTables(profile.options.GetLanguage(), w, h);
     // The load writes the copy that marks a first start as made; without it every start is a first start
     // again, and the player is told, as when the players cannot be saved.
-    if (IsFirstStart() && std::find(notices.begin(), notices.end(), NoticeText(storage_text::kPlayersNotSaved)) == notices.end())
-        notices.push_back(storage_text::kPlayersNotSaved);
+    const NoticeText notSaved = storage_text::kPlayersNotSaved;
+    if (IsFirstStart() && std::find(notices.begin(), notices.end(), notSaved) == notices.end())
+        notices.push_back(notSaved);
     ResourceManager& resources = ResourceManager::Instance();
 
     ProgramState& state = State();

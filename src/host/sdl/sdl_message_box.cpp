@@ -180,7 +180,8 @@ MessageBoxLayout LayOutMessageBox(SystemFont& font, std::u16string_view text, in
     // Frame, title bar, text, button, with a pad around the text and the button.
     const int fixedHeight = 2 * kFrameWidth + barHeight + 3 * pad + barHeight;
     const int roomForLines = std::max((windowHeight - 2 * pad - fixedHeight) / cell, 1);
-    if (static_cast<int>(layout.lines.size()) > roomForLines) layout.lines.resize(static_cast<std::size_t>(roomForLines));
+    if (static_cast<int>(layout.lines.size()) > roomForLines)
+        layout.lines.resize(static_cast<std::size_t>(roomForLines));
     const int height = fixedHeight + static_cast<int>(layout.lines.size()) * cell;
 
     const int left = std::max((windowWidth - width) / 2, 0);
@@ -200,7 +201,8 @@ NativeRect OwnMessageBoxWindow(SystemFont& font, std::u16string_view text)
     const int cell = std::max(font.PixelHeight(), 1);
     const int width = kMaxWidthCells * cell + cell;
     // Room for a long text; the window is then cut to the box with half a cell around it.
-    const MessageBoxLayout layout = LayOutMessageBox(font, text, width, (kOwnWindowTextLines + 2 * kMinButtonCells) * cell);
+    const MessageBoxLayout layout =
+        LayOutMessageBox(font, text, width, (kOwnWindowTextLines + 2 * kMinButtonCells) * cell);
     return {0, 0, width, layout.box.bottom - layout.box.top + cell};
 }
 
@@ -214,6 +216,9 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
     SDL_RaiseWindow(window);
     DrawBox(window, font, layout, caption);
     bool pressedOnOk = false;
+    const auto isOnOk = [&layout](const SDL_MouseButtonEvent& button) {
+        return Contains(layout.ok, button.x, button.y);
+    };
     SDL_Event event;
     while (SDL_WaitEvent(&event)) {
         switch (event.type) {
@@ -228,11 +233,10 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
             break;
         // The button acts as a desktop button does: pressed and released on it.
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) pressedOnOk = Contains(layout.ok, event.button.x, event.button.y);
+            if (event.button.button == SDL_BUTTON_LEFT) pressedOnOk = isOnOk(event.button);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && pressedOnOk && Contains(layout.ok, event.button.x, event.button.y))
-                return;
+            if (event.button.button == SDL_BUTTON_LEFT && pressedOnOk && isOnOk(event.button)) return;
             pressedOnOk = false;
             break;
         default: break;
