@@ -81,6 +81,14 @@ std::string RangeText(long long low, long long high)
     return "from " + std::to_string(low) + " to " + std::to_string(high);
 }
 
+// The refusal of an option's number: "OPTION needs WHAT from LOW to HIGH, not 'VALUE'".
+std::string NumberRefusal(std::string_view option, std::string_view what, long long low, long long high,
+                          std::string_view value)
+{
+    return std::string(option) + " needs " + std::string(what) + " " + RangeText(low, high) + ", not '" +
+           std::string(value) + "'";
+}
+
 std::optional<PixelRect> ParseBoard(std::string_view text)
 {
     int values[4];
@@ -119,8 +127,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o)
             if (!v) return std::string(arg) + " needs a value";
             if (arg == "--play") {
                 const auto seed = ParseInteger(*v, INT32_MIN, INT32_MAX);
-                if (!seed)
-                    return "--play needs a seed " + RangeText(INT32_MIN, INT32_MAX) + ", not '" + std::string(*v) + "'";
+                if (!seed) return NumberRefusal(arg, "a seed", INT32_MIN, INT32_MAX, *v);
                 o.playSeed = int(*seed);
             } else if (arg == "--mode") {
                 const auto mode = ParseInteger(*v, 0, 3);
@@ -145,15 +152,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o)
                 o.snapshots.push_back({*tick, std::string(v->substr(colon + 1))});
             } else if (arg == "--trace") {
                 const auto n = ParseInteger(*v, 1, kMostTicks);
-                if (!n)
-                    return "--trace needs a number of ticks " + RangeText(1, kMostTicks) + ", not '" + std::string(*v) +
-                           "'";
+                if (!n) return NumberRefusal(arg, "a number of ticks", 1, kMostTicks, *v);
                 o.trace = *n;
             } else {
                 const auto n = ParseInteger(*v, 0, kMostTicks);
-                if (!n)
-                    return "--max-ticks needs a number of frames " + RangeText(0, kMostTicks) + ", not '" +
-                           std::string(*v) + "'";
+                if (!n) return NumberRefusal(arg, "a number of frames", 0, kMostTicks, *v);
                 o.maxTicks = *n;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
