@@ -231,6 +231,36 @@ TEST_F(UserListTest, TheFirstPlayerIsActiveOnAnIdOfNoPlayersFiles)
     }
 }
 
+// Start-up's "Player 1" may live in memory only (a folder that takes no file): the next player added
+// must not take its id, or both would share one settings file, and deleting either would wipe it.
+TEST_F(UserListTest, ThePlayerAddedAfterTheFirstHasAnIdOfItsOwn)
+{
+    struct Case {
+        const char* what;
+        std::string list;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"no list", "", {}},
+        {"player files", "", {"UserSettings0.xml", "UserData4.txt"}},
+        {"a list without players", "6\n0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ClearSettings();
+        if (!c.list.empty()) m_folder.WriteSetting("users.txt", c.list);
+        for (const std::string& file : c.files) m_folder.WriteSetting(file, "kept");
+        UserList list = Loaded();
+        list.AddFirstPlayer(u"Player 1");
+        ASSERT_TRUE(list.AddUser(u"Dana"));
+        const std::optional<int> first = list.FindUserId(u"Player 1");
+        const std::optional<int> next = list.FindUserId(u"Dana");
+        ASSERT_TRUE(first && next);
+        EXPECT_GT(*next, *first);
+        EXPECT_GT(list.NextId(), *next);
+    }
+}
+
 TEST_F(UserListTest, NamesAreUniqueAndComparedExactly)
 {
     UserList list;
