@@ -1,10 +1,13 @@
-// Any bytes as "users.txt": reading never fails unsafely, and what was read writes back to a list
-// that reads the same, and whole when it holds a player (the game never writes a list without one, so
-// such a list reads as damaged: it can only be one cut short).
+// Any bytes as "users.txt": reading never fails unsafely, never takes two players of one name or
+// id, and what was read writes back to a list that reads the same, and whole when it holds a player
+// (the game never writes a list without one, so such a list reads as damaged: it can only be one cut
+// short).
 #include "app/profile/user_list.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -19,6 +22,18 @@ bool SameList(const UserList& a, const UserList& b)
     return true;
 }
 
+// Two players of one id would share one settings file; of two of one name, only the first could be
+// chosen.
+bool EachNameAndIdOnce(const UserList& list)
+{
+    std::set<std::u16string> names;
+    std::set<int> ids;
+    for (const UserPtr& user : list.Users()) {
+        if (!names.insert(user->name).second || !ids.insert(user->id).second) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -28,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UserList again;
     again.Parse(list.Serialize());
     if ((again.IsDamaged() && !list.Users().empty()) || !SameList(list, again)) std::abort();
+    if (!EachNameAndIdOnce(list)) std::abort();
 
     if (!list.Users().empty()) {
         std::u16string first = list.Users().front()->name;

@@ -175,6 +175,30 @@ TEST_F(ActiveUserTest, DeletingAnInactivePlayerLeavesTheLiveCopy)
     EXPECT_EQ(ActiveName(), u"Anna");
 }
 
+// A hand-made list naming Anna twice, the second (id 2) active: only the first is offered, so deleting
+// "Anna" deletes the Anna shown. The second's settings file stays, and its id is not handed out again.
+TEST_F(ActiveUserTest, APlayerNamedTwiceIsOfferedOnceAndTheSecondsFileStays)
+{
+    const std::string list = "3\n2\n4\nA\0n\0n\0a\0\n0\n2\nB\0o\0\n1\n4\nA\0n\0n\0a\0\n2"s;
+    m_folder.WriteSetting("users.txt", list);
+    ASSERT_TRUE(SaveUserSettings(Profile(u"Anna", 30, true), 2));
+    ApplyActiveUserProfile(m_live);
+    ExpectLive(10, true, u"Anna");
+
+    ASSERT_EQ(DeletePlayer(m_live, u"Anna"), PlayerChange::Made);
+    EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged"), list);
+    EXPECT_FALSE(m_folder.HasSetting("UserSettings0.xml"));
+    EXPECT_EQ(Stored(2).options.sound_wav, 30);
+    EXPECT_EQ(ActiveName(), u"Bo");
+    ExpectLive(20, false, u"Bo");
+
+    ASSERT_EQ(AddPlayer(u"Anna"), PlayerChange::Made);
+    UserList loaded;
+    loaded.Load();
+    ASSERT_EQ(loaded.Users().size(), 2u);
+    EXPECT_EQ(loaded.FindUserId(u"Anna"), 3);
+}
+
 TEST_F(ActiveUserTest, RefusedRequestsChangeNoFile)
 {
     ASSERT_EQ(DeletePlayer(m_live, u"Cy"), PlayerChange::Made);

@@ -26,6 +26,20 @@ protected:
         list.Load();
         return list;
     }
+    // Loaded from a settings folder that holds only this list (none when empty) and these player files.
+    UserList LoadedAmong(const std::string& list, const std::vector<std::string>& files)
+    {
+        m_folder.ClearSettings();
+        if (!list.empty()) m_folder.WriteSetting("users.txt", list);
+        for (const std::string& file : files) m_folder.WriteSetting(file, kKept);
+        return Loaded();
+    }
+    void ExpectKept(const std::vector<std::string>& files)
+    {
+        for (const std::string& file : files) EXPECT_EQ(m_folder.ReadSetting(file), kKept) << file;
+    }
+
+    static constexpr const char* kKept = "kept";
 
     test_support::TempFolder m_folder;
 };
@@ -83,7 +97,8 @@ TEST_F(UserListTest, MissingOrEmptyFileIsAnEmptyList)
     EXPECT_THROW(list.GetActiveUserName(), const char*);
 }
 
-TEST_F(UserListTest, DamagedRecordEndsReadingAndKeepsThePlayersBefore)
+// Where a record's name does not read, neither does where the record ends: reading stops there.
+TEST_F(UserListTest, DamagedNameOrCutRecordEndsReadingAndKeepsThePlayersBefore)
 {
     const std::string good = "9\n1\n1\nA\0\n0\n1\nB\0\n1"s;
     struct Case {
@@ -94,9 +109,7 @@ TEST_F(UserListTest, DamagedRecordEndsReadingAndKeepsThePlayersBefore)
         {"name longer than 48 units", "\n49\n" + std::string(98, 'x') + "\n2"},
         {"count runs past the file", "\n5\nC\0D\0"s},
         {"length does not parse", "\nz\nC\0\n2"s},
-        {"id does not parse", "\n1\nC\0\n-2"s},
         {"data ends before the id", "\n1\nC\0"s},
-        {"id too large for an int", "\n1\nC\0\n99999999999"s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,6 +121,55 @@ TEST_F(UserListTest, DamagedRecordEndsReadingAndKeepsThePlayersBefore)
         EXPECT_EQ(list.NextId(), 9);
         EXPECT_EQ(m_folder.ReadSetting("users.txt"), good + c.tail);
         EXPECT_EQ(std::filesystem::last_write_time(m_folder.Settings() / "users.txt"), before);
+    }
+}
+
+// A number that does not read (a letter, a sign, too large for an int) costs only itself: every record
+// that reads is kept, the next id comes from the records and the player files, and an active id that
+// does not read makes the first player active. The list is damaged: kept as a copy and written whole.
+TEST_F(UserListTest, EveryRecordThatReadsIsKeptPastANumberThatDoesNot)
+{
+    const std::string records = kExample.substr(4); // Anna (id 0) and Bo (id 3)
+    // Anna's id replaced; Bo (id 3) and C (id 5) follow.
+    auto annasIdAs = [](const std::string& id) {
+        return "6\n3\n4\nA\0n\0n\0a\0\n"s + id + "\n2\nB\0o\0\n3\n1\nC\0\n5"s;
+    };
+    struct Case {
+        const char* what;
+        std::string list;
+        std::vector<std::string> files;
+        PlayerRows players;
+        int nextId;
+        std::u16string active;
+    };
+    const Case cases[] = {
+        {"next id a letter", "x\n3\n" + records, {}, {{u"Anna", 0}, {u"Bo", 3}}, 4, u"Bo"},
+        {"next id negative", "-5\n3\n" + records, {}, {{u"Anna", 0}, {u"Bo", 3}}, 4, u"Bo"},
+        {"next id too large", "99999999999\n3\n" + records, {}, {{u"Anna", 0}, {u"Bo", 3}}, 4, u"Bo"},
+        {"next id a letter, a player file above", "x\n3\n" + records, {"UserSettings9.xml"},
+         {{u"Anna", 0}, {u"Bo", 3}}, 10, u"Bo"},
+        {"active id a letter", "4\nx\n" + records, {}, {{u"Anna", 0}, {u"Bo", 3}}, 4, u"Anna"},
+        {"active id negative", "4\n-5\n" + records, {}, {{u"Anna", 0}, {u"Bo", 3}}, 4, u"Anna"},
+        {"active id too large", "4\n99999999999\n" + records, {}, {{u"Anna", 0}, {u"Bo", 3}}, 4, u"Anna"},
+        {"neither header number", "x\n-5\n" + records, {}, {{u"Anna", 0}, {u"Bo", 3}}, 4, u"Anna"},
+        {"a negative id", annasIdAs("-1"), {}, {{u"Bo", 3}, {u"C", 5}}, 6, u"Bo"},
+        {"an id too large", annasIdAs("99999999999"), {}, {{u"Bo", 3}, {u"C", 5}}, 6, u"Bo"},
+        {"an id a letter", annasIdAs("x"), {}, {{u"Bo", 3}, {u"C", 5}}, 6, u"Bo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserList list = LoadedAmong(c.list, c.files);
+        EXPECT_TRUE(list.IsDamaged());
+        EXPECT_EQ(Players(list), c.players);
+        EXPECT_EQ(list.NextId(), c.nextId);
+        EXPECT_EQ(list.FindActiveUserName(), c.active);
+        ASSERT_TRUE(list.Save());
+        EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged"), c.list);
+        UserList loaded = Loaded();
+        EXPECT_FALSE(loaded.IsDamaged());
+        EXPECT_EQ(Players(loaded), c.players);
+        EXPECT_EQ(loaded.FindActiveUserName(), c.active);
+        ExpectKept(c.files);
     }
 }
 
@@ -182,23 +244,21 @@ TEST_F(UserListTest, NewIdIsAboveEveryListedIdAndEveryPlayerFile)
     const Case cases[] = {
         {"byte-order mark before a good list", "\xEF\xBB\xBF" + kExample, {"UserSettings0.xml", "UserSettings3.xml"},
          {{u"Anna", 0}, {u"Bo", 3}}, 4},
-        {"next id that does not read", "x" + kExample.substr(1), {"UserSettings0.xml", "UserSettings3.xml"}, {}, 4},
-        {"next id too large", "99999999999" + kExample.substr(1), {"UserSettings3.xml"}, {}, 4},
+        {"next id that does not read", "x" + kExample.substr(1), {"UserSettings0.xml", "UserSettings3.xml"},
+         {{u"Anna", 0}, {u"Bo", 3}}, 4},
+        {"next id too large", "99999999999" + kExample.substr(1), {"UserSettings3.xml"}, {{u"Anna", 0}, {u"Bo", 3}}, 4},
         {"next id below the listed ids", "1" + kExample.substr(1), {}, {{u"Anna", 0}, {u"Bo", 3}}, 4},
         {"empty file", "", {"UserSettings0.xml", "UserData7.txt", "UserSettings12.xml.damaged", "UserSettingsX.xml"}, {}, 8},
         {"an id given twice", "5\n0\n1\nA\0\n6\n1\nB\0\n6\n1\nC\0\n2"s, {}, {{u"A", 6}, {u"C", 2}}, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_folder.ClearSettings();
-        m_folder.WriteSetting("users.txt", c.list);
-        for (const std::string& file : c.files) m_folder.WriteSetting(file, "kept");
-        UserList list = Loaded();
+        UserList list = LoadedAmong(c.list, c.files);
         EXPECT_EQ(Players(list), c.players);
         ASSERT_TRUE(list.AddUser(u"New"));
         EXPECT_EQ(list.FindUserId(u"New"), c.newId);
         ASSERT_TRUE(list.Save());
-        for (const std::string& file : c.files) EXPECT_EQ(m_folder.ReadSetting(file), "kept");
+        ExpectKept(c.files);
     }
 }
 
@@ -218,16 +278,41 @@ TEST_F(UserListTest, TheFirstPlayerIsActiveOnAnIdOfNoPlayersFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_folder.ClearSettings();
-        for (const std::string& file : c.files) m_folder.WriteSetting(file, "kept");
-        UserList list = Loaded();
+        UserList list = LoadedAmong("", c.files);
         list.AddFirstPlayer(u"Player 1");
         EXPECT_EQ(list.FindUserId(u"Player 1"), c.id);
         ASSERT_TRUE(list.Save());
         UserList loaded = Loaded();
         EXPECT_FALSE(loaded.IsDamaged());
         EXPECT_EQ(loaded.FindActiveUserName(), u"Player 1");
-        for (const std::string& file : c.files) EXPECT_EQ(m_folder.ReadSetting(file), "kept");
+        ExpectKept(c.files);
+    }
+}
+
+// Start-up's "Player 1" may live in memory only (a folder that takes no file): the next player added
+// must not take its id, or both would share one settings file, and deleting either would wipe it.
+TEST_F(UserListTest, ThePlayerAddedAfterTheFirstHasAnIdOfItsOwn)
+{
+    struct Case {
+        const char* what;
+        std::string list;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"no list", "", {}},
+        {"player files", "", {"UserSettings0.xml", "UserData4.txt"}},
+        {"a list without players", "6\n0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserList list = LoadedAmong(c.list, c.files);
+        list.AddFirstPlayer(u"Player 1");
+        ASSERT_TRUE(list.AddUser(u"Dana"));
+        const std::optional<int> first = list.FindUserId(u"Player 1");
+        const std::optional<int> next = list.FindUserId(u"Dana");
+        ASSERT_TRUE(first && next);
+        EXPECT_GT(*next, *first);
+        EXPECT_GT(list.NextId(), *next);
     }
 }
 
@@ -247,18 +332,40 @@ TEST_F(UserListTest, NamesAreUniqueAndComparedExactly)
     EXPECT_EQ(list.ActiveId(), 0);
 }
 
-TEST_F(UserListTest, ListWithDuplicateNamesLoadsAndActsOnTheFirst)
+// A hand-made list may name a player twice. The second could never be chosen, and deleting it would
+// delete the first: it is not taken, and the list is damaged, as for an id given twice. Its id is not
+// handed out again, as its files may still be there.
+TEST_F(UserListTest, ASecondPlayerOfANameIsDamageAndNotTaken)
 {
-    m_folder.WriteSetting("users.txt", "3\n2\n1\nA\0\n0\n1\nA\0\n2\n1\nB\0\n1"s);
-    UserList list = Loaded();
-    EXPECT_FALSE(list.IsDamaged());
-    ASSERT_EQ(list.Users().size(), 3u);
-    EXPECT_EQ(list.FindUserId(u"A"), 0);
-    list.SelectUser(u"A");
-    EXPECT_EQ(list.ActiveId(), 0);
-    ASSERT_TRUE(list.RemoveUser(u"A"));
-    EXPECT_EQ(Players(list), (PlayerRows{{u"A", 2}, {u"B", 1}}));
-    EXPECT_EQ(list.ActiveId(), 2);
+    struct Case {
+        const char* what;
+        std::string list;
+        PlayerRows players;
+        int nextId;
+        std::u16string active;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"the first active", "3\n0\n1\nA\0\n0\n1\nA\0\n2\n1\nB\0\n1"s, {{u"A", 0}, {u"B", 1}}, 3, u"A", true},
+        {"the second active", "3\n2\n1\nB\0\n1\n1\nA\0\n0\n1\nA\0\n2"s, {{u"B", 1}, {u"A", 0}}, 3, u"B", true},
+        {"the same name once cut at its zero unit", "3\n0\n1\nA\0\n0\n2\nA\0\0\0\n2"s, {{u"A", 0}}, 3, u"A", true},
+        {"the second's id above the next id", "1\n0\n1\nA\0\n0\n1\nA\0\n7"s, {{u"A", 0}}, 8, u"A", true},
+        {"names differing in case", "3\n2\n1\nA\0\n0\n1\na\0\n2"s, {{u"A", 0}, {u"a", 2}}, 3, u"a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserList list;
+        list.Parse(c.list);
+        EXPECT_EQ(list.IsDamaged(), c.damaged);
+        EXPECT_EQ(Players(list), c.players);
+        EXPECT_EQ(list.NextId(), c.nextId);
+        EXPECT_EQ(list.FindActiveUserName(), c.active);
+        // Every player offered can be chosen.
+        for (const auto& [name, id] : c.players) {
+            list.SelectUser(name);
+            EXPECT_EQ(list.ActiveId(), id);
+        }
+    }
 }
 
 TEST_F(UserListTest, RemovingKeepsTheLastPlayerAndNeverReusesIds)

@@ -386,7 +386,7 @@ TEST_F(ProgramTest, EveryStartReachesTheMainMenuWhateverBecameOfThePlayerList)
         {"missing", std::nullopt, u"Player 1", false},
         {"empty", "", u"Player 1", false},
         {"led by a byte-order mark", "\xEF\xBB\xBF" + kTwoPlayers, u"Bob", false},
-        {"next id too large", "99999999999" + kTwoPlayers.substr(1), u"Player 1", true},
+        {"next id too large", "99999999999" + kTwoPlayers.substr(1), u"Bob", true},
         {"active id unknown", "2\n7" + kTwoPlayers.substr(3), u"Ada", true},
     };
     const std::size_t adaRecordEnd = kTwoPlayers.find("\n3\nB");

@@ -4,6 +4,8 @@
 #include "app/profile/user_list.h"
 #include "sound/sound_system.h"
 
+#include <algorithm>
+
 void ApplyProfile(const UserProfile& profile, const LiveProfile& live)
 {
     live.options = profile.options;
@@ -88,10 +90,12 @@ PlayerChange DeletePlayer(const LiveProfile& live, const std::u16string& name)
     list.Load();
     std::optional<int> id = list.FindUserId(name);
     int previousActiveId = list.ActiveId();
-    // The files go only once the list no longer names the player.
+    // The files go only once the list no longer names the player, and never while a player it still
+    // names holds their id.
     const PlayerChange change = SaveChanged(list, id && list.RemoveUser(name));
     if (change != PlayerChange::Made) return change;
-    DeleteUserFiles(*id);
+    const bool idStillNamed = std::ranges::any_of(list.Users(), [&](const UserPtr& user) { return user->id == *id; });
+    if (!idStillNamed) DeleteUserFiles(*id);
     if (list.ActiveId() != previousActiveId) {
         UserProfile profile(list.GetActiveUserName());
         if (LoadUserSettings(profile, list.ActiveId())) ApplyProfile(profile, live);

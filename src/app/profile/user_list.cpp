@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -40,6 +41,21 @@ bool ReadNumber(std::string_view bytes, std::size_t& pos, int& value)
     if (pos == start) return false;
     value = static_cast<int>(number);
     return true;
+}
+
+// A number standing alone up to the next blank; none when it does not read (a sign, a letter, too large
+// for an int). It is passed over either way, so that what follows it is still read.
+std::optional<int> ReadField(std::string_view bytes, std::size_t& pos)
+{
+    SkipBlanks(bytes, pos);
+    std::size_t end = pos;
+    while (end < bytes.size() && !IsBlank(bytes[end])) ++end;
+    std::size_t numberEnd = pos;
+    int value = 0;
+    const bool reads = ReadNumber(bytes, numberEnd, value) && numberEnd == end;
+    pos = end;
+    if (!reads) return std::nullopt;
+    return value;
 }
 
 // A name: its unit count, one separator byte, then the units; it ends at its first zero unit.
@@ -112,42 +128,45 @@ void UserList::Parse(std::string_view bytes)
     if (bytes.empty()) return;
 
     std::size_t pos = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    int nextId = 0;
-    int activeId = 0;
-    if (!ReadNumber(bytes, pos, nextId)) {
-        m_damaged = true;
-        return;
-    }
+    const std::optional<int> nextId = ReadField(bytes, pos);
+    const std::optional<int> activeId = ReadField(bytes, pos);
+    if (!nextId) m_damaged = true;
     // Keeping a readable next id means a fresh list never hands out an id whose files may still exist.
-    m_nextId = nextId;
-    if (!ReadNumber(bytes, pos, activeId)) {
-        m_damaged = true;
-        return;
-    }
-    m_activeId = activeId;
+    // Without one, the ids read (and Load, the player files) give it.
+    m_nextId = nextId.value_or(0);
 
     for (;;) {
         SkipBlanks(bytes, pos);
         if (pos == bytes.size()) break;
         auto user = std::make_shared<User>();
-        if (!ReadName(bytes, pos, user->name) || !ReadNumber(bytes, pos, user->id)) {
+        // Without its name, where the record ends is unknown: reading stops.
+        if (!ReadName(bytes, pos, user->name)) {
             m_damaged = true;
             break;
         }
-        // Two players of one id would share, and delete, one settings file: the later is not taken.
-        if (FindById(user->id)) {
+        const std::optional<int> id = ReadField(bytes, pos);
+        if (!id) {
             m_damaged = true;
             continue;
         }
-        // Ids are never reused: the next one lies above every id in the list.
+        user->id = *id;
+        // Ids are never reused, not even those of players not taken: their files may still be there.
         if (user->id >= m_nextId && user->id < INT_MAX) m_nextId = user->id + 1;
+        // Two players of one id would share, and delete, one settings file; of two of one name, only
+        // the first could be chosen or deleted: the later is not taken.
+        if (FindById(user->id) || FindByName(user->name)) {
+            m_damaged = true;
+            continue;
+        }
         m_users.push_back(std::move(user));
     }
-    // An active id that names nobody would lock every player out: the first player read takes over,
-    // and the list is damaged, so that it is kept and written back.
-    if (!FindById(m_activeId)) {
+    // An active id that names nobody, or does not read, would lock every player out: the first player
+    // read takes over, and the list is damaged, so that it is kept and written back.
+    if (activeId && FindById(*activeId)) {
+        m_activeId = *activeId;
+    } else {
         m_damaged = true;
-        if (!m_users.empty()) m_activeId = m_users.front()->id;
+        m_activeId = m_users.empty() ? activeId.value_or(0) : m_users.front()->id;
     }
 }
 

@@ -28,11 +28,14 @@ public:
     // Reads "users.txt"; a missing or empty file gives an empty list with both ids 0. The next id is
     // raised above the id of every player file in the settings folder.
     void Load();
-    // Reads the bytes of a list file, after a UTF-8 byte-order mark if one leads. Reading stops at the
-    // first record that does not read whole; the players before it are kept and the list counts as
-    // damaged. A record repeating an id read before is skipped (damaged too). The next id lies above
-    // every id read. A list whose active id names no player read is damaged too, and the first player
-    // read becomes active.
+    // Reads the bytes of a list file, after a UTF-8 byte-order mark if one leads. Every record that
+    // reads is kept; the list counts as damaged when anything does not. A number that does not read (a
+    // sign, a letter, too large for an int) is passed over: a record with such an id is skipped, a
+    // header without a next id takes it from the ids read. Reading stops at a name that does not read
+    // whole, as the record's end is then unknown. A record repeating an id or a name read before is
+    // skipped (damaged too). The next id lies above every id read, skipped records' too. A list whose
+    // active id names no player read, or does not read, is damaged too, and the first player read
+    // becomes active.
     void Parse(std::string_view bytes);
     // The file's bytes for this list.
     std::string Serialize() const;
@@ -64,8 +67,8 @@ public:
     // False once the ids are used up: no player can be added.
     bool HasIdLeft() const { return m_nextId < INT_MAX; }
     int ActiveId() const { return m_activeId; }
-    // True when the bytes read ended inside a record or the header, repeated an id, or named no player
-    // read as active.
+    // True when the bytes read ended inside a record or the header, held a number or a name that did not
+    // read, repeated an id or a name, or named no player read as active.
     bool IsDamaged() const { return m_damaged; }
 
 private:
