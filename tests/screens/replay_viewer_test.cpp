@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -437,6 +439,48 @@ TYPED_TEST(ReplayViewerLayoutTest, TheButtonsLieBesideTheBoardAndTheBadge)
         for (std::size_t j = 0; j < i; ++j) EXPECT_TRUE(Apart(parts[i], parts[j])) << i << " overlaps " << j;
     }
     test_support::WriteScreenShot("replay_viewer");
+}
+
+// What a rectangle of the screen shows, row by row (y upward, as windows lie).
+std::vector<uint32_t> ScreenPixels(const plexa::rect& r)
+{
+    const auto screen = plexa::screen_surface();
+    std::vector<uint32_t> pixels;
+    for (int y = r.y0; y < r.y1; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(screen->pixels()) + std::size_t(y) * screen->width();
+        pixels.insert(pixels.end(), row + r.x0, row + r.x1);
+    }
+    return pixels;
+}
+
+// Tapping a row of the list shows the viewer with its four buttons in its first frame, as they stay
+// once the backdrop has opened, not only the ring that marks the speed in force.
+TYPED_TEST(ReplayViewerLayoutTest, TheButtonsAreDrawnInTheFirstFrame)
+{
+    this->PlayLive(2, 100);
+    this->WriteReplay(2, 3);
+    GameWorld::Instance().Reset();
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 2});
+    this->Frame();
+    PostPlayReplay(PlayReplayCommand(3, 1, false, 2));
+    this->Frame(); // the command builds the viewer, then its first frame is painted
+    auto* viewer = dynamic_cast<ReplayScreen*>(this->template Current<ReplayScreen>());
+    ASSERT_NE(viewer, nullptr);
+    const std::shared_ptr<GameMenuButton> buttons[] = {viewer->closeButton, viewer->pauseButton, viewer->playButton,
+                                                       viewer->fastButton};
+    const auto onScreen = [](const GameMenuButton& button) { return ScreenPixels(plexa::window::rect(button.Handle())); };
+    std::vector<std::vector<uint32_t>> first;
+    for (const auto& button : buttons) first.push_back(onScreen(*button));
+    test_support::WriteScreenShot("replay_viewer_first_frame");
+
+    for (int i = 0; i < 30; ++i) this->Frame();
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const std::vector<uint32_t> open = onScreen(*buttons[i]);
+        ASSERT_FALSE(open.empty());
+        EXPECT_NE(std::count(open.begin(), open.end(), open.front()), std::ptrdiff_t(open.size()))
+            << "button " << i << " is drawn once the viewer is open";
+        EXPECT_TRUE(first[i] == open) << "button " << i << " differs in the first frame";
+    }
 }
 
 // ---- the check itself ----
