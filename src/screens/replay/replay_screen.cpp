@@ -64,8 +64,8 @@ plexa::rect Grown(const plexa::rect& r, int by) { return {r.x0 - by, r.y0 - by, 
 
 // A viewer button is drawn whole from the viewer's first frame, as its board, badge and speed mark
 // are. Kept inside the backdrop's opening, as the game screen's buttons are, it would show only once
-// the opening reached it, one step per painted frame: for seconds when playback frames are slow,
-// with the mark already ringing the speed in force. The opening's clip is left as it was.
+// the opening reached it, some ten painted frames later, while the mark already rang an empty spot.
+// The opening's clip is left as it was.
 class ViewerButton : public GameMenuButton {
 protected:
     void PaintFace(const plexa::paint_event& paint) override
