@@ -6,6 +6,7 @@
 
 #include "app/net/score_client.h"
 #include "app/resources/resource_manager.h"
+#include "gui/look/painters.h"
 #include "game/world/world_hash.h"
 #include "screens/replay/replay_check.h"
 #include "sim_replay.h"
@@ -14,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -377,6 +376,8 @@ TEST_F(ReplayViewerTest, TheSpeedInForceIsMarkedAndTheBadgeStandsOnALightPlate)
     World().Reset();
     ASSERT_EQ(WatchReplay({3, 1, false, 2}), 1);
     ReplayScreen& viewer = *Viewer();
+    // The ring shows once the backdrop has opened over it.
+    for (int i = 0; i < 30; ++i) Frame();
     std::shared_ptr<GameMenuButton> ReplayView::*const speeds[] = {&ReplayView::pauseButton, &ReplayView::playButton,
                                                                   &ReplayView::fastButton};
     // A point on the ring: just left of the button, halfway up.
@@ -441,21 +442,10 @@ TYPED_TEST(ReplayViewerLayoutTest, TheButtonsLieBesideTheBoardAndTheBadge)
     test_support::WriteScreenShot("replay_viewer");
 }
 
-// What a rectangle of the screen shows, row by row (y upward, as windows lie).
-std::vector<uint32_t> ScreenPixels(const plexa::rect& r)
-{
-    const auto screen = plexa::screen_surface();
-    std::vector<uint32_t> pixels;
-    for (int y = r.y0; y < r.y1; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(screen->pixels()) + std::size_t(y) * screen->width();
-        pixels.insert(pixels.end(), row + r.x0, row + r.x1);
-    }
-    return pixels;
-}
-
-// Tapping a row of the list shows the viewer with its four buttons in its first frame, as they stay
-// once the backdrop has opened, not only the ring that marks the speed in force.
-TYPED_TEST(ReplayViewerLayoutTest, TheButtonsAreDrawnInTheFirstFrame)
+// Tapping a row of the list shows the viewer as every framed screen shows: its buttons appear as the
+// backdrop opens, and the ring that marks the speed in force appears with them, never ahead of them
+// around an empty spot.
+TYPED_TEST(ReplayViewerLayoutTest, TheSpeedRingAppearsWithItsButtonAsTheBackdropOpens)
 {
     this->PlayLive(2, 100);
     this->WriteReplay(2, 3);
@@ -463,24 +453,26 @@ TYPED_TEST(ReplayViewerLayoutTest, TheButtonsAreDrawnInTheFirstFrame)
     ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 2});
     this->Frame();
     PostPlayReplay(PlayReplayCommand(3, 1, false, 2));
-    this->Frame(); // the command builds the viewer, then its first frame is painted
-    auto* viewer = dynamic_cast<ReplayScreen*>(this->template Current<ReplayScreen>());
-    ASSERT_NE(viewer, nullptr);
-    const std::shared_ptr<GameMenuButton> buttons[] = {viewer->closeButton, viewer->pauseButton, viewer->playButton,
-                                                       viewer->fastButton};
-    const auto onScreen = [](const GameMenuButton& button) { return ScreenPixels(plexa::window::rect(button.Handle())); };
-    std::vector<std::vector<uint32_t>> first;
-    for (const auto& button : buttons) first.push_back(onScreen(*button));
-    test_support::WriteScreenShot("replay_viewer_first_frame");
-
-    for (int i = 0; i < 30; ++i) this->Frame();
-    for (std::size_t i = 0; i < std::size(buttons); ++i) {
-        const std::vector<uint32_t> open = onScreen(*buttons[i]);
-        ASSERT_FALSE(open.empty());
-        EXPECT_NE(std::count(open.begin(), open.end(), open.front()), std::ptrdiff_t(open.size()))
-            << "button " << i << " is drawn once the viewer is open";
-        EXPECT_TRUE(first[i] == open) << "button " << i << " differs in the first frame";
+    const auto yellow = [](const unsigned char* p) { return p[2] > 200 && p[1] > 200 && p[0] < 80; };
+    bool ringSeen = false;
+    for (int frame = 0; frame < 30; ++frame) {
+        this->Frame(); // the first builds the viewer, then paints its first frame
+        auto* viewer = dynamic_cast<ReplayScreen*>(this->template Current<ReplayScreen>());
+        ASSERT_NE(viewer, nullptr);
+        const plexa::rect opening = FrameClipRect();
+        const plexa::rect mark = plexa::window::rect(viewer->speedMark->Handle());
+        for (int y = mark.y0; y < mark.y1; ++y) {
+            for (int x = mark.x0; x < mark.x1; ++x) {
+                if (!yellow(ScreenPixel(x, y))) continue;
+                ringSeen = true;
+                ASSERT_TRUE(x >= opening.x0 && x <= opening.x1) // clip boxes hold their far edge
+                    << "frame " << frame << ": the ring is drawn at x " << x << " outside the opening " << opening.x0
+                    << ".." << opening.x1;
+            }
+        }
+        if (frame == 0) test_support::WriteScreenShot("replay_viewer_first_frame");
     }
+    EXPECT_TRUE(ringSeen) << "the ring shows once the viewer is open";
 }
 
 // ---- the check itself ----

@@ -62,23 +62,6 @@ constexpr int kSpeedMarkColour = 0x00ffff;
 
 plexa::rect Grown(const plexa::rect& r, int by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
 
-// A viewer button is drawn whole from the viewer's first frame, as its board, badge and speed mark
-// are. Kept inside the backdrop's opening, as the game screen's buttons are, it would show only once
-// the opening reached it, some ten painted frames later, while the mark already rang an empty spot.
-// The opening's clip is left as it was.
-class ViewerButton : public GameMenuButton {
-protected:
-    void PaintFace(const plexa::paint_event& paint) override
-    {
-        struct KeepOpening {
-            plexa::rect opening = FrameClipRect();
-            ~KeepOpening() { SetFrameClipRect(opening); }
-        } keep;
-        SetFrameClipRect(GetWindow()->Rect());
-        GameMenuButton::PaintFace(paint);
-    }
-};
-
 bool PlayerAbandonsGame()
 {
     MessageBoxLauncher launcher;
@@ -189,6 +172,8 @@ void SpeedMark::OnEvent(plexa::event& e)
     if (!world) return;
     const plexa::rect ring = Grown(MarkedRect(SpeedIndex(world->Paused(), world->Fast())), kSpeedMarkMargin / 2);
     Canvas canvas;
+    // The buttons appear as the backdrop opens; a mark drawn ahead of them would ring an empty spot.
+    ClipToFrame();
     plexa::stroke_round_rect(canvas.Device(), ToDouble(ring), kSpeedMarkRadius, kSpeedMarkWidth, kSpeedMarkColour,
                              palette::kOpaque);
 }
@@ -217,10 +202,8 @@ void ReplayScreen::Layout(const ParentWindow&)
 
     std::shared_ptr<GameMenuButton>* const buttons[] = {&closeButton, &pauseButton, &playButton, &fastButton};
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
-        std::shared_ptr<ViewerButton> made;
-        AttachWidget(made, m_connections, slot);
         std::shared_ptr<GameMenuButton>& button = *buttons[i];
-        button = std::move(made);
+        AttachWidget(button, m_connections, slot);
         ApplyItemConfigToButton(*button, replay_viewer_item::kGroup, kButtons[i].item);
         button->ModelAs<MenuButtonModel>().SetGlyphs(kButtons[i].normal, kButtons[i].pressed);
     }
