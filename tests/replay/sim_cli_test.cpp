@@ -9,7 +9,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <csignal>
+#include <cstring>
+#include <chrono>
+#include <thread>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -151,6 +159,12 @@ TEST_F(SimCliTest, NumbersOutsideTheirOptionsRangeAreRefused)
         {"--snapshot 18446744073709551617:" + PathOf("s.png") + game, "--snapshot needs T:FILE"},
         {"--board 0,26,240,18446744073709551910" + game, "--board needs a usable rectangle"},
         {"--board 0,26,240,4294967590" + game, "--board needs a usable rectangle"},
+        // A number is the whole argument: a tail after its digits was read as the number alone.
+        {"--max-ticks 5x" + game, "--max-ticks needs a number of frames from 0 to 2305843009213693951, not '5x'"},
+        {"--play 12abc", "--play needs a seed from -2147483648 to 2147483647, not '12abc'"},
+        {"--trace 100ticks" + game, "--trace needs a number of ticks from 1 to"},
+        {"--play 1 --mode 2.5", "--mode must be 0, 1, 2 or 3, not '2.5'"},
+        {"--snapshot 10x:" + PathOf("s.png") + game, "--snapshot needs T:FILE"},
     };
     for (const RefusalCase& c : cases) {
         const Outcome o = Run(c.args);
@@ -196,6 +210,119 @@ TEST_F(SimCliTest, SnapshotsLeaveThePlayersSettingsFolderAlone)
     EXPECT_TRUE(TempFolder::ReadFile(bin / "settings" / "explosion_effect.bmp") == playersCache)
         << "the player's own cache was replaced";
     EXPECT_TRUE(fs::is_empty(temporary)) << "the program's own folder is removed at its end";
+}
+
+// A snapshot is refused before the run when its picture would be larger than the program allows: one
+// just over the cap, and the recorded board that once drew until memory ran out.
+TEST_F(SimCliTest, ABoardTooLargeToPictureIsRefusedBeforeTheRun)
+{
+    namespace fs = std::filesystem;
+    const fs::path temporary = m_folder.Root() / "tmp";
+    fs::create_directories(temporary);
+    const std::string tmpdir = "TMPDIR=" + temporary.string() + " ";
+    const char* boards[] = {"0,0,4400,4400", "0,0,57000,65000"};
+    for (const char* board : boards) {
+        WriteFile("big.txt", std::string("1\n9,") + board + "\n7,5\n1,10\n");
+        const Outcome o = Run("--snapshot 0:" + PathOf("big.png") + " " + PathOf("big.txt"), KORVANE_SIM_PATH, tmpdir);
+        ASSERT_EQ(o.status, 2) << board << ": " << o.err;
+        EXPECT_TRUE(o.out.empty()) << board;
+        EXPECT_NE(o.err.find("pixels"), std::string::npos) << board << ": " << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << board << ": " << o.err;
+        EXPECT_FALSE(fs::exists(PathOf("big.png"))) << board;
+        EXPECT_TRUE(fs::is_empty(temporary)) << board;
+    }
+    // The display board of a live game is bounded alike; without a snapshot nothing is drawn.
+    const Outcome live = Run("--play 3 --max-ticks 10 --board 0,0,57000,65000 --snapshot 0:" + PathOf("big.png"),
+                             KORVANE_SIM_PATH, tmpdir);
+    EXPECT_EQ(live.status, 2) << live.err;
+    EXPECT_EQ(Run("--play 3 --max-ticks 10 --board 0,0,57000,65000").status, 0);
+}
+
+TEST_F(SimCliTest, AFolderThatCannotBeMadeIsRefusedWithItsCause)
+{
+    ASSERT_EQ(Run("--play 3 --mode 0 --max-ticks 50 --record " + PathOf("g.txt")).status, 0);
+    WriteFile("plain", "");
+    // The temporary folder named is a file.
+    const Outcome o = Run("--snapshot 0:" + PathOf("a.png") + " " + PathOf("g.txt"), KORVANE_SIM_PATH,
+                          "TMPDIR=" + PathOf("plain") + " ");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("cannot make a folder of its own for the snapshots: "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Not a directory"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("Success"), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(PathOf("a.png")));
+}
+
+// The program in a process of its own with TMPDIR set, its output thrown away; the signals the test
+// sends act as they would from a terminal (whatever the test's own runner ignores).
+pid_t StartSim(const std::vector<std::string>& args, const std::filesystem::path& temporary)
+{
+    std::vector<std::string> strings{KORVANE_SIM_PATH};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables{"TMPDIR=" + temporary.string()};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0) variables.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& s : variables) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+}
+
+// The child's wait status once it has ended; it is killed when it outlives the limit.
+int WaitForEnd(pid_t child, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the program did not end";
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status;
+}
+
+// Ended by an interrupt, a termination or a hang-up, the program removes its folder and dies of
+// the signal all the same.
+TEST_F(SimCliTest, ASignalEndsTheRunAndRemovesTheSnapshotsFolder)
+{
+    namespace fs = std::filesystem;
+    // A game that idles for longer than any test runs: no wave comes before it is called.
+    WriteFile("idle.txt", "0\n7,5\n1,2000000000\n");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const fs::path temporary = m_folder.Root() / ("tmp" + std::to_string(sig));
+        fs::create_directories(temporary);
+        const pid_t child = StartSim({"--max-ticks", "2000000000", "--snapshot", "1999999999:" + PathOf("late.png"),
+                                      PathOf("idle.txt")},
+                                     temporary);
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (fs::is_empty(temporary) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(fs::is_empty(temporary)) << "the program made its folder";
+        ::kill(child, sig);
+        const int status = WaitForEnd(child, std::chrono::seconds(60));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "wait status " << status;
+        EXPECT_TRUE(fs::is_empty(temporary)) << "its folder stayed behind";
+        EXPECT_FALSE(fs::exists(PathOf("late.png")));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/net/score_client.h"
 #include "app/resources/resource_manager.h"
+#include "gui/look/painters.h"
 #include "game/world/world_hash.h"
 #include "screens/replay/replay_check.h"
 #include "sim_replay.h"
@@ -375,6 +376,8 @@ TEST_F(ReplayViewerTest, TheSpeedInForceIsMarkedAndTheBadgeStandsOnALightPlate)
     World().Reset();
     ASSERT_EQ(WatchReplay({3, 1, false, 2}), 1);
     ReplayScreen& viewer = *Viewer();
+    // The ring shows once the backdrop has opened over it.
+    for (int i = 0; i < 30; ++i) Frame();
     std::shared_ptr<GameMenuButton> ReplayView::*const speeds[] = {&ReplayView::pauseButton, &ReplayView::playButton,
                                                                   &ReplayView::fastButton};
     // A point on the ring: just left of the button, halfway up.
@@ -437,6 +440,39 @@ TYPED_TEST(ReplayViewerLayoutTest, TheButtonsLieBesideTheBoardAndTheBadge)
         for (std::size_t j = 0; j < i; ++j) EXPECT_TRUE(Apart(parts[i], parts[j])) << i << " overlaps " << j;
     }
     test_support::WriteScreenShot("replay_viewer");
+}
+
+// Tapping a row of the list shows the viewer as every framed screen shows: its buttons appear as the
+// backdrop opens, and the ring that marks the speed in force appears with them, never ahead of them
+// around an empty spot.
+TYPED_TEST(ReplayViewerLayoutTest, TheSpeedRingAppearsWithItsButtonAsTheBackdropOpens)
+{
+    this->PlayLive(2, 100);
+    this->WriteReplay(2, 3);
+    GameWorld::Instance().Reset();
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 2});
+    this->Frame();
+    PostPlayReplay(PlayReplayCommand(3, 1, false, 2));
+    const auto yellow = [](const unsigned char* p) { return p[2] > 200 && p[1] > 200 && p[0] < 80; };
+    bool ringSeen = false;
+    for (int frame = 0; frame < 30; ++frame) {
+        this->Frame(); // the first builds the viewer, then paints its first frame
+        auto* viewer = dynamic_cast<ReplayScreen*>(this->template Current<ReplayScreen>());
+        ASSERT_NE(viewer, nullptr);
+        const plexa::rect opening = FrameClipRect();
+        const plexa::rect mark = plexa::window::rect(viewer->speedMark->Handle());
+        for (int y = mark.y0; y < mark.y1; ++y) {
+            for (int x = mark.x0; x < mark.x1; ++x) {
+                if (!yellow(ScreenPixel(x, y))) continue;
+                ringSeen = true;
+                ASSERT_TRUE(x >= opening.x0 && x <= opening.x1) // clip boxes hold their far edge
+                    << "frame " << frame << ": the ring is drawn at x " << x << " outside the opening " << opening.x0
+                    << ".." << opening.x1;
+            }
+        }
+        if (frame == 0) test_support::WriteScreenShot("replay_viewer_first_frame");
+    }
+    EXPECT_TRUE(ringSeen) << "the ring shows once the viewer is open";
 }
 
 // ---- the check itself ----

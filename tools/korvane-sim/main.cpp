@@ -9,9 +9,12 @@
 #include "game/drawing/board_snapshot.h"
 #include "game/geometry/board_geometry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +37,10 @@ constexpr const char* kUsage =
 
 // Far beyond any game, and still clear of overflow when ticks are added to it.
 constexpr long long kMostTicks = INT64_MAX / 4;
+
+// The largest picture a snapshot draws: 4096 x 4096 pixels, 64 MiB, made twice over and with the
+// skin's pictures at that cell size beside it. The game's own boards are under a third of a million.
+constexpr long long kMostSnapshotPixels = 4096LL * 4096;
 
 struct Snapshot {
     long long tick = 0;
@@ -280,11 +288,49 @@ private:
     bool m_failed = false;
 };
 
+// The private folder's paths, for a signal handler: it may only call what is async-signal-safe.
+struct FolderPaths {
+    char root[PATH_MAX] = {};
+    char resources[PATH_MAX] = {};
+    char settings[PATH_MAX] = {};
+};
+FolderPaths g_folder;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes the folder (it holds only the link and the file made with it), then lets the signal end
+// the program as it would have, so that its status tells what ended it.
+extern "C" void RemoveFolderAndEnd(int signal)
+{
+    ::unlink(g_folder.settings);
+    ::unlink(g_folder.resources);
+    ::rmdir(g_folder.root);
+    ::raise(signal); // blocked until the handler returns; the handler is reset by then
+}
+
+// Holds back the ending signals while the folder is made and its handlers are set, so that no
+// signal finds a folder without a handler to remove it.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : kEndingSignals) sigaddset(&held, signal);
+        ::sigprocmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &m_before, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t m_before;
+};
+
 // Snapshots load the board pictures through the drawing code's caches in "settings", which beside the
 // executable is the player's own folder. The tool runs in a folder of its own instead: "resources"
 // leads to the real ones, and a plain file stands where "settings" would be, so that no cache is
 // read or written at all (the pictures stay in memory for the run, however large the board).
-// Removed at the end.
+// Removed at the end, and when an interrupt, termination or hang-up ends the run.
 class PrivateApplicationFolder {
 public:
     PrivateApplicationFolder() = default;
@@ -294,23 +340,36 @@ public:
     ~PrivateApplicationFolder()
     {
         if (m_root.empty()) return;
+        // A signal meanwhile waits until the folder and its handlers are gone, then ends the program.
+        const EndingSignalsHeld held;
         SetApplicationFolder({});
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
+        for (int signal : m_handled) ::signal(signal, SIG_DFL);
     }
 
     // False with the reason in `problem` when the folder could not be made.
     bool Make(std::string& problem)
     {
         namespace fs = std::filesystem;
+        const EndingSignalsHeld held;
         std::error_code ec;
         const fs::path resources = ResourcePath(u"");
-        std::string pattern = (fs::temp_directory_path(ec) / "korvane-sim-XXXXXX").string();
-        if (ec || !::mkdtemp(pattern.data())) {
+        const fs::path temporary = fs::temp_directory_path(ec);
+        if (ec) {
+            problem = "cannot make a folder of its own for the snapshots: " + ec.message();
+            return false;
+        }
+        std::string pattern = (temporary / "korvane-sim-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
             problem = "cannot make a folder of its own for the snapshots: " + std::string(std::strerror(errno));
             return false;
         }
         m_root = pattern;
+        if (!RemoveOnEndingSignals()) {
+            problem = "cannot make a folder of its own for the snapshots: its path is too long";
+            return false;
+        }
         fs::create_directory_symlink(resources, m_root / "resources", ec);
         if (!ec) std::ofstream(m_root / "settings") << "";
         if (ec || !fs::is_regular_file(m_root / "settings", ec)) {
@@ -322,8 +381,44 @@ public:
     }
 
 private:
+    // Sets the handlers of the ending signals the program was not told to ignore (as by nohup).
+    bool RemoveOnEndingSignals()
+    {
+        const std::string paths[] = {m_root.string(), (m_root / "resources").string(), (m_root / "settings").string()};
+        char* const into[] = {g_folder.root, g_folder.resources, g_folder.settings};
+        for (std::size_t i = 0; i < std::size(paths); ++i) {
+            if (paths[i].size() >= sizeof(g_folder.root)) return false;
+            std::memcpy(into[i], paths[i].c_str(), paths[i].size() + 1);
+        }
+        for (int signal : kEndingSignals) {
+            struct sigaction before {};
+            if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+            struct sigaction action {};
+            action.sa_handler = &RemoveFolderAndEnd;
+            action.sa_flags = SA_RESETHAND;
+            sigemptyset(&action.sa_mask);
+            for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+            if (::sigaction(signal, &action, nullptr) == 0) m_handled.push_back(signal);
+        }
+        return true;
+    }
+
     std::filesystem::path m_root;
+    std::vector<int> m_handled;
 };
+
+// Whether a snapshot of the display board fits the picture cap; the picture reaches from the
+// screen's corner to the board's far one.
+bool SnapshotFits(const PixelRect& display, std::string& problem)
+{
+    const long long pixels = (1LL + std::max(display.x1, 0)) * (1LL + std::max(display.y1, 0));
+    if (pixels <= kMostSnapshotPixels) return true;
+    problem = "--snapshot: the board " + std::to_string(display.x0) + "," + std::to_string(display.y0) + "," +
+              std::to_string(display.x1) + "," + std::to_string(display.y1) + " makes a picture of " +
+              std::to_string(pixels) + " pixels, more than the " + std::to_string(kMostSnapshotPixels) +
+              " a snapshot may have";
+    return false;
+}
 
 } // namespace
 
@@ -351,7 +446,7 @@ int main(int argc, char** argv)
     PrivateApplicationFolder folder;
     if (!o.snapshots.empty()) {
         std::string problem;
-        if (!folder.Make(problem)) return Fail(problem);
+        if (!SnapshotFits(display, problem) || !folder.Make(problem)) return Fail(problem);
     }
     SimSession session(display);
     if (o.trace > 0)

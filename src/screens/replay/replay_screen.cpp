@@ -172,6 +172,8 @@ void SpeedMark::OnEvent(plexa::event& e)
     if (!world) return;
     const plexa::rect ring = Grown(MarkedRect(SpeedIndex(world->Paused(), world->Fast())), kSpeedMarkMargin / 2);
     Canvas canvas;
+    // The buttons appear as the backdrop opens; a mark drawn ahead of them would ring an empty spot.
+    ClipToFrame();
     plexa::stroke_round_rect(canvas.Device(), ToDouble(ring), kSpeedMarkRadius, kSpeedMarkWidth, kSpeedMarkColour,
                              palette::kOpaque);
 }
