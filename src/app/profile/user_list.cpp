@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -91,10 +92,25 @@ int LowestIdWithoutFiles()
     return id;
 }
 
+// The running game's list; none outside a session (tests of single operations, tools).
+std::optional<UserList>& SessionList()
+{
+    static std::optional<UserList> list;
+    return list;
+}
+
 } // namespace
+
+void UserList::HoldForSession(const UserList& list) { SessionList() = list; }
+
+void UserList::EndSession() { SessionList().reset(); }
 
 void UserList::Load()
 {
+    if (const std::optional<UserList>& session = SessionList()) {
+        *this = *session;
+        return;
+    }
     std::string bytes;
     ReadWholeFile(SettingsPath(kUsersFileName), bytes);
     Parse(bytes);
@@ -176,7 +192,9 @@ bool UserList::Save()
         if (!KeepDamagedSettingsFile(kUsersFileName)) return false;
         m_damaged = false;
     }
-    return WriteSettingsFile(kUsersFileName, Serialize());
+    if (!WriteSettingsFile(kUsersFileName, Serialize())) return false;
+    if (SessionList()) SessionList() = *this;
+    return true;
 }
 
 UserPtr UserList::FindById(int id) const
