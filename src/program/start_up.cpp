@@ -143,10 +143,17 @@ void DrawStartUpPicture()
     picture->Restore();
 }
 
+// What the first start's dialogs came to: t0 for the minimum logo time (their end), and whether one of
+// their requests told the player already that players cannot be saved.
+struct FirstStartDialogs {
+    std::uint32_t t0 = 0;
+    bool playersNotSavedTold = false;
+};
+
 // The first start's dialogs over the start-up picture, then the world behind the loading screen with
-// its hint pages. Returns t0 for the minimum logo time: the end of the dialogs.
-std::uint32_t RunFirstStartDialogs(Application& app, int width, int height, bool playerOneCreated,
-                                   FirstStartRollback& rollback)
+// its hint pages.
+FirstStartDialogs RunFirstStartDialogs(Application& app, int width, int height, bool playerOneCreated,
+                                       FirstStartRollback& rollback)
 {
     app.CreateMainWindow(width, height);
     plexa::virtual_window_controller level;
@@ -156,18 +163,34 @@ std::uint32_t RunFirstStartDialogs(Application& app, int width, int height, bool
     LanguageChoiceTask(0).Run();
     NewUserRequest newPlayer;
     newPlayer.Run();
-    if (playerOneCreated && newPlayer.done) DeleteUserRequest(std::u16string(kFirstPlayerName), false).Run();
-    const std::uint32_t t0 = TickSeconds();
+    DeleteUserRequest playerOne(std::u16string(kFirstPlayerName), false);
+    if (playerOneCreated && newPlayer.done) playerOne.Run();
+    const FirstStartDialogs dialogs{TickSeconds(), newPlayer.notSaved || playerOne.notSaved};
     // A window closed in a dialog leaves the first start to be made again, and nothing to save.
-    if (IsClosing()) return t0;
+    if (IsClosing()) return dialogs;
     rollback.MarkThrough();
     // The live copy is the active player's from here on: the entered player's, or the kept one's with
-    // the language just chosen.
+    // the language just chosen. Saved now, not only at the quit, so that a game ended before it starts
+    // in that language; a save that fails is told by the quit's.
     State().profileIsLive = true;
+    static_cast<void>(SaveActiveUserProfile(app.Live()));
 
     FirstStartFlag = true;
     GameWorld::Instance();
-    return t0;
+    return dialogs;
+}
+
+// The start's notices. Players that cannot be saved are told once: not again when a first start's
+// request told it already, and a start copy that could not be kept went with them.
+void ShowStartNotices(const std::vector<NoticeText>& notices, bool startFilesNotKept, bool playersNotSavedTold)
+{
+    const NoticeText playersNotSaved = storage_text::kPlayersNotSaved;
+    const bool playersTold =
+        playersNotSavedTold || std::find(notices.begin(), notices.end(), playersNotSaved) != notices.end();
+    for (NoticeText text : notices) {
+        if (!(playersNotSavedTold && text == playersNotSaved)) ShowTextNotice(text);
+    }
+    if (startFilesNotKept && !playersTold) ShowTextNotice(storage_text::kStartFilesNotKept);
 }
 
 } // namespace
@@ -215,6 +238,8 @@ int StartAndRunProgram(const IntroSteps& intro)
     }
     // A list read in part is written back whole at once, so that its active player holds.
     if ((playerOneCreated || users.IsDamaged()) && !users.Save()) notices.push_back(storage_text::kPlayersNotSaved);
+    // The game plays with this list from here on, whatever the folder takes.
+    UserList::HoldForSession(users);
     UserProfile profile(users.GetActiveUserName());
     LoadUserSettings(profile, users.ActiveId());
     if (!KeepDamagedUserSettings(users.ActiveId()).value_or(std::u16string()).empty())
@@ -222,10 +247,8 @@ int StartAndRunProgram(const IntroSteps& intro)
 
     LoadUiTables(profile.options.GetLanguage(), w, h);
     // The load writes the copy that marks a first start as made; without it every start is a first start
-    // again, and the player is told, as when the players cannot be saved.
-    const NoticeText notSaved = storage_text::kPlayersNotSaved;
-    if (IsFirstStart() && std::find(notices.begin(), notices.end(), notSaved) == notices.end())
-        notices.push_back(notSaved);
+    // again, and the player is told.
+    const bool startFilesNotKept = IsFirstStart();
     ResourceManager& resources = ResourceManager::Instance();
 
     ProgramState& state = State();
@@ -262,7 +285,11 @@ int StartAndRunProgram(const IntroSteps& intro)
     std::uint32_t t0 = TickSeconds();
 
     if (IsClosing()) return 0;
-    if (firstStart) t0 = RunFirstStartDialogs(app, w, h, playerOneCreated, rollback);
+    FirstStartDialogs dialogs;
+    if (firstStart) {
+        dialogs = RunFirstStartDialogs(app, w, h, playerOneCreated, rollback);
+        t0 = dialogs.t0;
+    }
     if (IsClosing()) return 0;
 
     plexa::load_glyphs(OpenResource(kGlyphLibraryFile));
@@ -302,7 +329,7 @@ int StartAndRunProgram(const IntroSteps& intro)
         state.profileIsLive = true;
         ShowMainMenuScreen();
     }
-    for (NoticeText text : notices) ShowTextNotice(text);
+    ShowStartNotices(notices, startFilesNotKept, dialogs.playersNotSavedTold);
 
     plexa::run();
     return 0;
@@ -321,6 +348,7 @@ void ShutdownProgram()
         }
     }
     state.profileIsLive = false;
+    UserList::EndSession();
 
     if (GameWorld* world = GameWorld::Current()) world->Pools().ResetAll();
     DestroyApplication();

@@ -187,6 +187,34 @@ TEST_F(PlayerFilesTest, PlayerChangesThatCannotBeWrittenChangeNoFile)
     }
 }
 
+// A session plays with the list it holds: one deleted meanwhile is still played with, a change that
+// cannot be written leaves the session's list as it was, and a change written becomes it.
+TEST_F(PlayerFilesTest, TheSessionPlaysWithItsListWhateverBecomesOfTheFile)
+{
+    struct Session {
+        explicit Session(const UserList& list) { UserList::HoldForSession(list); }
+        ~Session() { UserList::EndSession(); }
+    };
+    UserList started;
+    started.Load();
+    const Session session(started);
+    const std::string players = Digest(started);
+    std::filesystem::remove(m_folder.Settings() / "users.txt");
+    EXPECT_EQ(ReadList(), players) << "the list deleted meanwhile";
+    {
+        test_support::WriteFaultScope scope(WriteFault::ReadOnlyFolder, m_folder.Settings(), "users.txt");
+        if (!scope.Holds()) GTEST_SKIP() << "the folder cannot be made read-only here";
+        EXPECT_EQ(AddPlayer(u"Dee"), PlayerChange::NotSaved);
+    }
+    EXPECT_EQ(ReadList(), players) << "a change not written is not played with";
+    EXPECT_FALSE(m_folder.HasSetting("users.txt"));
+    EXPECT_EQ(AddPlayer(u"Dee"), PlayerChange::Made);
+    EXPECT_EQ(ReadList(), "Ann:0 Bo:3 Cyd:4 Dee:5 active 4");
+    UserList written;
+    written.Parse(m_folder.ReadSetting("users.txt"));
+    EXPECT_EQ(Digest(written), "Ann:0 Bo:3 Cyd:4 Dee:5 active 4");
+}
+
 // Each player file damaged: what can be read is used, and the next save keeps the damaged bytes as a
 // copy before it replaces them.
 TEST_F(PlayerFilesTest, DamagedFilesAreKeptAndTheirReadablePartIsUsed)

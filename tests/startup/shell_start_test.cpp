@@ -149,28 +149,34 @@ TEST_F(ShellStartTest, AQuitThatCannotSaveTheSettingsSaysSoAndKeepsTheFile)
     }
 }
 
-// A first start in a folder that takes no file: every language is offered, the player is told when the
-// name is entered and once the tutorial is up, and the quit reports the settings that could not be saved,
-// not a missing player.
+// A first start in a folder that takes no file: every language is offered, the player is told once, when
+// the name is entered, and not again over the tutorial, and the quit reports the settings that could not
+// be saved, not a missing player.
 TEST_F(ShellStartTest, AFirstStartInAFolderThatTakesNoFileOffersEveryLanguageAndTellsThePlayer)
 {
+    // Long enough for a notice queued behind the tutorial to come up.
+    constexpr int kTutorialFramesWatched = 30;
     bool told = false;
+    bool toldAgain = false;
     std::u16string language;
-    ThenWhen([] { return IsShown(kLanguageOkItem); }, [this, &told, &language] {
+    ThenWhen([] { return IsShown(kLanguageOkItem); }, [this, &told, &toldAgain, &language] {
         ChooseSecondLanguage();
         ThenWhen([] { return IsShown(kTextInputOkItem); }, [] {}, "the name dialog");
         ThenEnter(u"Bob", kTextInputOkItem);
         // The new player cannot be written, and says so at once.
+        ThenWhen([] { return IsShown(kNoticeOkItem); }, [&told] { told = true; }, "the notice");
         ThenTap(kNoticeOkItem);
-        ThenWhen([] { return IsShown(kNoticeOkItem) && CurrentGameScreen(); },
-                 [&told, &language] {
-                     told = true;
+        auto frames = std::make_shared<int>(0);
+        ThenWhen([frames, &toldAgain, &language] {
+                     if (!CurrentGameScreen()) return false;
+                     if (IsShown(kNoticeOkItem)) toldAgain = true;
                      language = ResourceManager::Instance().LoadedLanguage();
-                     WriteShot("first_start_read_only");
+                     return ++*frames > kTutorialFramesWatched;
                  },
-                 "the notice");
-        ThenTap(kNoticeOkItem);
-        ThenWhen([] { return CurrentGameScreen() && !IsShown(kNoticeOkItem); }, [] { plexa::request_close(); },
+                 [] {
+                     WriteShot("first_start_read_only");
+                     plexa::request_close();
+                 },
                  "the tutorial");
     }, "the language choice");
     std::vector<std::u16string> boxes;
@@ -180,6 +186,7 @@ TEST_F(ShellStartTest, AFirstStartInAFolderThatTakesNoFileOffersEveryLanguageAnd
         boxes = RunThroughTheShell();
     }
     EXPECT_TRUE(told);
+    EXPECT_FALSE(toldAgain) << "told again over the tutorial";
     EXPECT_EQ(language, u"de");
     EXPECT_EQ(boxes, std::vector<std::u16string>{u"Can't open file!"});
     EXPECT_TRUE(std::filesystem::is_empty(m_folder.Settings()));

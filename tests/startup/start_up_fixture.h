@@ -7,6 +7,8 @@
 #include "app/core/start_up_state.h"
 #include "app/loading/loading_form.h"
 #include "app/loading/loading_screen.h"
+#include "gui/display/caption_label.h"
+#include "plexa/device.h"
 #include "dialogs/dialog_fixture.h"
 #include "host/headless/pull_audio_sink.h"
 #include "plexa/runtime.h"
@@ -16,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,6 +169,55 @@ protected:
     {
         return Application::Instance() && Application::Instance()->m_currentScreen && !CurrentGameScreen() &&
                IsShown({main_menu_item::kGroup, main_menu_item::kQuit});
+    }
+
+    // Which of the texts the notice on top shows: the one whose lines, laid out as the caption lays them
+    // out, best match the widths drawn in their rows. The screen keeps no text to read back.
+    static int ShownNoticeText(std::initializer_list<int> texts)
+    {
+        constexpr int kDarkSum = 150;
+        const ItemConfig& item = ResourceManager::Instance().GetItemConfig(kNoticeTextItem.group, kNoticeTextItem.index);
+        const int innerBottom = item.y0 + kCaptionInset;
+        const int innerTop = item.y1 - kCaptionInset;
+        const auto screen = plexa::screen_surface();
+        // How wide the dark pixels in rows [y0, y1) reach; y grows upward, as the screen keeps its rows.
+        auto drawnWidth = [&](int y0, int y1) {
+            int first = item.x1;
+            int last = item.x0 - 1;
+            for (int y = std::max(y0, item.y0); y < std::min(y1, item.y1); ++y) {
+                for (int x = item.x0; x < item.x1; ++x) {
+                    const std::uint8_t* p = screen->pixels() + (static_cast<std::size_t>(y) * screen->width() + x) * 4;
+                    if (p[0] + p[1] + p[2] < kDarkSum) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+                }
+            }
+            return last < first ? 0 : last - first + 1;
+        };
+        const plexa::device none{};
+        auto measure = [&none](const std::u16string& piece) { return plexa::measure_text(none, piece); };
+        int shown = 0;
+        int nearest = INT_MAX;
+        for (int id : texts) {
+            const std::u16string& text = ResourceManager::Instance().GetText(id);
+            const std::vector<std::u16string> lines = CaptionLines(text, item.x1 - item.x0, measure);
+            const int lineHeight = measure(text).height;
+            const int top = innerTop - (innerTop - innerBottom - lineHeight * static_cast<int>(lines.size())) / 2;
+            // Text outside the lines' rows counts against the text, as a line drawn wider does.
+            int gap = drawnWidth(top, item.y1);
+            int y = top;
+            for (const std::u16string& line : lines) {
+                gap += std::abs(drawnWidth(y - lineHeight, y) - measure(line).width);
+                y -= lineHeight;
+            }
+            gap += drawnWidth(item.y0, y);
+            if (gap < nearest) {
+                nearest = gap;
+                shown = id;
+            }
+        }
+        return shown;
     }
 
     std::vector<IntroCall> logoCalls;

@@ -16,12 +16,15 @@
 #include "gui/look/theme.h"
 #include "gui/scene/scene_commands.h"
 #include "screens/menus/main_menu_screen.h"
+#include "screens/menus/players_screen.h"
 #include "support/player_list.h"
 #include "support/write_faults.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace start_up_test {
@@ -103,17 +106,31 @@ protected:
     // Taps away the notices the start shows, counting them, then quits from the main menu.
     void ThenQuitPastTheNotices(int& notices, std::u16string& shownName)
     {
-        ThenWhen([] { return IsShown(kNoticeOkItem) || IsMainMenuShown(); },
-                 [this, &notices, &shownName] {
-                     if (!IsShown(kNoticeOkItem)) {
-                         ThenQuitFromTheMainMenu(&shownName);
-                         return;
-                     }
-                     ++notices;
-                     Tap(kNoticeOkItem);
-                     ThenQuitPastTheNotices(notices, shownName);
-                 },
-                 "the main menu");
+        ThenPastTheNotices(notices, IsMainMenuShown, [this, &shownName] { ThenQuitFromTheMainMenu(&shownName); },
+                           "the main menu");
+    }
+    // Waits for ready, tapping away (and counting) every notice that comes first, then runs the action.
+    void ThenPastTheNotices(int& notices, std::function<bool()> ready, std::function<void()> action,
+                            const std::string& what)
+    {
+        dialog_test::Script().push_back(PastTheNotices(notices, std::move(ready), std::move(action), what));
+    }
+
+private:
+    std::function<void()> PastTheNotices(int& notices, std::function<bool()> ready, std::function<void()> action,
+                                         std::string what)
+    {
+        return WaitStep([ready] { return IsShown(kNoticeOkItem) || ready(); },
+                        [=, this, &notices] {
+                            if (!IsShown(kNoticeOkItem)) {
+                                action();
+                                return;
+                            }
+                            ++notices;
+                            Tap(kNoticeOkItem);
+                            dialog_test::Script().push_front(PastTheNotices(notices, ready, action, what));
+                        },
+                        what, std::make_shared<int>(0));
     }
 };
 
@@ -205,6 +222,38 @@ TEST_F(ProgramTest, FirstStartKeepsPlayerOneWhenTheDialogIsCancelledOrPlayerOneI
         EXPECT_EQ(StoredActivePlayer(), u"Player 1");
         EXPECT_TRUE(m_folder.HasSetting("UserSettings0.xml")) << "the kept player's settings are saved";
     }
+}
+
+// A first start's choices are kept once its dialogs are through: a game killed in the tutorial (its
+// settings folder as the kill left it) starts again in the chosen language with the entered player.
+TEST_F(ProgramTest, AFirstStartKilledInTheTutorialKeepsItsChoices)
+{
+    std::map<std::string, std::string> atTheKill;
+    ThenWhen([] { return IsShown(kLanguageOkItem); },
+             [this, &atTheKill] {
+                 ChooseSecondLanguage();
+                 ThenWhen([] { return IsShown(kTextInputOkItem); }, [] {}, "the name dialog");
+                 ThenEnter(u"Ada", kTextInputOkItem);
+                 ThenCloseInTheTutorial([this, &atTheKill] { atTheKill = m_folder.SettingsFiles(); });
+             },
+             "the language choice");
+    RunProgram(RecordingIntro());
+
+    // What the quit saved is lost with the kill.
+    m_folder.ClearSettings();
+    for (const auto& [name, bytes] : atTheKill) {
+        if (name.ends_with('/'))
+            std::filesystem::create_directories(m_folder.Settings() / name);
+        else
+            m_folder.WriteSetting(name, bytes);
+    }
+    Restart();
+    std::u16string shownName;
+    std::u16string language;
+    ThenQuitFromTheMainMenu(&shownName, [&language] { language = ResourceManager::Instance().LoadedLanguage(); });
+    RunProgram(RecordingIntro());
+    EXPECT_EQ(shownName, u"Ada");
+    EXPECT_EQ(language, u"de");
 }
 
 // A first start after the player list and the cache were deleted: the entered player becomes active,
@@ -313,16 +362,18 @@ TEST_F(ProgramTest, ADescriptionWithATextThatDoesNotConvertStartsOnTheCopy)
 }
 
 // Room for the player files but not for the copy of the UI description, as on a nearly full disk: every
-// start is a first start again, and the player is told each time, as in a folder that takes no file.
+// start is a first start again, and the player is told each time that the start files were not kept.
 TEST_F(ProgramTest, AFirstStartThatCannotKeepTheUiCopyTellsThePlayer)
 {
     constexpr rlim_t kRoomForPlayerFiles = 8 * 1024;
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         Restart();
-        bool told = false;
+        int told = 0;
         ThenAnswerFirstStartDialogs(u"Ada");
-        ThenWhen([] { return IsShown(kNoticeOkItem) && CurrentGameScreen(); }, [&told] { told = true; }, "the notice");
+        ThenWhen([] { return IsShown(kNoticeOkItem) && CurrentGameScreen(); },
+                 [&told] { told = ShownNoticeText({storage_text::kPlayersNotSaved, storage_text::kStartFilesNotKept}); },
+                 "the notice");
         ThenTap(kNoticeOkItem);
         ThenCloseInTheTutorial();
         {
@@ -330,7 +381,7 @@ TEST_F(ProgramTest, AFirstStartThatCannotKeepTheUiCopyTellsThePlayer)
             RunProgram(RecordingIntro());
         }
         dialog_test::Script().clear();
-        EXPECT_TRUE(told);
+        EXPECT_EQ(told, storage_text::kStartFilesNotKept);
         EXPECT_FALSE(m_folder.HasSetting("cached_resources.dat"));
         EXPECT_EQ(StoredPlayerNames(), Names{u"Ada"});
     }
@@ -371,18 +422,19 @@ TEST_F(ProgramTest, ShutdownSavesTheActivePlayerAndReleasesEverything)
 // Ada (id 0) and Bob (id 1, active); the next id is 2.
 const std::string kTwoPlayers = "2\n1\n3\nA\0d\0a\0\n0\n3\nB\0o\0b\0\n1"s;
 
-// Whatever became of the player list beside the players' files, every start reaches the main menu with
-// a listed player active: the list is written back whole, one that was there but not read as it stood
-// is kept as a copy and the player told, and no file is lost or handed to a new player.
-TEST_F(ProgramTest, EveryStartReachesTheMainMenuWhateverBecameOfThePlayerList)
+// What became of the player list, and what each start then finds.
+struct PlayerListCase {
+    std::string name;
+    std::optional<std::string> list; // none: no file
+    std::u16string active;           // from the first start on
+    bool told;
+};
+
+void PrintTo(const PlayerListCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<PlayerListCase> PlayerListCases()
 {
-    struct Case {
-        std::string name;
-        std::optional<std::string> list; // none: no file
-        std::u16string active;           // from the first start on
-        bool told;
-    };
-    std::vector<Case> cases = {
+    std::vector<PlayerListCase> cases = {
         {"missing", std::nullopt, u"Player 1", false},
         {"empty", "", u"Player 1", false},
         {"led by a byte-order mark", "\xEF\xBB\xBF" + kTwoPlayers, u"Bob", false},
@@ -393,6 +445,18 @@ TEST_F(ProgramTest, EveryStartReachesTheMainMenuWhateverBecameOfThePlayerList)
     for (std::size_t size = 1; size < kTwoPlayers.size(); ++size)
         cases.push_back({"cut to " + std::to_string(size) + " bytes", kTwoPlayers.substr(0, size),
                          size < adaRecordEnd ? u"Player 1" : u"Ada", true});
+    return cases;
+}
+
+// One case a test, so that the table is spread over the test processes.
+class PlayerListStartTest : public ProgramTest, public ::testing::WithParamInterface<PlayerListCase> {};
+
+// Whatever became of the player list beside the players' files, every start reaches the main menu with
+// a listed player active: the list is written back whole, one that was there but not read as it stood
+// is kept as a copy and the player told, and no file is lost or handed to a new player.
+TEST_P(PlayerListStartTest, EveryStartReachesTheMainMenuWhateverBecameOfThePlayerList)
+{
+    const PlayerListCase& c = GetParam();
     const std::vector<std::pair<std::string, std::string>> files = {
         {"UserSettings0.xml", UserSettingsDocument(UserProfile(u"Ada"))},
         {"UserSettings1.xml", UserSettingsDocument(UserProfile(u"Bob"))},
@@ -402,50 +466,180 @@ TEST_F(ProgramTest, EveryStartReachesTheMainMenuWhateverBecameOfThePlayerList)
         {"replay_0_0.txt", "replay"},
     };
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_folder.ClearSettings();
-        for (const auto& [name, bytes] : files) m_folder.WriteSetting(name, bytes);
-        m_folder.WriteSetting("cached_resources.dat", "x");
-        if (c.list) m_folder.WriteSetting("users.txt", *c.list);
-        for (int start = 1; start <= 3; ++start) {
-            SCOPED_TRACE("start " + std::to_string(start));
-            Restart();
-            int notices = 0;
-            std::u16string shownName;
-            ThenQuitPastTheNotices(notices, shownName);
-            try {
-                RunProgram(RecordingIntro());
-            } catch (const char* error) {
-                ADD_FAILURE() << error;
-            }
-            dialog_test::Script().clear();
-            EXPECT_EQ(shownName, c.active);
-            EXPECT_EQ(notices, c.told && start == 1 ? 1 : 0);
-            EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged"), c.told ? *c.list : "");
+    for (const auto& [name, bytes] : files) m_folder.WriteSetting(name, bytes);
+    m_folder.WriteSetting("cached_resources.dat", "x");
+    if (c.list) m_folder.WriteSetting("users.txt", *c.list);
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        Restart();
+        int notices = 0;
+        std::u16string shownName;
+        ThenQuitPastTheNotices(notices, shownName);
+        try {
+            RunProgram(RecordingIntro());
+        } catch (const char* error) {
+            ADD_FAILURE() << error;
+        }
+        dialog_test::Script().clear();
+        EXPECT_EQ(shownName, c.active);
+        EXPECT_EQ(notices, c.told && start == 1 ? 1 : 0);
+        EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged"), c.told ? *c.list : "");
 
-            UserList stored;
-            stored.Parse(m_folder.ReadSetting("users.txt"));
-            EXPECT_FALSE(stored.IsDamaged()) << "written back whole";
-            EXPECT_EQ(stored.FindActiveUserName(), c.active);
-            for (const UserPtr& user : stored.Users()) {
-                if (user->name == u"Ada" || user->name == u"Bob") {
-                    EXPECT_EQ(user->id, user->name == u"Ada" ? 0 : 1);
-                } else {
-                    EXPECT_GE(user->id, 2) << "a new player's id lies above every player file";
-                }
+        UserList stored;
+        stored.Parse(m_folder.ReadSetting("users.txt"));
+        EXPECT_FALSE(stored.IsDamaged()) << "written back whole";
+        EXPECT_EQ(stored.FindActiveUserName(), c.active);
+        for (const UserPtr& user : stored.Users()) {
+            if (user->name == u"Ada" || user->name == u"Bob") {
+                EXPECT_EQ(user->id, user->name == u"Ada" ? 0 : 1);
+            } else {
+                EXPECT_GE(user->id, 2) << "a new player's id lies above every player file";
             }
-            // The active player's settings are saved at the quit; every other file stays as it was.
-            const std::string activeSettings = wide_to_utf8(UserSettingsFileName(stored.ActiveId()));
-            for (const auto& [name, bytes] : files) {
-                EXPECT_TRUE(m_folder.HasSetting(name)) << name;
-                if (name != activeSettings) {
-                    EXPECT_EQ(m_folder.ReadSetting(name), bytes) << name;
-                }
+        }
+        // The active player's settings are saved at the quit; every other file stays as it was.
+        const std::string activeSettings = wide_to_utf8(UserSettingsFileName(stored.ActiveId()));
+        for (const auto& [name, bytes] : files) {
+            EXPECT_TRUE(m_folder.HasSetting(name)) << name;
+            if (name != activeSettings) {
+                EXPECT_EQ(m_folder.ReadSetting(name), bytes) << name;
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, PlayerListStartTest, ::testing::ValuesIn(PlayerListCases()));
+
+// A settings folder that takes no file (read-only, or on a full disk), or a player list deleted while
+// the game runs.
+enum class PlayerFolder { ReadOnly, Full, ListDeletedWhileRunning };
+// What the start finds: neither the cached description nor a list (a first start), no list, an empty one.
+enum class ListAtStart { FirstStart, Missing, Empty };
+using PlayerFolderCase = std::tuple<PlayerFolder, ListAtStart>;
+
+const char* Name(PlayerFolder folder)
+{
+    static const char* const names[] = {"ReadOnly", "Full", "ListDeletedWhileRunning"};
+    return names[static_cast<int>(folder)];
+}
+const char* Name(ListAtStart list)
+{
+    static const char* const names[] = {"FirstStart", "MissingList", "EmptyList"};
+    return names[static_cast<int>(list)];
+}
+void PrintTo(PlayerFolder folder, std::ostream* out) { *out << Name(folder); }
+void PrintTo(ListAtStart list, std::ostream* out) { *out << Name(list); }
+
+std::string PlayerFolderCaseName(const ::testing::TestParamInfo<PlayerFolderCase>& info)
+{
+    return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+}
+
+class PlayerFolderTest : public ProgramTest, public ::testing::WithParamInterface<PlayerFolderCase> {
+protected:
+    static bool IsPlayersScreenShown()
+    {
+        return IsShown({players_item::kGroup, players_item::kNew}) && IsShown({players_item::kGroup, players_item::kSelect});
+    }
+    static std::u16string MenuName()
+    {
+        auto* menu = static_cast<MainMenuScreen*>(Application::Instance()->m_currentScreen.get());
+        return menu->caption->ModelAs<LabelModel>().Text();
+    }
+};
+
+// Whatever the settings folder takes, the game plays with the player list it started with: every start
+// reaches the main menu, the players screen and a game, the player is told once that players cannot be
+// saved, and a folder that takes no file is left byte for byte as it was.
+TEST_P(PlayerFolderTest, EveryStartReachesTheMenusAndAGame)
+{
+    const auto [folder, list] = GetParam();
+    if (list != ListAtStart::FirstStart) m_folder.WriteSetting("cached_resources.dat", "x");
+    if (list == ListAtStart::Empty) m_folder.WriteSetting("users.txt", "");
+    const std::map<std::string, std::string> before = m_folder.SettingsFiles();
+    const bool takesFiles = folder == PlayerFolder::ListDeletedWhileRunning;
+    // The player entered at a first start is kept only where the list can be written: Ada takes id 1,
+    // after "Player 1".
+    const bool adaKept = list == ListAtStart::FirstStart && takesFiles;
+    const std::u16string active = adaKept ? u"Ada" : u"Player 1";
+
+    auto deleteTheList = [this, folder] {
+        if (folder == PlayerFolder::ListDeletedWhileRunning) std::filesystem::remove(m_folder.Settings() / "users.txt");
+    };
+    int notices = 0;
+    Names menuNames;
+    Names listed;
+    bool played = false;
+    if (list == ListAtStart::FirstStart) {
+        ThenAnswerFirstStartDialogs(u"Ada");
+        ThenPastTheNotices(notices, [] { return CurrentGameScreen() != nullptr; },
+                           [deleteTheList] {
+                               deleteTheList();
+                               PostShowMainMenu(ShowMainMenuCommand());
+                           },
+                           "the tutorial");
+    }
+    ThenPastTheNotices(notices, IsMainMenuShown,
+                       [&] {
+                           menuNames.push_back(MenuName());
+                           deleteTheList();
+                           PostShowPlayers(ShowPlayersCommand());
+                       },
+                       "the main menu");
+    ThenPastTheNotices(notices, IsPlayersScreenShown,
+                       [&] {
+                           listed = static_cast<PlayersScreen*>(Application::Instance()->m_currentScreen.get())->Names();
+                           PostStartGame(StartGameCommand(StartGameParams(0)));
+                       },
+                       "the players screen");
+    ThenPastTheNotices(notices, [] { return CurrentGameScreen() != nullptr; },
+                       [&] {
+                           played = true;
+                           PostShowMainMenu(ShowMainMenuCommand());
+                       },
+                       "a game");
+    ThenPastTheNotices(notices, IsMainMenuShown,
+                       [&] {
+                           menuNames.push_back(MenuName());
+                           Tap({main_menu_item::kGroup, main_menu_item::kQuit});
+                       },
+                       "the main menu after the game");
+
+    std::optional<std::string> error;
+    {
+        std::optional<test_support::WriteFaultScope> fault;
+        if (folder == PlayerFolder::ReadOnly)
+            fault.emplace(test_support::WriteFault::ReadOnlyFolder, m_folder.Settings(), "users.txt");
+        if (folder == PlayerFolder::Full) fault.emplace(test_support::WriteFault::DiskFull, m_folder.Settings(), "users.txt");
+        if (fault && !fault->Holds()) GTEST_SKIP() << "the folder cannot be made read-only here";
+        try {
+            RunProgram(RecordingIntro());
+        } catch (const char* e) {
+            error = e;
+        }
+    }
+    dialog_test::Script().clear();
+
+    EXPECT_EQ(menuNames, (Names{active, active}));
+    EXPECT_EQ(listed, Names{active});
+    EXPECT_TRUE(played);
+    if (takesFiles) {
+        EXPECT_EQ(notices, 0);
+        EXPECT_EQ(error, std::nullopt);
+        UserProfile saved;
+        EXPECT_TRUE(LoadUserSettings(saved, adaKept ? 1 : 0)) << "the quit saves the active player";
+    } else {
+        EXPECT_EQ(notices, 1) << "told once that players cannot be saved";
+        EXPECT_EQ(error, std::optional<std::string>(kCantOpenFileError)) << "the quit tells what it could not save";
+        EXPECT_EQ(m_folder.SettingsFiles(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PlayerFolderTest,
+                         ::testing::Combine(::testing::Values(PlayerFolder::ReadOnly, PlayerFolder::Full,
+                                                              PlayerFolder::ListDeletedWhileRunning),
+                                            ::testing::Values(ListAtStart::FirstStart, ListAtStart::Missing,
+                                                              ListAtStart::Empty)),
+                         PlayerFolderCaseName);
 
 TEST_F(ProgramTest, WithoutWebLogoTheIntroRunsAtOnceAndTheLogoStaysThreeWholeSeconds)
 {

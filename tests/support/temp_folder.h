@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 
@@ -50,6 +51,19 @@ public:
     // The file's bytes; empty when it is missing.
     std::string ReadSetting(const std::string& name) const { return ReadFile(Settings() / name); }
     bool HasSetting(const std::string& name) const { return std::filesystem::exists(Settings() / name); }
+    // Every file and folder under "settings" by its path there, with a file's bytes: the folder's state.
+    std::map<std::string, std::string> SettingsFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Settings())) {
+            const std::string name = std::filesystem::relative(entry.path(), Settings()).string();
+            if (entry.is_directory())
+                files[name + "/"];
+            else
+                files[name] = ReadFile(entry.path());
+        }
+        return files;
+    }
     void ClearSettings() const
     {
         for (const auto& entry : std::filesystem::directory_iterator(Settings())) std::filesystem::remove_all(entry.path());

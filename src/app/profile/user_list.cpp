@@ -107,10 +107,25 @@ int LowestIdWithoutFiles()
     return id;
 }
 
+// The running game's list; none outside a session (tests of single operations, tools).
+std::optional<UserList>& SessionList()
+{
+    static std::optional<UserList> list;
+    return list;
+}
+
 } // namespace
+
+void UserList::HoldForSession(const UserList& list) { SessionList() = list; }
+
+void UserList::EndSession() { SessionList().reset(); }
 
 void UserList::Load()
 {
+    if (const std::optional<UserList>& session = SessionList()) {
+        *this = *session;
+        return;
+    }
     std::string bytes;
     ReadWholeFile(SettingsPath(kUsersFileName), bytes);
     Parse(bytes);
@@ -195,7 +210,9 @@ bool UserList::Save()
         if (!KeepDamagedSettingsFile(kUsersFileName)) return false;
         m_damaged = false;
     }
-    return WriteSettingsFile(kUsersFileName, Serialize());
+    if (!WriteSettingsFile(kUsersFileName, Serialize())) return false;
+    if (SessionList()) SessionList() = *this;
+    return true;
 }
 
 UserPtr UserList::FindById(int id) const

@@ -1,5 +1,7 @@
 // The player list "users.txt": every player's name and id, the next free id and the active player.
-// It is read afresh by each operation that needs it and written back at once when changed.
+// Each change is written back at once. While the game runs, the list start-up settled on is held for the
+// session and read from there, so that a folder that takes no file, or a list deleted meanwhile, never
+// takes the players away.
 #pragma once
 
 #include <climits>
@@ -25,8 +27,9 @@ inline constexpr std::size_t kMaxUserNameUnits = 48;
 
 class UserList {
 public:
-    // Reads "users.txt"; a missing or empty file gives an empty list with both ids 0. The next id is
-    // raised above the id of every player file in the settings folder.
+    // The session's list while one is held. Otherwise reads "users.txt"; a missing or empty file gives
+    // an empty list with both ids 0. The next id is raised above the id of every player file in the
+    // settings folder.
     void Load();
     // Reads the bytes of a list file, after a UTF-8 byte-order mark if one leads. Every record that
     // reads is kept; the list counts as damaged when anything does not. A number that does not read (a
@@ -40,8 +43,13 @@ public:
     // The file's bytes for this list.
     std::string Serialize() const;
     // Replaces "users.txt" atomically; a damaged file it was read from is first kept as a copy
-    // (KeepDamagedSettingsFile). False when nothing was written.
+    // (KeepDamagedSettingsFile). False when nothing was written. A list written becomes the session's;
+    // one that was not leaves the session's list as it was.
     bool Save();
+
+    // From here on Load() gives a copy of this list, until EndSession().
+    static void HoldForSession(const UserList& list);
+    static void EndSession();
 
     // Appends {name, next id}. Refused for a name already in the list (compared exactly), a name too
     // long to read back, or when no id is left.

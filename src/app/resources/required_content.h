@@ -168,7 +168,8 @@ inline constexpr int kLanguageNotLoadedText = 2400;
 inline constexpr int kLanguageNameText = 2000;
 
 // Ours: the notices that tell the player a file could not be kept, that a damaged one was set aside
-// (copied) before it was replaced, or that the player list takes no further player.
+// (copied) before it was replaced, that the player list takes no further player, or that the start files
+// (the cached UI description) could not be kept, so the next start is a first start again.
 namespace storage_text {
 inline constexpr int kScoreNotSaved = 2500;
 inline constexpr int kSettingsNotSaved = 2501;
@@ -177,9 +178,10 @@ inline constexpr int kPlayerListKept = 2503;
 inline constexpr int kSettingsKept = 2504;
 inline constexpr int kHighScoresKept = 2505;
 inline constexpr int kNoMorePlayers = 2506;
+inline constexpr int kStartFilesNotKept = 2507;
 // Each of them, as the notices show them.
-inline constexpr std::array kNotices = {kScoreNotSaved,  kSettingsNotSaved, kPlayersNotSaved, kPlayerListKept,
-                                        kSettingsKept,   kHighScoresKept,   kNoMorePlayers};
+inline constexpr std::array kNotices = {kScoreNotSaved,  kSettingsNotSaved, kPlayersNotSaved,  kPlayerListKept,
+                                        kSettingsKept,   kHighScoresKept,   kNoMorePlayers,    kStartFilesNotKept};
 } // namespace storage_text
 
 // The loading screen: the hint form's title and hint box; the plain form uses the wait overlay's
@@ -423,7 +425,7 @@ inline constexpr std::array kRequiredTextIds = {
     // the player files
     storage_text::kScoreNotSaved, storage_text::kSettingsNotSaved, storage_text::kPlayersNotSaved,
     storage_text::kPlayerListKept, storage_text::kSettingsKept, storage_text::kHighScoresKept,
-    storage_text::kNoMorePlayers,
+    storage_text::kNoMorePlayers, storage_text::kStartFilesNotKept,
     // loading screen: the hint pages' titles and bodies
     1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113,
     // high-score list and replay viewer
