@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace host::sdl {
 
@@ -98,20 +99,7 @@ public:
                                 m_width * static_cast<int>(sizeof(std::uint32_t))};
         font.Draw(target, text, r, r, format);
     }
-    void Show(SDL_Window* window, int left, int top)
-    {
-        SDL_Surface* target = SDL_GetWindowSurface(window);
-        if (!target) return;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(m_pixels.data(), m_width, m_height, 32,
-                                                                 m_width * static_cast<int>(sizeof(std::uint32_t)),
-                                                                 SDL_PIXELFORMAT_ARGB8888);
-        if (!source) return;
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_Rect to{left, top, m_width, m_height};
-        SDL_BlitSurface(source, nullptr, target, &to);
-        SDL_FreeSurface(source);
-        SDL_UpdateWindowSurface(window);
-    }
+    std::vector<std::uint32_t> Pixels() && { return std::move(m_pixels); }
 
 private:
     int m_width;
@@ -124,26 +112,20 @@ NativeRect Moved(const NativeRect& r, int dx, int dy)
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-void DrawBox(SDL_Window* window, SystemFont& font, const MessageBoxLayout& layout, std::u16string_view caption)
+void ShowPicture(SDL_Window* window, std::vector<std::uint32_t>& pixels, const NativeRect& box)
 {
-    const NativeRect& box = layout.box;
-    BoxPicture picture(box.right - box.left, box.bottom - box.top);
-    // The picture counts from the box's corner.
-    auto local = [&](const NativeRect& r) { return Moved(r, -box.left, -box.top); };
-    picture.Framed(local(box), kMessageBoxBodyColour);
-    picture.Fill(local(layout.title), kMessageBoxTitleColour);
-    NativeRect captionArea = local(layout.title);
-    captionArea.left += font.PixelHeight() / 2;
-    picture.Text(font, caption, captionArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    NativeRect line = local(layout.text);
-    line.bottom = line.top + font.PixelHeight();
-    for (const std::u16string& text : layout.lines) {
-        picture.Text(font, text, line, DT_LEFT | DT_SINGLELINE);
-        line = Moved(line, 0, font.PixelHeight());
-    }
-    picture.Framed(local(layout.ok), kMessageBoxButtonColour);
-    picture.Text(font, kOkText, local(layout.ok), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    picture.Show(window, box.left, box.top);
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return;
+    const int width = box.right - box.left;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, box.bottom - box.top, 32,
+                                                             width * static_cast<int>(sizeof(std::uint32_t)),
+                                                             SDL_PIXELFORMAT_ARGB8888);
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect to{box.left, box.top, width, box.bottom - box.top};
+    SDL_BlitSurface(source, nullptr, target, &to);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window);
 }
 
 bool IsDismissKey(SDL_Keycode key)
@@ -206,6 +188,28 @@ NativeRect OwnMessageBoxWindow(SystemFont& font, std::u16string_view text)
     return {0, 0, width, layout.box.bottom - layout.box.top + cell};
 }
 
+std::vector<std::uint32_t> PaintMessageBox(SystemFont& font, const MessageBoxLayout& layout, std::u16string_view caption)
+{
+    const NativeRect& box = layout.box;
+    BoxPicture picture(box.right - box.left, box.bottom - box.top);
+    // The picture counts from the box's corner.
+    auto local = [&](const NativeRect& r) { return Moved(r, -box.left, -box.top); };
+    picture.Framed(local(box), kMessageBoxBodyColour);
+    picture.Fill(local(layout.title), kMessageBoxTitleColour);
+    NativeRect captionArea = local(layout.title);
+    captionArea.left += font.PixelHeight() / 2;
+    picture.Text(font, caption, captionArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    NativeRect line = local(layout.text);
+    line.bottom = line.top + font.PixelHeight();
+    for (const std::u16string& text : layout.lines) {
+        picture.Text(font, text, line, DT_LEFT | DT_SINGLELINE);
+        line = Moved(line, 0, font.PixelHeight());
+    }
+    picture.Framed(local(layout.ok), kMessageBoxButtonColour);
+    picture.Text(font, kOkText, local(layout.ok), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    return std::move(picture).Pixels();
+}
+
 void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_view text, std::u16string_view caption)
 {
     int width = 0;
@@ -213,8 +217,9 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
     SDL_GetWindowSize(window, &width, &height);
     const MessageBoxLayout layout = LayOutMessageBox(font, text, width, height);
     const Uint32 id = SDL_GetWindowID(window);
+    std::vector<std::uint32_t> picture = PaintMessageBox(font, layout, caption);
     SDL_RaiseWindow(window);
-    DrawBox(window, font, layout, caption);
+    ShowPicture(window, picture, layout.box);
     bool pressedOnOk = false;
     const auto isOnOk = [&layout](const SDL_MouseButtonEvent& button) {
         return Contains(layout.ok, button.x, button.y);
@@ -226,7 +231,7 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
         case SDL_WINDOWEVENT:
             if (event.window.windowID != id) break;
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) DrawBox(window, font, layout, caption);
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) ShowPicture(window, picture, layout.box);
             break;
         case SDL_KEYDOWN:
             if (IsDismissKey(event.key.keysym.sym)) return;

@@ -36,6 +36,8 @@ std::vector<std::u16string> WrapText(SystemFont& font, std::u16string_view text,
 MessageBoxLayout LayOutMessageBox(SystemFont& font, std::u16string_view text, int windowWidth, int windowHeight);
 // The size of a window of the box's own, when no game window is there to draw it in.
 NativeRect OwnMessageBoxWindow(SystemFont& font, std::u16string_view text);
+// The box's pixels as 0xAARRGGBB, top row first, as wide as the box.
+std::vector<std::uint32_t> PaintMessageBox(SystemFont& font, const MessageBoxLayout& layout, std::u16string_view caption);
 // Draws the box into the window and waits for OK: a click on the button, Return or Escape, or the
 // window's close. The window's pixels under the box are the caller's to restore.
 void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_view text, std::u16string_view caption);
