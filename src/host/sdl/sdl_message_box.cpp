@@ -1,6 +1,8 @@
 // The self-drawn message box: its layout, its pixels and its wait for OK.
 #include "host/sdl/sdl_message_box.h"
 
+#include "base/utf.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -15,6 +17,8 @@ constexpr int kMaxWidthCells = 24;
 constexpr int kMinButtonCells = 4;
 constexpr int kOwnWindowTextLines = 12;
 constexpr char16_t kOkText[] = u"OK";
+// Ends the last line shown of a text cut short.
+constexpr char16_t kEllipsis[] = u"\u2026";
 
 bool IsHighSurrogate(char16_t c)
 {
@@ -72,6 +76,14 @@ void WrapParagraph(SystemFont& font, std::u16string_view paragraph, int width, s
     lines.push_back(std::move(line));
 }
 
+// The line as the last one shown of a text that goes on: whole characters dropped from its end
+// until the ellipsis fits after them.
+void EndInEllipsis(SystemFont& font, std::u16string& line, int width)
+{
+    while (!line.empty() && (line.back() == u' ' || font.Measure(line + kEllipsis).cx > width)) EraseLastCharacter(line);
+    line += kEllipsis;
+}
+
 // The box's pixels, top row first, as the window surface takes them: 0xAARRGGBB is ARGB8888 in
 // memory and the system font's BGRA.
 class BoxPicture {
@@ -95,9 +107,13 @@ public:
     }
     void Text(SystemFont& font, std::u16string_view text, const NativeRect& r, unsigned format)
     {
+        Text(font, text, r, r, format);
+    }
+    void Text(SystemFont& font, std::u16string_view text, const NativeRect& r, const NativeRect& clip, unsigned format)
+    {
         const TextTarget target{reinterpret_cast<std::uint8_t*>(m_pixels.data()), m_width, m_height,
                                 m_width * static_cast<int>(sizeof(std::uint32_t))};
-        font.Draw(target, text, r, r, format);
+        font.Draw(target, text, r, clip, format);
     }
     std::vector<std::uint32_t> Pixels() && { return std::move(m_pixels); }
 
@@ -126,6 +142,15 @@ void ShowPicture(SDL_Window* window, std::vector<std::uint32_t>& pixels, const N
     SDL_BlitSurface(source, nullptr, target, &to);
     SDL_FreeSurface(source);
     SDL_UpdateWindowSurface(window);
+}
+
+// SDL follows the close of its last window with a quit; the close only answers the box, and the
+// quit left behind would answer the next box before anyone saw it.
+void DropQuitOfClose()
+{
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_QUIT)
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
 }
 
 bool IsDismissKey(SDL_Keycode key)
@@ -162,8 +187,10 @@ MessageBoxLayout LayOutMessageBox(SystemFont& font, std::u16string_view text, in
     // Frame, title bar, text, button, with a pad around the text and the button.
     const int fixedHeight = 2 * kFrameWidth + barHeight + 3 * pad + barHeight;
     const int roomForLines = std::max((windowHeight - 2 * pad - fixedHeight) / cell, 1);
-    if (static_cast<int>(layout.lines.size()) > roomForLines)
+    if (static_cast<int>(layout.lines.size()) > roomForLines) {
         layout.lines.resize(static_cast<std::size_t>(roomForLines));
+        EndInEllipsis(font, layout.lines.back(), textWidth);
+    }
     const int height = fixedHeight + static_cast<int>(layout.lines.size()) * cell;
 
     const int left = std::max((windowWidth - width) / 2, 0);
@@ -201,8 +228,11 @@ std::vector<std::uint32_t> PaintMessageBox(SystemFont& font, const MessageBoxLay
     picture.Text(font, caption, captionArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     NativeRect line = local(layout.text);
     line.bottom = line.top + font.PixelHeight();
+    // Accents reach above the font's cell: the lines may use all of the body between the title
+    // bar and OK.
+    const NativeRect body = local({box.left + kFrameWidth, layout.title.bottom, box.right - kFrameWidth, layout.ok.top});
     for (const std::u16string& text : layout.lines) {
-        picture.Text(font, text, line, DT_LEFT | DT_SINGLELINE);
+        picture.Text(font, text, line, body, DT_LEFT | DT_SINGLELINE);
         line = Moved(line, 0, font.PixelHeight());
     }
     picture.Framed(local(layout.ok), kMessageBoxButtonColour);
@@ -227,10 +257,17 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
     SDL_Event event;
     while (SDL_WaitEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT: return;
+        case SDL_QUIT:
+            // The process is asked to end (SIGINT, SIGTERM): nobody is left to answer this box or
+            // any after it, so the request stays for them and for the game.
+            SDL_PushEvent(&event);
+            return;
         case SDL_WINDOWEVENT:
             if (event.window.windowID != id) break;
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                DropQuitOfClose();
+                return;
+            }
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) ShowPicture(window, picture, layout.box);
             break;
         case SDL_KEYDOWN:
