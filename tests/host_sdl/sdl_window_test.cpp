@@ -63,6 +63,15 @@ std::filesystem::path FindProgram(const char* name)
     return {};
 }
 
+// Runs the frame loop until done() holds, for ten seconds at most; whether it holds.
+template <class Done>
+bool StepUntil(Done done)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!done() && Clock::now() < deadline) plexa::step();
+    return done();
+}
+
 // One virtual X server for the test program, started on a display number it picks itself.
 class VirtualDisplay {
 public:
@@ -254,21 +263,16 @@ TEST_F(SdlWindowTest, ClickReachesTheFrameworkAndTheWindowShowsTheRepaint)
             Panel panel({0, 0, 240, 160});
             const unsigned long window = m_host->xWindow;
             ASSERT_NE(window, 0u);
-            auto stepUntil = [&](auto done) {
-                const auto deadline = Clock::now() + std::chrono::seconds(10);
-                while (!done() && Clock::now() < deadline) plexa::step();
-                return done();
-            };
-            ASSERT_TRUE(stepUntil([&] { return user.Pixel(window, 120, 240) == XColour(0xFF0000); }))
+            ASSERT_TRUE(StepUntil([&] { return user.Pixel(window, 120, 240) == XColour(0xFF0000); }))
                 << std::hex << user.Pixel(window, 120, 240) << " frame " << m_host->Screen().FramePixel(120, 240);
             before = user.Pixel(window, 120, 240);
             splashAbove = user.Pixel(window, 5, 5);
 
             user.Click(window, 60, 300); // 20 pixels above the bottom edge
-            ASSERT_TRUE(stepUntil([&] { return user.Pixel(window, 120, 240) == XColour(0x00FF00); }));
+            ASSERT_TRUE(StepUntil([&] { return user.Pixel(window, 120, 240) == XColour(0x00FF00); }));
             after = user.Pixel(window, 120, 240);
             user.Click(window, 100, 310, 3);
-            ASSERT_TRUE(stepUntil([&] { return panel.presses.size() >= 2; })) << "the right button arrives";
+            ASSERT_TRUE(StepUntil([&] { return panel.presses.size() >= 2; })) << "the right button arrives";
             presses = panel.presses;
             m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
             plexa::run();
@@ -305,19 +309,14 @@ TEST_F(SdlWindowTest, TextFieldTakesTheKeyboardOnATapAndShowsOverTheScreen)
             h.Fields().Place(field, 21, 181);
             h.Fields().Resize(field, 198, 28);
             const unsigned long window = m_host->xWindow;
-            auto stepUntil = [&](auto done) {
-                const auto deadline = Clock::now() + std::chrono::seconds(10);
-                while (!done() && Clock::now() < deadline) plexa::step();
-                return done();
-            };
-            ASSERT_TRUE(stepUntil([&] { return user.Pixel(window, 200, 195) == 0xFFFFFFu; }));
+            ASSERT_TRUE(StepUntil([&] { return user.Pixel(window, 200, 195) == 0xFFFFFFu; }));
             user.Click(window, 100, 195);
-            ASSERT_TRUE(stepUntil([&] { return h.Focus() == field; }));
+            ASSERT_TRUE(StepUntil([&] { return h.Focus() == field; }));
             user.Key("k");
             user.Key("v");
             user.Key("BackSpace");
             user.Key("x");
-            stepUntil([&] { return h.Fields().Text(field) == u"kx"; });
+            StepUntil([&] { return h.Fields().Text(field) == u"kx"; });
             typed = h.Fields().Text(field);
             fieldPixel = user.Pixel(window, 200, 195);
             m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
@@ -640,14 +639,9 @@ TEST_F(SdlWindowTest, ABoxOverTheGameTakesNoHeldButtonForAnAnswerAndLeavesNoTrac
             Panel panel({0, 0, 240, 320});
             const unsigned long window = m_host->xWindow;
             ASSERT_NE(window, 0u);
-            auto stepUntil = [&](auto done) {
-                const auto deadline = Clock::now() + std::chrono::seconds(10);
-                while (!done() && Clock::now() < deadline) plexa::step();
-                return done();
-            };
             // The press reaches the game and turns the panel green; the button stays down.
             user.Press(window, okX, okY);
-            ASSERT_TRUE(stepUntil([&] { return user.Pixel(window, okX, okY) == XColour(0x00FF00); }));
+            ASSERT_TRUE(StepUntil([&] { return user.Pixel(window, okX, okY) == XColour(0x00FF00); }));
             m_host->drawBoxes = true;
             {
                 BoxUser player(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout,
