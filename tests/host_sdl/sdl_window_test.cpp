@@ -63,6 +63,15 @@ std::filesystem::path FindProgram(const char* name)
     return {};
 }
 
+// Runs the frame loop until done() holds, for ten seconds at most; whether it holds.
+template <class Done>
+bool StepUntil(Done done)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!done() && Clock::now() < deadline) plexa::step();
+    return done();
+}
+
 // One virtual X server for the test program, started on a display number it picks itself.
 class VirtualDisplay {
 public:
@@ -127,7 +136,12 @@ public:
     int ShowMessageBox(const std::u16string& text, const std::u16string& caption, unsigned flags) override
     {
         boxes.push_back(text);
-        return drawBoxes ? SdlHost::ShowMessageBox(text, caption, flags) : host::IDOK;
+        if (!drawBoxes) return host::IDOK;
+        const int number = ++begun;
+        const int result = SdlHost::ShowMessageBox(text, caption, flags);
+        if (answersGiven < number) ++unanswered;
+        ++ended;
+        return result;
     }
     bool ShowNativeMessageBox(Uint32, const std::string&, const std::string&) override
     {
@@ -143,6 +157,12 @@ public:
     std::atomic<unsigned long> xWindow{0};
     bool drawBoxes = false;
     int nativeTries = 0;
+    // The drawn boxes begun and ended, and the answers the player gave them: a box that ends
+    // before its answer was given ended by itself.
+    std::atomic<int> begun{0};
+    std::atomic<int> ended{0};
+    std::atomic<int> answersGiven{0};
+    int unanswered = 0;
 };
 
 // A framework window that paints itself one colour and turns green when pressed.
@@ -243,21 +263,16 @@ TEST_F(SdlWindowTest, ClickReachesTheFrameworkAndTheWindowShowsTheRepaint)
             Panel panel({0, 0, 240, 160});
             const unsigned long window = m_host->xWindow;
             ASSERT_NE(window, 0u);
-            auto stepUntil = [&](auto done) {
-                const auto deadline = Clock::now() + std::chrono::seconds(10);
-                while (!done() && Clock::now() < deadline) plexa::step();
-                return done();
-            };
-            ASSERT_TRUE(stepUntil([&] { return user.Pixel(window, 120, 240) == XColour(0xFF0000); }))
+            ASSERT_TRUE(StepUntil([&] { return user.Pixel(window, 120, 240) == XColour(0xFF0000); }))
                 << std::hex << user.Pixel(window, 120, 240) << " frame " << m_host->Screen().FramePixel(120, 240);
             before = user.Pixel(window, 120, 240);
             splashAbove = user.Pixel(window, 5, 5);
 
             user.Click(window, 60, 300); // 20 pixels above the bottom edge
-            ASSERT_TRUE(stepUntil([&] { return user.Pixel(window, 120, 240) == XColour(0x00FF00); }));
+            ASSERT_TRUE(StepUntil([&] { return user.Pixel(window, 120, 240) == XColour(0x00FF00); }));
             after = user.Pixel(window, 120, 240);
             user.Click(window, 100, 310, 3);
-            ASSERT_TRUE(stepUntil([&] { return panel.presses.size() >= 2; })) << "the right button arrives";
+            ASSERT_TRUE(StepUntil([&] { return panel.presses.size() >= 2; })) << "the right button arrives";
             presses = panel.presses;
             m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
             plexa::run();
@@ -294,19 +309,14 @@ TEST_F(SdlWindowTest, TextFieldTakesTheKeyboardOnATapAndShowsOverTheScreen)
             h.Fields().Place(field, 21, 181);
             h.Fields().Resize(field, 198, 28);
             const unsigned long window = m_host->xWindow;
-            auto stepUntil = [&](auto done) {
-                const auto deadline = Clock::now() + std::chrono::seconds(10);
-                while (!done() && Clock::now() < deadline) plexa::step();
-                return done();
-            };
-            ASSERT_TRUE(stepUntil([&] { return user.Pixel(window, 200, 195) == 0xFFFFFFu; }));
+            ASSERT_TRUE(StepUntil([&] { return user.Pixel(window, 200, 195) == 0xFFFFFFu; }));
             user.Click(window, 100, 195);
-            ASSERT_TRUE(stepUntil([&] { return h.Focus() == field; }));
+            ASSERT_TRUE(StepUntil([&] { return h.Focus() == field; }));
             user.Key("k");
             user.Key("v");
             user.Key("BackSpace");
             user.Key("x");
-            stepUntil([&] { return h.Fields().Text(field) == u"kx"; });
+            StepUntil([&] { return h.Fields().Text(field) == u"kx"; });
             typed = h.Fields().Text(field);
             fieldPixel = user.Pixel(window, 200, 195);
             m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
@@ -348,16 +358,20 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(15)) << "the window's close ended the run";
 }
 
-// How the player answers the drawn message box.
-enum class Answer { ClickOk, Return, Escape, Close };
+// How the player answers the drawn message box. ReleaseHeldThenClickOk: the left button, held
+// since before the box appeared, is let go over OK, which answers nothing; then OK is clicked.
+// Terminate: the process is asked to end, which answers this box and every later one.
+enum class Answer { ClickOk, Return, Escape, Close, ReleaseHeldThenClickOk, Terminate };
 
-// The player at a drawn message box, on a thread of its own while the box holds the program's: waits
-// for the box in the window find() names, reads its ink, answers it, and closes it should it stay.
+// The player at the drawn message boxes, on a thread of its own while a box holds the program's:
+// waits for each box in the window find() names, reads the first one's ink, answers each in turn,
+// and closes a box that stays after its answer or that comes when no answer is left.
 class BoxUser {
 public:
     template <class Find>
-    BoxUser(Find find, const host::sdl::MessageBoxLayout& layout, Answer answer)
-        : m_thread([this, find, layout, answer] { Play(find, layout, answer); })
+    BoxUser(TestHost& host, Find find, const host::sdl::MessageBoxLayout& layout, std::vector<Answer> answers)
+        : m_host(host), m_first(host.begun + 1),
+          m_thread([this, find, layout, answers] { Play(find, layout, answers); })
     {
     }
     ~BoxUser()
@@ -365,60 +379,122 @@ public:
         m_answered = true;
         if (m_thread.joinable()) m_thread.join();
     }
-    // The box call returned; the user stops.
+    // The boxes' calls returned; the user stops.
     void Answered()
     {
         m_answered = true;
         m_thread.join();
     }
 
-    bool shown = false;
+    int shown = 0;
     bool stayed = false;
+    bool terminateHandled = true;
     int textInk = 0;
     int captionInk = 0;
 
 private:
+    template <class Done>
+    bool WaitFor(std::chrono::seconds patience, Done done)
+    {
+        const auto deadline = Clock::now() + patience;
+        while (!m_answered && !done() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return done();
+    }
     template <class Find>
-    void Play(Find find, const host::sdl::MessageBoxLayout& layout, Answer answer)
+    void Play(Find find, const host::sdl::MessageBoxLayout& layout, const std::vector<Answer>& answers)
     {
         XUser x;
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        unsigned long window = 0;
         const std::uint32_t title = host::sdl::kMessageBoxTitleColour & 0xFFFFFFu;
         const std::uint32_t button = host::sdl::kMessageBoxButtonColour & 0xFFFFFFu;
-        while (!m_answered && Clock::now() < deadline) {
-            window = find(x);
-            if (window != 0 && x.Pixel(window, layout.title.right - 2, layout.title.top + 1) == title &&
-                x.Pixel(window, layout.ok.left + 2, layout.ok.top + 2) == button) {
-                shown = true;
+        const int okX = (layout.ok.left + layout.ok.right) / 2;
+        const int okY = (layout.ok.top + layout.ok.bottom) / 2;
+        for (int number = m_first; !m_answered; ++number) {
+            const std::size_t index = static_cast<std::size_t>(number - m_first);
+            if (!WaitFor(std::chrono::seconds(30), [&] { return m_host.begun >= number; })) return;
+            const auto over = [&] { return m_host.ended >= number; };
+            if (index >= answers.size()) {
+                // No answer is left for it: it must end by itself.
+                if (WaitFor(std::chrono::seconds(10), over)) continue;
+                stayed = true;
+                Dismiss(x, find(x));
+                continue;
+            }
+            unsigned long window = 0;
+            bool seen = false;
+            WaitFor(std::chrono::seconds(10), [&] {
+                window = find(x);
+                seen = window != 0 && x.Pixel(window, layout.title.right - 2, layout.title.top + 1) == title &&
+                       x.Pixel(window, layout.ok.left + 2, layout.ok.top + 2) == button;
+                return seen || over();
+            });
+            if (!seen) {
+                if (over()) continue; // ended unseen
+                stayed = true;
+                Dismiss(x, find(x));
+                continue;
+            }
+            ++shown;
+            if (number == m_first) ReadInk(x, window, layout, title);
+            switch (answers[index]) {
+            case Answer::ClickOk:
+                ++m_host.answersGiven;
+                x.Click(window, okX, okY);
+                break;
+            case Answer::Return:
+            case Answer::Escape:
+                // The pointer brings the keyboard to the window; a click beside the button answers nothing.
+                x.Click(window, layout.text.left + 1, layout.text.top + 1);
+                ++m_host.answersGiven;
+                x.Key(answers[index] == Answer::Return ? "Return" : "Escape");
+                break;
+            case Answer::Close:
+                ++m_host.answersGiven;
+                x.Close(window);
+                break;
+            case Answer::ReleaseHeldThenClickOk:
+                x.Release();
+                // Time for the release to end the box, were it taken for an answer.
+                WaitFor(std::chrono::seconds(1), over);
+                ++m_host.answersGiven;
+                x.Click(window, okX, okY);
+                break;
+            case Answer::Terminate: {
+                struct sigaction current {};
+                ::sigaction(SIGTERM, nullptr, &current);
+                // Without SDL's handler the signal would end the test program.
+                terminateHandled = current.sa_handler != SIG_DFL;
+                m_host.answersGiven = 1 << 20;
+                if (terminateHandled) {
+                    ::kill(::getpid(), SIGTERM);
+                } else {
+                    x.Key("Escape");
+                }
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (WaitFor(std::chrono::seconds(10), over)) continue;
+            stayed = true;
+            Dismiss(x, window);
         }
-        if (!shown) return;
+    }
+    void ReadInk(XUser& x, unsigned long window, const host::sdl::MessageBoxLayout& layout, std::uint32_t title)
+    {
         const int captionRow = (layout.title.top + layout.title.bottom) / 2;
         for (int px = layout.title.left; px < layout.title.right; ++px) captionInk += x.Pixel(window, px, captionRow) != title;
         const int textRow = layout.text.top + (layout.text.bottom - layout.text.top) / (2 * int(layout.lines.size()));
         for (int px = layout.text.left; px < layout.text.right; ++px)
             textInk += x.Pixel(window, px, textRow) != (host::sdl::kMessageBoxBodyColour & 0xFFFFFFu);
-        switch (answer) {
-        case Answer::ClickOk: x.Click(window, (layout.ok.left + layout.ok.right) / 2, (layout.ok.top + layout.ok.bottom) / 2); break;
-        case Answer::Return:
-        case Answer::Escape:
-            // The pointer brings the keyboard to the window; a click beside the button answers nothing.
-            x.Click(window, layout.text.left + 1, layout.text.top + 1);
-            x.Key(answer == Answer::Return ? "Return" : "Escape");
-            break;
-        case Answer::Close: x.Close(window); break;
-        }
-        const auto patience = Clock::now() + std::chrono::seconds(10);
-        while (!m_answered && Clock::now() < patience) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (m_answered) return;
-        stayed = true;
-        x.Close(window);
+    }
+    void Dismiss(XUser& x, unsigned long window)
+    {
+        m_host.answersGiven = 1 << 20;
+        if (window != 0) x.Close(window);
         x.Key("Escape");
+        WaitFor(std::chrono::seconds(10), [&] { return m_host.ended >= m_host.begun; });
     }
 
+    TestHost& m_host;
+    const int m_first;
     std::atomic<bool> m_answered{false};
     std::thread m_thread;
 };
@@ -430,6 +506,8 @@ const char* AnswerName(Answer answer)
     case Answer::Return: return "Return";
     case Answer::Escape: return "Escape";
     case Answer::Close: return "the window's close";
+    case Answer::ReleaseHeldThenClickOk: return "a held button let go, then a click on OK";
+    case Answer::Terminate: return "SIGTERM";
     }
     return "";
 }
@@ -447,7 +525,7 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
         std::optional<BoxUser> user;
         SetApplicationEntry(
             [&] {
-                user.emplace([this](XUser&) { return m_host->xWindow.load(); }, layout, answer);
+                user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, std::vector{answer});
                 throw std::logic_error("There is no active user! The list of players could not be read whole.");
             },
             nullptr);
@@ -457,9 +535,10 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
         EXPECT_EQ(status, kFailureExitStatus);
         EXPECT_EQ(m_host->boxes, std::vector<std::u16string>{text});
         EXPECT_EQ(m_host->nativeTries, 1) << "the desktop's own box is tried first";
-        EXPECT_TRUE(user->shown) << "the box appears in the game window";
+        EXPECT_EQ(user->shown, 1) << "the box appears in the game window";
         EXPECT_GT(user->captionInk, 0) << "the caption in the title bar";
         EXPECT_GT(user->textInk, 0) << "the text in the box";
+        EXPECT_EQ(m_host->unanswered, 0) << "the box waits for its answer";
         EXPECT_FALSE(user->stayed) << "the answer ends the box";
     }
 }
@@ -470,18 +549,167 @@ TEST_F(SdlWindowTest, BeforeTheGameWindowTheBoxHasAWindowOfItsOwn)
     const host::NativeRect size = host::sdl::OwnMessageBoxWindow(m_host->GetSystemFont(), text);
     const host::sdl::MessageBoxLayout layout =
         host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, size.right, size.bottom);
+    m_host->drawBoxes = true;
     for (Answer answer : {Answer::ClickOk, Answer::Close}) {
         SCOPED_TRACE(AnswerName(answer));
-        BoxUser user([](XUser& x) { return x.FindWindow("Varnholt"); }, layout, answer);
-        m_host->SdlHost::ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+        BoxUser user(*m_host, [](XUser& x) { return x.FindWindow("Varnholt"); }, layout, {answer});
+        m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
         user.Answered();
-        EXPECT_TRUE(user.shown) << "a window captioned \"Varnholt\" shows the box";
+        EXPECT_EQ(user.shown, 1) << "a window captioned \"Varnholt\" shows the box";
         EXPECT_GT(user.captionInk, 0);
         EXPECT_GT(user.textInk, 0);
         EXPECT_FALSE(user.stayed);
     }
+    EXPECT_EQ(m_host->unanswered, 0);
     EXPECT_EQ(m_host->nativeTries, 2);
     EXPECT_EQ(m_host->NativeWindow(), nullptr) << "the game window was never made";
+}
+
+// The run and the shutdown both fail, so two boxes follow each other: closing the first answers
+// it alone, and a request to end the process answers both, as nobody is left to answer.
+TEST_F(SdlWindowTest, EachOfTwoBoxesWaitsForItsOwnAnswerUnlessTheProcessIsToEnd)
+{
+    const std::u16string text = u"Can't open file!";
+    const auto fail = [] { throw std::logic_error("Can't open file!"); };
+    struct Case {
+        const char* name;
+        bool gameWindow;
+        std::vector<Answer> answers;
+        int shown;
+    };
+    const Case cases[] = {
+        {"closed, in the game window", true, {Answer::Close, Answer::ClickOk}, 2},
+        {"closed, in windows of their own", false, {Answer::Close, Answer::ClickOk}, 2},
+        {"terminated, in the game window", true, {Answer::Terminate}, 1},
+        {"terminated, in windows of their own", false, {Answer::Terminate}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeHost();
+        m_host->drawBoxes = true;
+        host::sdl::MessageBoxLayout layout;
+        std::optional<BoxUser> user;
+        if (c.gameWindow) {
+            layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+            SetApplicationEntry(
+                [&] {
+                    user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, c.answers);
+                    fail();
+                },
+                fail);
+            EXPECT_EQ(WinMain(m_services), kFailureExitStatus);
+        } else {
+            const host::NativeRect size = host::sdl::OwnMessageBoxWindow(m_host->GetSystemFont(), text);
+            layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, size.right, size.bottom);
+            user.emplace(*m_host, [](XUser& x) { return x.FindWindow("Varnholt"); }, layout, c.answers);
+            m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+            m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+        }
+        ASSERT_TRUE(user);
+        user->Answered();
+        EXPECT_TRUE(user->terminateHandled) << "SDL takes SIGTERM while a box waits";
+        EXPECT_EQ(m_host->boxes, (std::vector<std::u16string>{text, text}));
+        EXPECT_EQ(user->shown, c.shown);
+        EXPECT_EQ(m_host->unanswered, 0) << "a box ended before it was answered";
+        EXPECT_FALSE(user->stayed) << "a box stayed after its answer";
+    }
+}
+
+// A box over a running screen: the button the player held when it came answers nothing when let
+// go over OK, and once OK is clicked the screen shows again where the box was.
+TEST_F(SdlWindowTest, ABoxOverTheGameTakesNoHeldButtonForAnAnswerAndLeavesNoTrace)
+{
+    XUser user;
+    ASSERT_TRUE(user.Ok());
+    const std::u16string text = u"Can't open file!";
+    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    const int okX = (layout.ok.left + layout.ok.right) / 2;
+    const int okY = (layout.ok.top + layout.ok.bottom) / 2;
+    const struct {
+        const char* name;
+        int x, y;
+    } spots[] = {{"title", layout.title.right - 2, layout.title.top + 1},
+                 {"text", layout.text.left + 1, layout.text.top + 1},
+                 {"OK", okX, okY}};
+    int shown = 0;
+    bool stayed = false;
+    std::vector<std::uint32_t> after;
+    SetApplicationEntry(
+        [&] {
+            Panel panel({0, 0, 240, 320});
+            const unsigned long window = m_host->xWindow;
+            ASSERT_NE(window, 0u);
+            // The press reaches the game and turns the panel green; the button stays down.
+            user.Press(window, okX, okY);
+            ASSERT_TRUE(StepUntil([&] { return user.Pixel(window, okX, okY) == XColour(0x00FF00); }));
+            m_host->drawBoxes = true;
+            {
+                BoxUser player(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout,
+                               {Answer::ReleaseHeldThenClickOk});
+                m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+                player.Answered();
+                shown = player.shown;
+                stayed = player.stayed;
+            }
+            for (const auto& spot : spots) after.push_back(user.Pixel(window, spot.x, spot.y));
+            m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
+            plexa::run();
+        },
+        nullptr);
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(m_host->unanswered, 0) << "the held button's release ended the box";
+    EXPECT_FALSE(stayed);
+    ASSERT_EQ(after.size(), std::size(spots));
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i], XColour(0x00FF00)) << "the box's " << spots[i].name << " is still on the screen";
+    }
+}
+
+// Under SDL's screens that nobody sees the error goes to the error output alone: no box waits
+// for an OK nobody can press, neither in the game window nor before it.
+TEST_F(SdlWindowTest, OnAScreenNobodySeesAnErrorWaitsForNoAnswer)
+{
+    struct DriverChoice {
+        // The offscreen driver would otherwise bring up EGL for the window's surface, whose
+        // unloaded drivers leave allocations the leak checker cannot name.
+        DriverChoice() { ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1); }
+        ~DriverChoice()
+        {
+            ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        }
+    } restore;
+    for (const char* driver : {"dummy", "offscreen"}) {
+        for (const bool gameWindow : {true, false}) {
+            SCOPED_TRACE(std::string(driver) + (gameWindow ? ", in the game window" : ", before it"));
+            ::setenv("SDL_VIDEODRIVER", driver, 1);
+            MakeHost();
+            m_host->drawBoxes = true;
+            // A box that waits is ended from outside, so that the test fails instead of hanging.
+            std::atomic<bool> returned{false};
+            std::atomic<bool> forced{false};
+            std::thread watchdog([&] {
+                const auto deadline = Clock::now() + std::chrono::seconds(5);
+                while (!returned && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (returned) return;
+                forced = true;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            });
+            if (gameWindow) {
+                SetApplicationEntry([] { throw std::logic_error("Can't open file!"); }, nullptr);
+                EXPECT_EQ(WinMain(m_services), kFailureExitStatus);
+            } else {
+                m_host->ShowMessageBox(u"Can't open file!", u"Varnholt", host::MB_ICONERROR);
+            }
+            returned = true;
+            watchdog.join();
+            EXPECT_EQ(m_host->boxes.size(), 1u);
+            EXPECT_FALSE(forced) << "the box waited for an OK nobody can press";
+        }
+    }
 }
 
 TEST(DrawnMessageBox, TextWrapsBetweenWordsAndInsideOnlyTheWordsTooWide)
@@ -514,6 +742,98 @@ TEST(DrawnMessageBox, TextWrapsBetweenWordsAndInsideOnlyTheWordsTooWide)
         joined += piece;
     }
     EXPECT_EQ(joined, word);
+}
+
+// The screens the game runs on, each with the font grown as the game grows it.
+constexpr struct {
+    int width;
+    int height;
+} kScreens[] = {{240, 320}, {320, 240}, {480, 640}, {640, 480}};
+
+bool EndsInEllipsis(const std::u16string& line)
+{
+    return !line.empty() && line.back() == u'\u2026';
+}
+
+TEST(DrawnMessageBox, ALongTextKeepsOkOnTheScreenAndShowsThatItGoesOn)
+{
+    host::SystemFont font;
+    ASSERT_TRUE(font.Loaded());
+    std::u16string words;
+    std::u16string breaks;
+    for (int i = 0; i < 300; ++i) words += u"Spielstand ";
+    for (int i = 0; i < 300; ++i) breaks += u"line\n";
+    const std::u16string oneWord(3000, u'W');
+    for (const auto& screen : kScreens) {
+        font.FollowScreen(screen.width, screen.height);
+        const host::NativeRect own = host::sdl::OwnMessageBoxWindow(font, words);
+        for (const auto& [width, height] : {std::pair{screen.width, screen.height}, std::pair{own.right, own.bottom}}) {
+            for (const std::u16string* text : std::initializer_list<const std::u16string*>{&words, &breaks, &oneWord}) {
+                SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ": " +
+                             std::to_string(text->size()) + " characters");
+                const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(font, *text, width, height);
+                EXPECT_GE(layout.box.left, 0);
+                EXPECT_GE(layout.box.top, 0);
+                EXPECT_LE(layout.box.right, width);
+                EXPECT_LE(layout.box.bottom, height);
+                EXPECT_GE(layout.ok.top, layout.text.bottom) << "OK lies below the text";
+                EXPECT_LE(layout.ok.bottom, layout.box.bottom) << "OK lies in the box";
+                ASSERT_FALSE(layout.lines.empty());
+                EXPECT_TRUE(EndsInEllipsis(layout.lines.back())) << "the cut text shows that it goes on";
+                for (const std::u16string& line : layout.lines) {
+                    EXPECT_LE(font.Measure(line).cx, layout.text.right - layout.text.left);
+                }
+            }
+        }
+    }
+    // As many lines as the box holds show whole; one more and the last one shown says so.
+    font.FollowScreen(240, 320);
+    const std::size_t room = host::sdl::LayOutMessageBox(font, breaks, 240, 320).lines.size();
+    std::u16string filling = u"line";
+    for (std::size_t i = 1; i < room; ++i) filling += u"\nline";
+    EXPECT_EQ(host::sdl::LayOutMessageBox(font, filling, 240, 320).lines, std::vector<std::u16string>(room, u"line"));
+    const std::vector<std::u16string> overfull = host::sdl::LayOutMessageBox(font, filling + u"\nmore", 240, 320).lines;
+    ASSERT_EQ(overfull.size(), room);
+    EXPECT_TRUE(EndsInEllipsis(overfull.back()));
+    EXPECT_EQ(host::sdl::LayOutMessageBox(font, u"Can't open file!", 240, 320).lines,
+              std::vector<std::u16string>{u"Can't open file!"});
+}
+
+// Ink of a text drawn alone, with room all around it: what the box must show of it.
+int InkAlone(host::SystemFont& font, std::u16string_view text, int width)
+{
+    const int cell = font.PixelHeight();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * 3 * cell, host::sdl::kMessageBoxBodyColour);
+    const host::TextTarget target{reinterpret_cast<std::uint8_t*>(pixels.data()), width, 3 * cell,
+                                  width * static_cast<int>(sizeof(std::uint32_t))};
+    font.Draw(target, text, {0, cell, width, 2 * cell}, {0, 0, width, 3 * cell}, host::DT_LEFT | host::DT_SINGLELINE);
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(),
+                                          [](std::uint32_t p) { return p != host::sdl::kMessageBoxBodyColour; }));
+}
+
+TEST(DrawnMessageBox, EveryLineIsDrawnWholeAccentsIncluded)
+{
+    host::SystemFont font;
+    ASSERT_TRUE(font.Loaded());
+    for (const auto& screen : kScreens) {
+        font.FollowScreen(screen.width, screen.height);
+        for (const std::u16string text : {u"Änderungen", u"Übergröße", u"Ångström"}) {
+            SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+            const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(font, text, screen.width, screen.height);
+            ASSERT_EQ(layout.lines.size(), 1u);
+            const std::vector<std::uint32_t> picture = host::sdl::PaintMessageBox(font, layout, u"Fehler");
+            const int width = layout.box.right - layout.box.left;
+            // Between the title bar and OK, inside the frame, only the text is drawn.
+            int ink = 0;
+            for (int y = layout.title.bottom; y < layout.ok.top; ++y) {
+                for (int x = layout.box.left + 1; x < layout.box.right - 1; ++x) {
+                    const std::size_t at = static_cast<std::size_t>(y - layout.box.top) * width + (x - layout.box.left);
+                    ink += picture[at] != host::sdl::kMessageBoxBodyColour;
+                }
+            }
+            EXPECT_EQ(ink, InkAlone(font, text, width));
+        }
+    }
 }
 
 } // namespace

@@ -56,6 +56,12 @@ std::uint32_t XUser::Pixel(unsigned long window, int x, int y)
 
 void XUser::Click(unsigned long window, int x, int y, unsigned button)
 {
+    Press(window, x, y, button);
+    Release(button);
+}
+
+void XUser::Press(unsigned long window, int x, int y, unsigned button)
+{
     Display* d = D(m_display);
     int rootX = 0;
     int rootY = 0;
@@ -63,6 +69,12 @@ void XUser::Click(unsigned long window, int x, int y, unsigned button)
     XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
     XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XFlush(d);
+}
+
+void XUser::Release(unsigned button)
+{
+    Display* d = D(m_display);
     XTestFakeButtonEvent(d, button, False, CurrentTime);
     XFlush(d);
 }

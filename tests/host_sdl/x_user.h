@@ -23,6 +23,9 @@ public:
     std::uint32_t Pixel(unsigned long window, int x, int y);
     // Moves the pointer there and presses and releases the button (1 the left, 3 the right).
     void Click(unsigned long window, int x, int y, unsigned button = 1);
+    // Moves the pointer there and presses the button, which stays down until Release.
+    void Press(unsigned long window, int x, int y, unsigned button = 1);
+    void Release(unsigned button = 1);
     // Presses and releases the key that gives the named key symbol ("a", "BackSpace").
     void Key(const char* keysym);
     // What the window manager's close button sends.

@@ -52,6 +52,12 @@ bool IsInvisibleDriver(const char* driver)
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// A click that brings a window forward is a tap, or the box's answer, as well; SDL would drop it.
+void TakeClicksThatFocus()
+{
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
 // X has a plain shared-memory window surface; the default would bring up OpenGL for it.
 void PreferPlainSurface()
 {
@@ -311,8 +317,7 @@ SdlHost::~SdlHost()
 void SdlHost::ShowMainWindow()
 {
     if (!m_window) {
-        // A click that brings the window forward is a tap as well.
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        TakeClicksThatFocus();
         if (!m_videoStarted) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
             m_videoStarted = true;
@@ -371,6 +376,7 @@ void SdlHost::ShowDrawnMessageBox(const std::u16string& text, const std::u16stri
         m_display.Refresh(NativeRect{0, 0, m_display.ClientWidth(), m_display.ClientHeight()});
         return;
     }
+    TakeClicksThatFocus();
     PreferPlainSurface();
     const NativeRect size = OwnMessageBoxWindow(font, text);
     SDL_Window* window = SDL_CreateWindow(wide_to_utf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,

@@ -1,8 +1,11 @@
 // The self-drawn message box: its layout, its pixels and its wait for OK.
 #include "host/sdl/sdl_message_box.h"
 
+#include "base/utf.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace host::sdl {
 
@@ -14,6 +17,8 @@ constexpr int kMaxWidthCells = 24;
 constexpr int kMinButtonCells = 4;
 constexpr int kOwnWindowTextLines = 12;
 constexpr char16_t kOkText[] = u"OK";
+// Ends the last line shown of a text cut short.
+constexpr char16_t kEllipsis[] = u"\u2026";
 
 bool IsHighSurrogate(char16_t c)
 {
@@ -71,6 +76,14 @@ void WrapParagraph(SystemFont& font, std::u16string_view paragraph, int width, s
     lines.push_back(std::move(line));
 }
 
+// The line as the last one shown of a text that goes on: whole characters dropped from its end
+// until the ellipsis fits after them.
+void EndInEllipsis(SystemFont& font, std::u16string& line, int width)
+{
+    while (!line.empty() && (line.back() == u' ' || font.Measure(line + kEllipsis).cx > width)) EraseLastCharacter(line);
+    line += kEllipsis;
+}
+
 // The box's pixels, top row first, as the window surface takes them: 0xAARRGGBB is ARGB8888 in
 // memory and the system font's BGRA.
 class BoxPicture {
@@ -94,24 +107,15 @@ public:
     }
     void Text(SystemFont& font, std::u16string_view text, const NativeRect& r, unsigned format)
     {
+        Text(font, text, r, r, format);
+    }
+    void Text(SystemFont& font, std::u16string_view text, const NativeRect& r, const NativeRect& clip, unsigned format)
+    {
         const TextTarget target{reinterpret_cast<std::uint8_t*>(m_pixels.data()), m_width, m_height,
                                 m_width * static_cast<int>(sizeof(std::uint32_t))};
-        font.Draw(target, text, r, r, format);
+        font.Draw(target, text, r, clip, format);
     }
-    void Show(SDL_Window* window, int left, int top)
-    {
-        SDL_Surface* target = SDL_GetWindowSurface(window);
-        if (!target) return;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(m_pixels.data(), m_width, m_height, 32,
-                                                                 m_width * static_cast<int>(sizeof(std::uint32_t)),
-                                                                 SDL_PIXELFORMAT_ARGB8888);
-        if (!source) return;
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_Rect to{left, top, m_width, m_height};
-        SDL_BlitSurface(source, nullptr, target, &to);
-        SDL_FreeSurface(source);
-        SDL_UpdateWindowSurface(window);
-    }
+    std::vector<std::uint32_t> Pixels() && { return std::move(m_pixels); }
 
 private:
     int m_width;
@@ -124,26 +128,29 @@ NativeRect Moved(const NativeRect& r, int dx, int dy)
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-void DrawBox(SDL_Window* window, SystemFont& font, const MessageBoxLayout& layout, std::u16string_view caption)
+void ShowPicture(SDL_Window* window, std::vector<std::uint32_t>& pixels, const NativeRect& box)
 {
-    const NativeRect& box = layout.box;
-    BoxPicture picture(box.right - box.left, box.bottom - box.top);
-    // The picture counts from the box's corner.
-    auto local = [&](const NativeRect& r) { return Moved(r, -box.left, -box.top); };
-    picture.Framed(local(box), kMessageBoxBodyColour);
-    picture.Fill(local(layout.title), kMessageBoxTitleColour);
-    NativeRect captionArea = local(layout.title);
-    captionArea.left += font.PixelHeight() / 2;
-    picture.Text(font, caption, captionArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    NativeRect line = local(layout.text);
-    line.bottom = line.top + font.PixelHeight();
-    for (const std::u16string& text : layout.lines) {
-        picture.Text(font, text, line, DT_LEFT | DT_SINGLELINE);
-        line = Moved(line, 0, font.PixelHeight());
-    }
-    picture.Framed(local(layout.ok), kMessageBoxButtonColour);
-    picture.Text(font, kOkText, local(layout.ok), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    picture.Show(window, box.left, box.top);
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return;
+    const int width = box.right - box.left;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, box.bottom - box.top, 32,
+                                                             width * static_cast<int>(sizeof(std::uint32_t)),
+                                                             SDL_PIXELFORMAT_ARGB8888);
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect to{box.left, box.top, width, box.bottom - box.top};
+    SDL_BlitSurface(source, nullptr, target, &to);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window);
+}
+
+// SDL follows the close of its last window with a quit; the close only answers the box, and the
+// quit left behind would answer the next box before anyone saw it.
+void DropQuitOfClose()
+{
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_QUIT)
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
 }
 
 bool IsDismissKey(SDL_Keycode key)
@@ -180,8 +187,10 @@ MessageBoxLayout LayOutMessageBox(SystemFont& font, std::u16string_view text, in
     // Frame, title bar, text, button, with a pad around the text and the button.
     const int fixedHeight = 2 * kFrameWidth + barHeight + 3 * pad + barHeight;
     const int roomForLines = std::max((windowHeight - 2 * pad - fixedHeight) / cell, 1);
-    if (static_cast<int>(layout.lines.size()) > roomForLines)
+    if (static_cast<int>(layout.lines.size()) > roomForLines) {
         layout.lines.resize(static_cast<std::size_t>(roomForLines));
+        EndInEllipsis(font, layout.lines.back(), textWidth);
+    }
     const int height = fixedHeight + static_cast<int>(layout.lines.size()) * cell;
 
     const int left = std::max((windowWidth - width) / 2, 0);
@@ -206,6 +215,31 @@ NativeRect OwnMessageBoxWindow(SystemFont& font, std::u16string_view text)
     return {0, 0, width, layout.box.bottom - layout.box.top + cell};
 }
 
+std::vector<std::uint32_t> PaintMessageBox(SystemFont& font, const MessageBoxLayout& layout, std::u16string_view caption)
+{
+    const NativeRect& box = layout.box;
+    BoxPicture picture(box.right - box.left, box.bottom - box.top);
+    // The picture counts from the box's corner.
+    auto local = [&](const NativeRect& r) { return Moved(r, -box.left, -box.top); };
+    picture.Framed(local(box), kMessageBoxBodyColour);
+    picture.Fill(local(layout.title), kMessageBoxTitleColour);
+    NativeRect captionArea = local(layout.title);
+    captionArea.left += font.PixelHeight() / 2;
+    picture.Text(font, caption, captionArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    NativeRect line = local(layout.text);
+    line.bottom = line.top + font.PixelHeight();
+    // Accents reach above the font's cell: the lines may use all of the body between the title
+    // bar and OK.
+    const NativeRect body = local({box.left + kFrameWidth, layout.title.bottom, box.right - kFrameWidth, layout.ok.top});
+    for (const std::u16string& text : layout.lines) {
+        picture.Text(font, text, line, body, DT_LEFT | DT_SINGLELINE);
+        line = Moved(line, 0, font.PixelHeight());
+    }
+    picture.Framed(local(layout.ok), kMessageBoxButtonColour);
+    picture.Text(font, kOkText, local(layout.ok), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    return std::move(picture).Pixels();
+}
+
 void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_view text, std::u16string_view caption)
 {
     int width = 0;
@@ -213,8 +247,9 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
     SDL_GetWindowSize(window, &width, &height);
     const MessageBoxLayout layout = LayOutMessageBox(font, text, width, height);
     const Uint32 id = SDL_GetWindowID(window);
+    std::vector<std::uint32_t> picture = PaintMessageBox(font, layout, caption);
     SDL_RaiseWindow(window);
-    DrawBox(window, font, layout, caption);
+    ShowPicture(window, picture, layout.box);
     bool pressedOnOk = false;
     const auto isOnOk = [&layout](const SDL_MouseButtonEvent& button) {
         return Contains(layout.ok, button.x, button.y);
@@ -222,11 +257,18 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
     SDL_Event event;
     while (SDL_WaitEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT: return;
+        case SDL_QUIT:
+            // The process is asked to end (SIGINT, SIGTERM): nobody is left to answer this box or
+            // any after it, so the request stays for them and for the game.
+            SDL_PushEvent(&event);
+            return;
         case SDL_WINDOWEVENT:
             if (event.window.windowID != id) break;
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) DrawBox(window, font, layout, caption);
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                DropQuitOfClose();
+                return;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) ShowPicture(window, picture, layout.box);
             break;
         case SDL_KEYDOWN:
             if (IsDismissKey(event.key.keysym.sym)) return;

@@ -32,12 +32,16 @@ struct MessageBoxLayout {
 // The text in lines no wider than width: at its line breaks, then between words, and inside a
 // word only where the word alone is wider.
 std::vector<std::u16string> WrapText(SystemFont& font, std::u16string_view text, int width);
-// The box centred in a window of this size; lines that would not fit below each other are left out.
+// The box centred in a window of this size; lines that would not fit below each other are left out,
+// and the last one shown ends in an ellipsis.
 MessageBoxLayout LayOutMessageBox(SystemFont& font, std::u16string_view text, int windowWidth, int windowHeight);
 // The size of a window of the box's own, when no game window is there to draw it in.
 NativeRect OwnMessageBoxWindow(SystemFont& font, std::u16string_view text);
+// The box's pixels as 0xAARRGGBB, top row first, as wide as the box.
+std::vector<std::uint32_t> PaintMessageBox(SystemFont& font, const MessageBoxLayout& layout, std::u16string_view caption);
 // Draws the box into the window and waits for OK: a click on the button, Return or Escape, or the
-// window's close. The window's pixels under the box are the caller's to restore.
+// window's close; a request to end the process (SDL's quit) ends the wait and is left pending.
+// The window's pixels under the box are the caller's to restore.
 void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_view text, std::u16string_view caption);
 
 } // namespace host::sdl
