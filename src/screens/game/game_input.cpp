@@ -70,7 +70,10 @@ void GameScreen::OnKindButtonPen(const plexa::pointer_event& p)
     GameWorld* world = GameWorld::Current();
     if (!world) return;
     if (p.kind == plexa::pointer_press) world->Cursor().Sprite()->SetTouchHeld(true);
-    if (p.kind == plexa::pointer_release) world->Cursor().Sprite()->SetTouchHeld(false);
+    if (p.kind == plexa::pointer_release) {
+        world->Cursor().Sprite()->SetTouchHeld(false);
+        world->Cursor().EndTouch();
+    }
 }
 
 void GameScreen::OnToolbarClick(const GuiEvent& click)
@@ -335,10 +338,11 @@ void PlayBoard::OnPen(const plexa::pointer_event& p)
         if (points.empty()) {
             if (plexa::window::has_capture(window)) plexa::window::release_mouse(window);
             // The spot the cursor shows: the release builds what the player sees.
-            const BoardTapCommand tap = cursor.ReleaseTap();
+            const BoardTapCommand tap = cursor.ReleaseTap(world);
             CommandLog::AppendBoardTap(tap.cursorX, tap.cursorY, tap.tappedX, tap.tappedY);
             TapBoardCell(world, tap);
             cursor.Sprite()->SetTouchHeld(false);
+            cursor.EndTouch();
         }
         cursor.PickDragEnd(points, {p.x, p.y});
         break;
