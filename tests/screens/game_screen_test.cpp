@@ -65,8 +65,9 @@ TEST_F(GameScreenTest, TheLayoutPlacesTheBoardButtonsAndPanelsAndHoldsTheGameFra
 
     ASSERT_TRUE(screen.playBoard);
     EXPECT_FALSE(screen.playbackBoard);
-    EXPECT_EQ(plexa::window::rect(screen.playBoard->Handle()), (plexa::rect{0, 26, 220, 286}))
-        << "22 x 26 cells of the display geometry, not the item's size";
+    EXPECT_EQ(plexa::window::rect(screen.playBoard->Handle()), (plexa::rect{0, 26, 221, 288}))
+        << "the field picture of 22 x 26 cells of the display geometry (not the item's size) with its "
+           "pixel more on the right and top, and the row above it where a press on its top row is read";
     EXPECT_EQ(plexa::window::z_order(screen.playBoard->Handle()), 10);
     EXPECT_EQ(Raw(*screen.playBoard).m_focus_group, 3);
     EXPECT_TRUE(Focused(*screen.menuButton));
