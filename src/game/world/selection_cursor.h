@@ -37,8 +37,8 @@ public:
     void SetCell(Cell cell);
     Cell GetCell() const { return m_cell; }
     PixelRect GetRect() const;
-    // The sprite's placeable flag: the spot is free, the kind affordable, and the pen's release would
-    // build there (it selects what lies under the pen instead).
+    // The sprite's placeable flag: the spot is free, the kind affordable, and the pen lies on nothing
+    // beside the spot that its release would select instead of building.
     void UpdatePreview(GameWorld& world);
 
     void SetSelected(const TowerPtr& tower);

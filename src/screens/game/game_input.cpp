@@ -70,10 +70,7 @@ void GameScreen::OnKindButtonPen(const plexa::pointer_event& p)
     GameWorld* world = GameWorld::Current();
     if (!world) return;
     if (p.kind == plexa::pointer_press) world->Cursor().Sprite()->SetTouchHeld(true);
-    if (p.kind == plexa::pointer_release) {
-        world->Cursor().Sprite()->SetTouchHeld(false);
-        world->Cursor().EndTouch();
-    }
+    if (p.kind == plexa::pointer_release) world->Cursor().Sprite()->SetTouchHeld(false);
 }
 
 void GameScreen::OnToolbarClick(const GuiEvent& click)
@@ -162,6 +159,8 @@ void GameScreen::SelectKind(int kind, bool moveCursor)
     if (moveCursor) {
         const plexa::rect r = KindButtonRect(kind + game_screen_item::kTowerBar);
         cursor.MoveToTouch({{r.x0, r.y0}, {r.x0, DisplayGeometry().originY}});
+        // The pen lies on the kind button, on no cell of the board.
+        cursor.EndTouch();
     }
     cursor.SetPlacing(true);
     Hide(*upgradeButton);

@@ -305,7 +305,7 @@ AfterPaint PaintBackdrop(const plexa::rect& window, int& visibleWidth)
 AfterPaint PaintBoard(MusicFade& fade, const GameWorld& world, const HudLayout& hud)
 {
     MoveMusicFade(fade);
-    // The board's window reaches past the picture for the pen.
+    // The board's window reaches a row past the picture for the pen; the board draws on the picture alone.
     const PixelRect picture = FieldPictureRect();
     plexa::set_clip_rect(Inclusive({picture.x0, picture.y0, picture.x1, picture.y1}));
     if (SceneList* scene = SceneList::Current()) scene->DrawAll();
