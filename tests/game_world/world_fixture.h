@@ -15,6 +15,7 @@
 #include "game/world/headless_services.h"
 #include "game/world/simulation_reset.h"
 #include "game/world/sound_effects.h"
+#include "support/creature_at.h"
 #include "support/small_board.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +37,7 @@ protected:
     CreaturePtr SpawnAt(Cell cell, int hitPoints, int speed, bool flying = false, bool visible = true,
                         CellList further = {})
     {
-        CreatureSpawn spawn;
-        spawn.route = std::make_shared<Route>();
-        spawn.route->push_back(cell);
-        for (const Cell& c : further) spawn.route->push_back(c);
-        spawn.hitPoints = hitPoints;
-        spawn.killReward = 3;
-        spawn.speed = speed;
-        spawn.flying = flying;
-        spawn.visible = visible;
-        SpawnCreature(*world, spawn);
-        return world->Creatures().All().back();
+        return test_support::SpawnCreatureAt(*world, cell, hitPoints, speed, flying, visible, further);
     }
 
     // Places a tower with enough money and returns it.

@@ -8,9 +8,11 @@
 #include "app/hints/hint_launcher.h"
 #include "base/files.h"
 #include "game/commands/command.h"
+#include "game/commands/command_list.h"
 #include "game/drawing/board_painter.h"
 #include "game/drawing/game_sprites.h"
 #include "game/geometry/board_geometry.h"
+#include "game/sprites/tower_sprites.h"
 #include "game/world/game_world.h"
 #include "game/world/headless_services.h"
 #include "game/world/simulation_reset.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -304,6 +307,82 @@ TEST_P(GameContentTest, AGameAndTheTutorialPaintOnTheShippedContent)
     for (int i = 0; i < kFramesToFirstHint && m_hints.shown == 0; ++i) Frames(1);
     EXPECT_GT(m_hints.shown, 0) << "the tutorial showed no hint";
     ExpectShownWidgetsOnTheScreen("tutorial");
+}
+
+// Every pixel the board draws takes the pen: its outermost drawn pixel on each side (found as what
+// changes when the board is hidden), pressed on the screen row that shows it, reaches the board; the
+// cursor moves there, and the release builds where the cursor then shows a build and nowhere else.
+TEST_P(GameContentTest, ThePenReachesTheBoardOnEveryPixelItDrawsAndBuildsWhereTheCursorShows)
+{
+    StartGame(StartGameParams(0));
+    Frames(test_support::kFramesToOpen);
+    const SizeSet size = GetParam();
+    GameBoard& board = *Screen().Board();
+    const auto picture = [&] {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) pixels.push_back(Pixel(x, y));
+        }
+        return pixels;
+    };
+    const std::vector<std::uint32_t> shown = picture();
+    plexa::window::hide(board.Handle());
+    plexa::window::update(Screen().backdrop.Handle());
+    const std::vector<std::uint32_t> hidden = picture();
+    plexa::window::show(board.Handle());
+    Frames(1);
+    const auto drawn = [&](int x, int y) {
+        const size_t at = size_t(y) * size_t(size.width) + size_t(x);
+        return shown[at] != hidden[at];
+    };
+
+    const PixelRect cells{DisplayGeometry().originX, DisplayGeometry().originY,
+                          DisplayGeometry().originX + DisplayGeometry().cellSize * DisplayGeometry().cellsAcross,
+                          DisplayGeometry().originY + DisplayGeometry().cellSize * DisplayGeometry().cellsDown};
+    const int midX = (cells.x0 + cells.x1) / 2;
+    const int midY = (cells.y0 + cells.y1) / 2;
+    const auto outermost = [&](int x, int y, int dx, int dy) {
+        EXPECT_TRUE(drawn(x, y)) << "the board draws its middle";
+        while (x + dx >= 0 && x + dx < size.width && y + dy >= 0 && y + dy < size.height && drawn(x + dx, y + dy)) {
+            x += dx;
+            y += dy;
+        }
+        return plexa::point{x, y};
+    };
+    struct Side {
+        const char* name;
+        plexa::point pixel;
+    };
+    const Side sides[] = {{"top", outermost(midX, midY, 0, 1)},
+                          {"right", outermost(midX, midY, 1, 0)},
+                          {"bottom", outermost(midX, midY, 0, -1)},
+                          {"left", outermost(midX, midY, -1, 0)}};
+    const SelectionCursor& cursor = World().Cursor();
+    for (const Side& side : sides) {
+        SCOPED_TRACE(std::string(side.name) + " at " + std::to_string(side.pixel.x) + "," + std::to_string(side.pixel.y));
+        TapWidget(*Screen().kindButtons[0]);
+        World().SetMoney(1000);
+        const size_t towers = World().Towers().Towers().size();
+        const int from = CommandLog::List().Size();
+        // The display shows the screen's rows top down: pixel row y on row height - 1 - y.
+        const int row = size.height - 1 - side.pixel.y;
+        m_host.TouchDown(side.pixel.x, row);
+        plexa::step();
+        // As every world tick does.
+        World().Cursor().UpdatePreview(World());
+        const bool buildShown = dynamic_cast<const PlacementCursor&>(*cursor.Sprite()).Placeable();
+        const Cell shownCell = cursor.GetCell();
+        m_host.TouchUp(side.pixel.x, row);
+        plexa::step();
+        Drain();
+        const bool tapped = std::any_of(std::next(CommandLog::List().begin(), from), CommandLog::List().end(),
+                                        [](const Command& c) { return c.is<BoardTapCommand>(); });
+        EXPECT_TRUE(tapped) << "the press reached the board";
+        EXPECT_EQ(World().Towers().Towers().size(), towers + (buildShown ? 1 : 0)) << "the release builds what the cursor shows";
+        if (buildShown && World().Towers().Towers().size() > towers) {
+            EXPECT_EQ(World().Towers().Towers().back()->cell, shownCell);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SizeSets, GameContentTest, testing::ValuesIn(test_support::kSizeSets),

@@ -34,6 +34,19 @@ constexpr PixelRect kBoard = test_support::kSmallPortraitBoard;
 constexpr int kCell = 10;
 constexpr plexa::rect kRowBar{60, 0, 240, 26};
 
+// The board of each size set (the cells its board item holds) at the board item's corner, as UseBoard
+// takes one. The small sets have no border band; the large ones have one of three cells.
+struct SizedBoard {
+    const char* name;
+    PixelRect rect;
+};
+constexpr SizedBoard kSizedBoards[] = {
+    {"240x320", {kBoard.x0, kBoard.y0, kBoard.x0 + 22 * 10, kBoard.y0 + 26 * 10}},
+    {"320x240", {kBoard.x0, kBoard.y0, kBoard.x0 + 26 * 10, kBoard.y0 + 22 * 10}},
+    {"480x640", {kBoard.x0, kBoard.y0, kBoard.x0 + 28 * 16, kBoard.y0 + 32 * 16}},
+    {"640x480", {kBoard.x0, kBoard.y0, kBoard.x0 + 32 * 16, kBoard.y0 + 28 * 16}},
+};
+
 // One recorded command as text, for comparing what a handler appended.
 inline std::string Describe(const Command& c)
 {

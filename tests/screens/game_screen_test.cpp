@@ -9,6 +9,7 @@
 #include "plexa/runtime.h"
 #include "screens/game/game_flow.h"
 #include "sim_replay.h"
+#include "support/creature_at.h"
 
 #include <algorithm>
 #include <functional>
@@ -64,8 +65,9 @@ TEST_F(GameScreenTest, TheLayoutPlacesTheBoardButtonsAndPanelsAndHoldsTheGameFra
 
     ASSERT_TRUE(screen.playBoard);
     EXPECT_FALSE(screen.playbackBoard);
-    EXPECT_EQ(plexa::window::rect(screen.playBoard->Handle()), (plexa::rect{0, 26, 220, 286}))
-        << "22 x 26 cells of the display geometry, not the item's size";
+    EXPECT_EQ(plexa::window::rect(screen.playBoard->Handle()), (plexa::rect{0, 26, 221, 288}))
+        << "the field picture of 22 x 26 cells of the display geometry (not the item's size) with its "
+           "pixel more on the right and top, and the row above it where a press on its top row is read";
     EXPECT_EQ(plexa::window::z_order(screen.playBoard->Handle()), 10);
     EXPECT_EQ(Raw(*screen.playBoard).m_focus_group, 3);
     EXPECT_TRUE(Focused(*screen.menuButton));
@@ -478,8 +480,6 @@ TEST_F(GameScreenTest, BoardDragsKeepTheCursorOnTheCellsTheKeysReach)
 // built, one shown unplaceable is not.
 TEST_F(GameScreenTest, ThePensReleaseBuildsWhereTheCursorShowsOnBothBorderlessBoards)
 {
-    // The small landscape set's grid: 26 x 22 cells of 10.
-    constexpr PixelRect kLandscapeBoard{kBoard.x0, kBoard.y0, kBoard.x0 + 260, kBoard.y0 + 220};
     struct Case {
         const char* name;
         plexa::point press;   // from the board's corner
@@ -493,7 +493,8 @@ TEST_F(GameScreenTest, ThePensReleaseBuildsWhereTheCursorShowsOnBothBorderlessBo
         {"dragged off past the first row", {140, 40}, {140, -10}, true},
         {"dragged off past the last row", {100, 150}, {100, 400}, false},
     };
-    for (const PixelRect& board : {kBoard, kLandscapeBoard}) {
+    // The small portrait set's grid, and the small landscape set's.
+    for (const PixelRect& board : {kBoard, kSizedBoards[1].rect}) {
         UseBoard(board);
         StartLive(5, 3, board);
         Build();
@@ -518,6 +519,84 @@ TEST_F(GameScreenTest, ThePensReleaseBuildsWhereTheCursorShowsOnBothBorderlessBo
             ASSERT_EQ(m_world->Towers().Towers().size(), towers + (c.builds ? 1 : 0)) << "the release";
             if (c.builds) {
                 EXPECT_EQ(m_world->Towers().Towers().back()->cell, shown);
+            }
+        }
+    }
+}
+
+// A creature on the board's first row or column, where the cursor cannot stand: a tap on its cell,
+// at the cell's centre or on the board's outermost pixels, selects it on every size set, with or
+// without a kind chosen, and the recorded tap selects it again when it is played back. On the large
+// boards the first column is the border band where entering creatures walk in. With a kind chosen the
+// cursor shows no build while the pen lies on the creature, as the release builds none.
+TEST_F(GameScreenTest, ATapOnACreatureOnTheBoardsFirstRowOrColumnSelectsItOnEverySize)
+{
+    for (const SizedBoard& board : kSizedBoards) {
+        UseBoard(board.rect);
+        StartLive(5, 3, board.rect);
+        Build();
+        const SelectionCursor& cursor = m_world->Cursor();
+        const int c = DisplayGeometry().cellSize;
+        const int rows = m_world->Creatures().Rows();
+
+        // The first creature of the first wave to stand on the first column.
+        Press('N');
+        Cell entering{-1, -1};
+        for (int frame = 0; frame < 2000 && entering.x < 0; ++frame) {
+            RunGameFrame();
+            for (int row = 0; row < rows && entering.x < 0; ++row) {
+                if (!m_world->Creatures().CreaturesAt({row, 0}).empty()) entering = {row, 0};
+            }
+        }
+        ASSERT_GE(entering.x, 0) << board.name;
+        const Cell onFirstRow{0, 5};
+        const Cell inCorner{0, 0};
+        for (const Cell& cell : {onFirstRow, inCorner}) test_support::SpawnCreatureAt(*m_world, cell, 1000, 0);
+
+        struct Case {
+            const char* name;
+            Cell cell;
+        };
+        const Case cases[] = {{"entering on the first column", entering},
+                              {"on the first row", onFirstRow},
+                              {"in the corner", inCorner}};
+        for (const Case& k : cases) {
+            const CreaturePtr creature = m_world->Creatures().CreaturesAt(k.cell).front();
+            const PixelPoint corner = CellToPixel(k.cell);
+            const plexa::point centre{corner.x + c / 2, corner.y + c / 2};
+            // The cell's pixel on the board's outermost column or row (or both, in the corner).
+            const plexa::point outermost{k.cell.y == 0 ? board.rect.x0 : centre.x,
+                                         k.cell.x == 0 ? board.rect.y0 : centre.y};
+            for (const plexa::point& at : {centre, outermost}) {
+                for (unsigned key : {'0', '1'}) {
+                    SCOPED_TRACE(std::string(board.name) + ", " + k.name + ", at " + std::to_string(at.x) + "," +
+                                 std::to_string(at.y) + (key == '1' ? ", a kind chosen" : ""));
+                    Press(key);
+                    const size_t towers = m_world->Towers().Towers().size();
+                    PenDown(at.x, at.y);
+                    // As every world tick does.
+                    m_world->Cursor().UpdatePreview(*m_world);
+                    if (key == '1') {
+                        EXPECT_FALSE(dynamic_cast<const PlacementCursor&>(*cursor.Sprite()).Placeable())
+                            << "the preview";
+                    }
+                    const int from = LogSize();
+                    PenUp(at.x, at.y);
+                    Drain();
+                    EXPECT_EQ(cursor.Inspected(), creature) << "the tap";
+                    EXPECT_EQ(m_world->Towers().Towers().size(), towers);
+                    const std::vector<std::string> recorded = RecordedFrom(from);
+                    EXPECT_EQ(recorded.size(), 1u) << "the tap alone: " << testing::PrintToString(recorded);
+                    const Command tap = *std::next(CommandLog::List().begin(), from);
+                    ASSERT_TRUE(tap.is<BoardTapCommand>());
+
+                    m_world->Cursor().ClearChoice();
+                    m_world->SetPlayback(true);
+                    ExecuteCommand(tap);
+                    m_world->SetPlayback(false);
+                    Drain();
+                    EXPECT_EQ(cursor.Inspected(), creature) << "the tap played back: " << Describe(tap);
+                }
             }
         }
     }

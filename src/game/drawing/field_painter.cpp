@@ -15,6 +15,12 @@ agg::rgba8 FieldBackdrop::DefaultTint()
     return tint;
 }
 
+PixelRect FieldPictureRect()
+{
+    const BoardGeometry& d = DisplayGeometry();
+    return {d.originX, d.originY, d.originX + d.cellSize * d.cellsAcross + 1, d.originY + d.cellSize * d.cellsDown + 1};
+}
+
 void FieldPainter::PaintBackground(Surface& surface) const
 {
     const BoardGeometry& d = DisplayGeometry();
@@ -75,9 +81,9 @@ void FieldPainter::PaintWalls(Surface& surface, const PixelRectList& walls)
 
 Image& FieldPainter::Entry(WallLayer& layer, bool& created)
 {
-    const BoardGeometry& d = DisplayGeometry();
-    const int w = d.cellSize * d.cellsAcross + 1;
-    const int h = d.cellSize * d.cellsDown + 1;
+    const PixelRect picture = FieldPictureRect();
+    const int w = picture.x1 - picture.x0;
+    const int h = picture.y1 - picture.y0;
     std::unique_ptr<Image>& image = m_images[&layer];
     created = !image || image->Width() != w || image->Height() != h;
     if (created) image = std::make_unique<Image>(w, h);

@@ -25,6 +25,10 @@ struct FieldBackdrop {
     static agg::rgba8 DefaultTint();
 };
 
+// The field picture on the screen: the display's cells from the board's origin, and one pixel more on
+// the right and top, where the walls' outer edge lies.
+PixelRect FieldPictureRect();
+
 // The field colours, in one place.
 namespace FieldColours {
 inline const agg::rgba8 kCross{111, 95, 60, 160};

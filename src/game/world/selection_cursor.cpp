@@ -9,6 +9,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// The cell is one of the four the spot at the corner covers.
+bool InSpot(Cell corner, Cell cell)
+{
+    return cell.x >= corner.x && cell.x <= corner.x + 1 && cell.y >= corner.y && cell.y <= corner.y + 1;
+}
+
+} // namespace
+
 SelectionCursor::SelectionCursor(SpriteHandle cursorSprite, int rows, int columns)
     : m_range{rows - 1, columns - 1}, m_sprite(std::move(cursorSprite))
 {
@@ -31,7 +41,7 @@ void SelectionCursor::MoveSpriteToCell()
 void SelectionCursor::SetCell(Cell cell)
 {
     m_cell = cell;
-    m_touchNamesCell = false;
+    m_penCell.reset();
     MoveSpriteToCell();
 }
 
@@ -44,7 +54,8 @@ PixelRect SelectionCursor::GetRect() const
 
 void SelectionCursor::UpdatePreview(GameWorld& world)
 {
-    m_sprite->SetPlaceable(CanPlaceTower(world, m_cell) && WrapSub(world.Money(), m_price) >= 0);
+    m_sprite->SetPlaceable(CanPlaceTower(world, m_cell) && WrapSub(world.Money(), m_price) >= 0 &&
+                           !PenPicksBesideSpot(world));
 }
 
 void SelectionCursor::SetSelected(const TowerPtr& tower)
@@ -108,15 +119,24 @@ void SelectionCursor::MoveToTouch(const std::vector<PixelPoint>& points)
     const Cell touched = PixelToCell(WrapSub(a, q), WrapSub(b, q));
     m_cell = {std::clamp(touched.x, Range::kFirst, std::max(Range::kFirst, m_range.lastRow)),
               std::clamp(touched.y, Range::kFirst, std::max(Range::kFirst, m_range.lastColumn))};
-    m_touchNamesCell = touched == m_cell;
+    m_penCell = PixelToCell(a, b);
     if (m_placing) MoveSpriteToCell();
 }
 
-BoardTapCommand SelectionCursor::ReleaseTap() const
+bool SelectionCursor::PenPicksBesideSpot(const GameWorld& world) const
 {
-    if (!m_touchNamesCell) return {m_cell.x, m_cell.y, -1, -1};
-    const Cell under = PixelToCell(m_positionX, m_positionY);
-    return {m_cell.x, m_cell.y, under.x, under.y};
+    if (!m_penCell || InSpot(m_cell, *m_penCell)) return false;
+    // A tap reads a tapped cell only inside the walk grid.
+    if (!world.Field().WalkGrid().Contains(*m_penCell)) return false;
+    const CellList pen{*m_penCell};
+    return world.Towers().Find(pen) || !world.Creatures().CellsEmpty(pen);
+}
+
+BoardTapCommand SelectionCursor::ReleaseTap(const GameWorld& world) const
+{
+    if (m_penCell && (InSpot(m_cell, *m_penCell) || PenPicksBesideSpot(world)))
+        return {m_cell.x, m_cell.y, m_penCell->x, m_penCell->y};
+    return {m_cell.x, m_cell.y, -1, -1};
 }
 
 void SelectionCursor::PickDragEnd(const std::vector<PixelPoint>& points, PixelPoint point)

@@ -9,6 +9,7 @@
 #include "game/sprites/board_sprite.h"
 #include "game/towers/tower.h"
 
+#include <optional>
 #include <vector>
 
 class GameWorld;
@@ -36,7 +37,8 @@ public:
     void SetCell(Cell cell);
     Cell GetCell() const { return m_cell; }
     PixelRect GetRect() const;
-    // The sprite's placeable flag: the spot is free and the kind affordable.
+    // The sprite's placeable flag: the spot is free, the kind affordable, and the pen lies on nothing
+    // beside the spot that its release would select instead of building.
     void UpdatePreview(GameWorld& world);
 
     void SetSelected(const TowerPtr& tower);
@@ -52,6 +54,8 @@ public:
     // the keys go on from.
     void MoveToTouch(const std::vector<PixelPoint>& points);
     void PickDragEnd(const std::vector<PixelPoint>& points, PixelPoint point);
+    // The pen has left the screen: it lies on no cell until the next touch.
+    void EndTouch() { m_penCell.reset(); }
 
     TowerPtr SelectedTower() const { return m_selected; }
     const CreaturePtr& Inspected() const { return m_inspected; }
@@ -67,23 +71,26 @@ public:
     }
     const SpriteHandle& Sprite() const { return m_sprite; }
     const Range& KeyRange() const { return m_range; }
-    // The board tap of the pen's release: the spot the cursor shows and the cell under the pen. When
-    // the touch named a cell off the range, the spot shown is the nearest one and the pen's cell lies
-    // outside it, on the board's edge or off the board: the tap is then the spot's alone, as a key's.
-    BoardTapCommand ReleaseTap() const;
+    // The board tap of the pen's release: the spot the cursor shows and the cell under the pen. A
+    // touch on the board's first row or column, or off the board, shows the nearest spot, beside the
+    // pen's cell: that cell is tapped only when it holds what a tap selects, since a tapped cell on
+    // the border would otherwise keep the spot shown from being built.
+    BoardTapCommand ReleaseTap(const GameWorld& world) const;
     PixelPoint Position() const { return {m_positionX, m_positionY}; }
     PixelPoint DragOffset() const { return {m_dragOffsetX, m_dragOffsetY}; }
     bool SecondPointNearer() const { return m_secondNearer; }
 
 private:
     void MoveSpriteToCell();
+    // The pen lies on a cell beside the spot that holds a tower or a creature.
+    bool PenPicksBesideSpot(const GameWorld& world) const;
 
     Range m_range;
     bool m_enabled = false;
     SpriteHandle m_sprite;
     Cell m_cell;
-    // The last touch named m_cell itself, not a cell off the range; keys clear it.
-    bool m_touchNamesCell = false;
+    // The cell under the pen while a touch lasts; keys and the touch's end clear it.
+    std::optional<Cell> m_penCell;
     TowerPtr m_selected;
     CreaturePtr m_inspected;
     bool m_placing = false;

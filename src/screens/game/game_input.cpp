@@ -159,6 +159,8 @@ void GameScreen::SelectKind(int kind, bool moveCursor)
     if (moveCursor) {
         const plexa::rect r = KindButtonRect(kind + game_screen_item::kTowerBar);
         cursor.MoveToTouch({{r.x0, r.y0}, {r.x0, DisplayGeometry().originY}});
+        // The pen lies on the kind button, on no cell of the board.
+        cursor.EndTouch();
     }
     cursor.SetPlacing(true);
     Hide(*upgradeButton);
@@ -335,10 +337,11 @@ void PlayBoard::OnPen(const plexa::pointer_event& p)
         if (points.empty()) {
             if (plexa::window::has_capture(window)) plexa::window::release_mouse(window);
             // The spot the cursor shows: the release builds what the player sees.
-            const BoardTapCommand tap = cursor.ReleaseTap();
+            const BoardTapCommand tap = cursor.ReleaseTap(world);
             CommandLog::AppendBoardTap(tap.cursorX, tap.cursorY, tap.tappedX, tap.tappedY);
             TapBoardCell(world, tap);
             cursor.Sprite()->SetTouchHeld(false);
+            cursor.EndTouch();
         }
         cursor.PickDragEnd(points, {p.x, p.y});
         break;

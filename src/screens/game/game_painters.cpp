@@ -2,6 +2,7 @@
 // highlight, the menu button's looks) are rendered once per size into the render cache.
 #include "screens/game/game_painters.h"
 
+#include "game/drawing/field_painter.h"
 #include "game/drawing/game_sprites.h"
 #include "game/geometry/board_geometry.h"
 #include "game/sprites/scene_list.h"
@@ -304,6 +305,9 @@ AfterPaint PaintBackdrop(const plexa::rect& window, int& visibleWidth)
 AfterPaint PaintBoard(MusicFade& fade, const GameWorld& world, const HudLayout& hud)
 {
     MoveMusicFade(fade);
+    // The board's window reaches a row past the picture for the pen; the board draws on the picture alone.
+    const PixelRect picture = FieldPictureRect();
+    plexa::set_clip_rect(Inclusive({picture.x0, picture.y0, picture.x1, picture.y1}));
     if (SceneList* scene = SceneList::Current()) scene->DrawAll();
     DrawHudNumbers(world, hud);
     DrawWavePreview(world, hud);

@@ -4,6 +4,7 @@
 
 #include "app/resources/required_content.h"
 #include "app/resources/resource_manager.h"
+#include "game/drawing/field_painter.h"
 #include "game/geometry/board_geometry.h"
 #include "game/world/game_world.h"
 #include "gui/core/z_order.h"
@@ -29,6 +30,9 @@ constexpr int kCaption = -20;
 constexpr int kPanels = -20;
 constexpr int kBanner = -25;
 } // namespace game_z
+
+// A press is read one row above the pixel it lands on: the screen's top row gives its full height.
+constexpr int kPressRowAbove = 1;
 
 
 // The screen whose layout set the application's event window; the current screen is compared with it.
@@ -105,11 +109,12 @@ void GameScreen::Layout(const ParentWindow&)
         AttachWidget(playBoard, m_connections, slot);
     }
     GameBoard& board = *Board();
-    // The board takes the display geometry's size, not the item's.
-    const BoardGeometry& display = DisplayGeometry();
+    // The board takes the field picture's size, not the item's, and one row more on top, where a press
+    // on the picture's top row is read; it draws on the picture alone.
+    const PixelRect picture = FieldPictureRect();
     plexa::window::move_to(board.Handle(), {boardItem.x0, boardItem.y0});
-    plexa::window::resize(board.Handle(),
-                          {display.cellSize * display.cellsAcross, display.cellSize * display.cellsDown}, true);
+    plexa::window::resize(board.Handle(), {picture.x1 - picture.x0, picture.y1 - picture.y0 + kPressRowAbove},
+                          true);
     SetFocusOrder(board.Handle(), boardItem);
     plexa::window::set_z_order(board.Handle(), game_z::kBoard);
 
@@ -169,7 +174,7 @@ void GameScreen::Layout(const ParentWindow&)
     ApplyItemConfigToButton(*nextWaveButton, game_screen_item::kGroup, game_screen_item::kNextWave);
     nextWaveButton->ModelAs<ButtonModel>().SetText(u"");
 
-    const int c = display.cellSize;
+    const int c = DisplayGeometry().cellSize;
     AttachWidget(upgradeButton, m_connections, slot);
     ApplyItemConfigToButton(*upgradeButton, game_screen_item::kGroup, game_screen_item::kUpgrade);
     plexa::window::resize(upgradeButton->Handle(), {2 * c, c}, true);
