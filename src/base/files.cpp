@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <ios>
 #include <iterator>
 #include <mutex>
@@ -145,6 +144,24 @@ std::u16string DamagedCopyName(std::u16string_view name, int copy)
     return copyName;
 }
 
+// What stands in a file's place but holds nothing the game could have written there: a pipe, a device,
+// a socket, or a file past what a read takes. Nothing of it can be kept, and a write may take its place.
+bool HoldsNothingOfTheGame(const fs::path& path)
+{
+    std::error_code ec;
+    switch (fs::status(path, ec).type()) {
+    case fs::file_type::fifo:
+    case fs::file_type::character:
+    case fs::file_type::block:
+    case fs::file_type::socket: return true;
+    case fs::file_type::regular: {
+        const std::uintmax_t size = fs::file_size(path, ec);
+        return !ec && size > kMaxWholeFileBytes;
+    }
+    default: return false;
+    }
+}
+
 } // namespace
 
 std::u16string GetApplicationFolder()
@@ -224,31 +241,44 @@ std::string ReadRest(std::istream& in)
     return bytes;
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& out)
+bool ReadWholeFile(const fs::path& path, std::string& out, std::size_t maxBytes)
 {
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (!in) return false;
-    std::string bytes;
-    std::error_code ec;
-    // Only a regular file tells its true size (a folder tells the largest offset there is).
-    if (fs::is_regular_file(path, ec)) {
-        bytes = ReadRest(in);
-    } else {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        bytes = std::move(buffer).str();
+    // Never waits: a pipe without a writer would hold the reader, and SIGTERM with it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool read = false;
+    struct stat status {};
+    // Only a regular file tells the size it has; a device or a pipe may never end.
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uintmax_t>(status.st_size) <= maxBytes) {
+        // One byte more than its size shows a file that grew meanwhile.
+        std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        std::size_t size = 0;
+        bool failed = false;
+        while (size < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                failed = true;
+                break;
+            }
+            size += static_cast<std::size_t>(n);
+        }
+        if (!failed && size < bytes.size()) {
+            bytes.resize(size);
+            out = std::move(bytes);
+            read = true;
+        }
     }
-    if (in.bad()) return false;
-    out = std::move(bytes);
-    return true;
+    ::close(fd);
+    return read;
 }
 
 StreamHandle OpenResource(std::u16string_view name)
 {
     std::string bytes;
-    std::error_code ec;
-    fs::path path = ResourcePath(name);
-    if (!fs::is_regular_file(path, ec) || !ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(ResourcePath(name), bytes))
         throw std::ios_base::failure("Missing resourrce!");
     return StreamHandle(MemoryStream(std::move(bytes)));
 }
@@ -277,33 +307,9 @@ StreamHandle OpenSettingsFileReadOnly(std::u16string_view name)
 
 std::optional<std::string> ReadSettingsFileUpTo(std::u16string_view name, std::size_t maxBytes)
 {
-    const int fd = ::open(SettingsPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> text;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<std::uintmax_t>(status.st_size) <= maxBytes) {
-        // One byte more than its size shows a file that grew meanwhile.
-        std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
-        std::size_t size = 0;
-        bool failed = false;
-        while (size < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
-            if (n == 0) break;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                failed = true;
-                break;
-            }
-            size += static_cast<std::size_t>(n);
-        }
-        if (!failed && size < bytes.size()) {
-            bytes.resize(size);
-            text = std::move(bytes);
-        }
-    }
-    ::close(fd);
-    return text;
+    std::string bytes;
+    if (!ReadWholeFile(SettingsPath(name), bytes, maxBytes)) return std::nullopt;
+    return bytes;
 }
 
 void DeleteSettingsFile(std::u16string_view name)
@@ -332,7 +338,8 @@ std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
     std::error_code ec;
     const fs::path original = SettingsPath(name);
     if (!fs::exists(original, ec) && !ec) return std::u16string();
-    if (!fs::is_regular_file(original, ec) || !ReadWholeFile(original, bytes)) return std::nullopt;
+    if (HoldsNothingOfTheGame(original)) return std::u16string();
+    if (!ReadWholeFile(original, bytes)) return std::nullopt;
     if (bytes.empty() || (isDamaged && !isDamaged(bytes))) return std::u16string();
     for (int copy = 0; copy < kMaxDamagedCopies; ++copy) {
         const std::u16string copyName = DamagedCopyName(name, copy);

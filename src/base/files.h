@@ -13,6 +13,12 @@
 
 using StreamHandle = SharedHandle<std::iostream>;
 
+// The most a whole-file read takes, and every read of a settings or resource file is refused past it:
+// far more than the game writes into any file (its largest are the cached board pictures, 320 KiB at
+// 640x480, growing with the screen's area; a replay of a Long game with a command on every tick stays
+// under 1 MiB), and little enough to hold in memory. A cache past it is drawn again.
+inline constexpr std::size_t kMaxWholeFileBytes = std::size_t{64} << 20;
+
 // Thrown as a C string where a settings file that could not be written ends what the program was doing.
 inline constexpr const char* kCantOpenFileError = "Can't open file!";
 
@@ -31,13 +37,11 @@ std::filesystem::path SettingsPath(std::u16string_view name);
 
 // Throws std::ios_base::failure "Missing resourrce!" when the file cannot be read.
 StreamHandle OpenResource(std::u16string_view name);
-// An empty stream when the file is missing; written back at the last release.
+// An empty stream when the file is missing or refused (ReadWholeFile); written back at the last release.
 StreamHandle OpenSettingsFile(std::u16string_view name);
 // Never written back, whatever is written into the stream.
 StreamHandle OpenSettingsFileReadOnly(std::u16string_view name);
-// The bytes of a settings file of at most maxBytes, its size checked before a byte is read; none when it
-// is missing, larger, or not a regular file (a pipe is never opened to wait for a writer), or grows while
-// it is read.
+// The bytes of a settings file of at most maxBytes, read as ReadWholeFile reads; none when it is refused.
 std::optional<std::string> ReadSettingsFileUpTo(std::u16string_view name, std::size_t maxBytes);
 void DeleteSettingsFile(std::u16string_view name);
 
@@ -47,8 +51,9 @@ bool WriteSettingsFile(std::u16string_view name, const std::string& bytes);
 // Keeps a copy of a settings file that did not read whole, before anything replaces it: under
 // "<name>.damaged", or "<name>.damaged.<n>" when that is taken, never over an earlier copy. A copy with
 // the same bytes already kept serves again. isDamaged, when given, judges the bytes first. The copy's
-// name; an empty name when there is nothing to keep (no file, no bytes, or sound ones); none when the
-// file could not be read or copied (something else stands in its place, or the folder takes no file).
+// name; an empty name when there is nothing to keep (no file, no bytes, sound ones, or what the game never
+// writes: a pipe or a device in its place, a file past kMaxWholeFileBytes); none when the file could not
+// be read or copied (a folder stands in its place, or the folder takes no file).
 std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
                                                       const std::function<bool(const std::string&)>& isDamaged = {});
 // Removes from the folder the temporaries that settings writes cut short (a killed process) left
@@ -62,8 +67,10 @@ std::vector<std::string> ReadDamagedSettingsCopies(std::u16string_view name);
 // so the caller that let a handle go can still learn of a failure.
 int TakeSettingsWriteFailures();
 
-// Reads a whole file into memory; false when it cannot be opened.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
+// Reads a whole file into memory, its size checked before a byte is read; false, and out left as it was,
+// when it is missing, not a regular file (a pipe is never waited on, a device never read), larger than
+// maxBytes, or grows while it is read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes = kMaxWholeFileBytes);
 // The stream's bytes from its read position on: one read of the size the stream tells, then whatever
 // follows (a stream that cannot tell its size is read to its end as it comes). For streams that tell
 // their size truly: memory streams and regular files.

@@ -253,6 +253,29 @@ TEST_F(ResourceTablesTest, TheLanguageListComesOnceFromTheCopyOrWithoutOneFromTh
     FreeLanguageList();
 }
 
+// An entry whose code does not convert to wide text (a character reference such as "&#xD800;" passes the
+// UTF-8 check) is not offered, whether the list comes from the description or from the copy; the others
+// are, each named in its own words.
+TEST_F(ResourceTablesTest, ALanguageWhoseCodeDoesNotConvertIsLeftOutAndTheOthersStayOffered)
+{
+    StandardContent content;
+    content.german = LanguageFile(StringXml("2000", "Deutsch"), StringXml("7", "Los"));
+    const std::string languages =
+        LanguageEntry("en", "english.xml") + LanguageEntry("&#xD800;", "german.xml") + LanguageEntry("de", "german.xml");
+    content.description = Description(SetXml(480, 640, ItemXml(1, 100, 200, 300, 400, "7")), languages);
+    content.WriteTo(m_folder);
+    for (const bool fromCopy : {false, true}) {
+        SCOPED_TRACE(fromCopy ? "from the copy" : "from the description");
+        if (fromCopy) m_folder.WriteSetting("cached_resources.dat", Description("", languages));
+        CreateLanguageList();
+        std::vector<std::u16string> offered;
+        EXPECT_NO_THROW(ResourceManager::ListLanguages(offered));
+        EXPECT_EQ(offered, (std::vector<std::u16string>{u"en", u"de"}));
+        EXPECT_EQ(ResourceManager::LanguageName(u"de"), u"Deutsch");
+        FreeLanguageList();
+    }
+}
+
 // The list names a language by its own name, text 2000 of its file, and by its code when that cannot be
 // read, never failing.
 TEST_F(ResourceTablesTest, LanguagesAreNamedInTheirOwnWordsOrByTheirCode)

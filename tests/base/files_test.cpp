@@ -2,7 +2,9 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "base/utf.h"
+#include "support/bounded_child.h"
 #include "support/ended_process.h"
+#include "support/read_count.h"
 #include "support/temp_folder.h"
 #include "support/write_faults.h"
 
@@ -16,8 +18,13 @@
 #include <sstream>
 #include <string>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 
 namespace fs = std::filesystem;
@@ -147,6 +154,16 @@ TEST_F(FilesTest, DamagedFileIsKeptOnceUnderAFreeName)
     fs::create_directories(m_root / "settings" / "dir.xml");
     EXPECT_EQ(KeepDamagedSettingsFile(u"dir.xml"), std::nullopt) << "not a file";
     fs::remove(m_root / "settings" / "dir.xml");
+    // What the game never writes holds nothing to keep, and the write may take its place: a pipe, a
+    // device, a file past the cap.
+    ASSERT_EQ(::mkfifo((m_root / "settings" / "pipe.xml").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_root / "settings" / "zero.xml");
+    PutSettings("huge.xml", "<x/>");
+    fs::resize_file(m_root / "settings" / "huge.xml", kMaxWholeFileBytes + 1);
+    for (const char* name : {"pipe.xml", "zero.xml", "huge.xml"}) {
+        EXPECT_EQ(KeepDamagedSettingsFile(utf8_to_wide(name)), std::u16string()) << name;
+        EXPECT_FALSE(fs::exists(m_root / "settings" / (std::string(name) + ".damaged"))) << name;
+    }
     PutSettings("empty.xml", "");
     EXPECT_EQ(KeepDamagedSettingsFile(u"empty.xml"), std::u16string()) << "nothing lost";
 
@@ -220,6 +237,99 @@ TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse)
     EXPECT_TRUE(fs::is_directory(m_root / "settings" / directory));
     EXPECT_TRUE(fs::is_symlink(m_root / "settings" / link));
     RemoveStaleTemporaries(m_root / "no such folder");
+}
+
+// Far below the cap, and far above what a refusal reads (the read count's own file included).
+constexpr std::uint64_t kRefusalReadAllowance = std::uint64_t{1} << 20;
+// A refusal is at once; a read still running then would never end (a pipe) or never stop growing (a
+// device), and is ended before it takes much memory.
+constexpr std::chrono::seconds kReadTimeLimit{5};
+
+// What the game never writes is refused by every read of the settings and the resources, at once and
+// without reading it whole: a pipe without a writer (which held the start with SIGTERM ignored), a link to
+// an endless device, a sparse file past the cap, a folder. Each read runs in a child of its own, so that
+// one that never ends fails the test instead of holding it.
+TEST_F(FilesTest, WhatIsNotARegularFileOrIsPastTheCapIsRefusedAtOnceAndUnread)
+{
+    struct Kind {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const auto sparse = [](std::uintmax_t size) {
+        return [size](const fs::path& path) {
+            test_support::TempFolder::WriteFile(path, "<x/>");
+            fs::resize_file(path, size);
+        };
+    };
+    const Kind kinds[] = {
+        {"a pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+        {"a sparse file one byte past the cap", sparse(kMaxWholeFileBytes + 1)},
+        {"a sparse file of 64 GiB", sparse(std::uintmax_t{64} << 30)},
+        {"a folder", [](const fs::path& path) { fs::create_directory(path); }},
+    };
+    // Each read's file, and the read: empty when it refused the file as missing or unreadable.
+    struct Read {
+        const char* name;
+        fs::path file;
+        std::function<std::string()> read;
+    };
+    const auto said = [](bool refused, const char* otherwise) { return std::string(refused ? "" : otherwise); };
+    const Read reads[] = {
+        {"OpenSettingsFile", m_root / "settings" / "f.xml",
+         [&] { return said(OpenSettingsFile(u"f.xml")->peek() == EOF, "bytes in the stream"); }},
+        {"OpenSettingsFileReadOnly", m_root / "settings" / "f.xml",
+         [&] { return said(OpenSettingsFileReadOnly(u"f.xml")->peek() == EOF, "bytes in the stream"); }},
+        {"ReadSettingsFileUpTo", m_root / "settings" / "f.xml",
+         [&] { return said(!ReadSettingsFileUpTo(u"f.xml", kMaxWholeFileBytes), "bytes"); }},
+        {"ReadWholeFile of a setting", m_root / "settings" / "f.xml",
+         [&] {
+             std::string bytes;
+             return said(!ReadWholeFile(SettingsPath(u"f.xml"), bytes), "bytes");
+         }},
+        {"KeepDamagedSettingsFile", m_root / "settings" / "f.xml",
+         [&] {
+             KeepDamagedSettingsFile(u"f.xml");
+             return said(!fs::exists(m_root / "settings" / "f.xml.damaged"), "a copy");
+         }},
+        {"ReadDamagedSettingsCopies", m_root / "settings" / "f.xml.damaged",
+         [&] { return said(ReadDamagedSettingsCopies(u"f.xml").empty(), "a copy"); }},
+        {"OpenResource", m_root / "resources" / "f.xml",
+         [&] {
+             try {
+                 OpenResource(u"f.xml");
+             } catch (const std::ios_base::failure&) {
+                 return std::string();
+             }
+             return std::string("opened");
+         }},
+        {"ReadWholeFile of a resource", m_root / "resources" / "f.xml",
+         [&] {
+             std::string bytes;
+             return said(!ReadWholeFile(ResourcePath(u"f.xml"), bytes), "bytes");
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Read& read : reads) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + read.name);
+            fs::remove_all(read.file);
+            kind.make(read.file);
+            const std::string told = test_support::RunInChild(
+                [&read] {
+                    const std::optional<std::uint64_t> before = test_support::BytesReadSoFar();
+                    std::string problem = read.read();
+                    const std::optional<std::uint64_t> after = test_support::BytesReadSoFar();
+                    if (!before || !after) return problem + " (no read count in /proc/self/io)";
+                    if (*after - *before >= kRefusalReadAllowance)
+                        problem += " after reading " + std::to_string(*after - *before) + " bytes";
+                    return problem;
+                },
+                kReadTimeLimit);
+            EXPECT_EQ(told, "");
+            fs::remove_all(read.file);
+        }
+    }
+    EXPECT_TRUE(NoTemporaryLeft(m_root / "settings"));
 }
 
 TEST_F(FilesTest, DeleteSettingsFile)

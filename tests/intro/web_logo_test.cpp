@@ -5,13 +5,14 @@
 #include "intro/intro_fixture.h"
 
 #include "base/product.h"
+#include "support/read_count.h"
 
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <optional>
 
 namespace intro_test {
 namespace {
@@ -157,19 +158,6 @@ TEST_F(WebLogoTest, ABrokenPictureOrOneWithoutAreaIsNoLogo)
     }
 }
 
-// The bytes this process has read from files so far, as the kernel counts its reads.
-std::uint64_t BytesReadSoFar()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    ADD_FAILURE() << "no read count in /proc/self/io";
-    return 0;
-}
-
 // A file over the size limit is refused by its size before it is read: a sparse gibibyte. One that is
 // not a regular file is refused without opening it: a pipe without a writer would hold the start.
 TEST_F(WebLogoTest, AFileOverTheSizeLimitOrNotARegularFileIsRefusedUnread)
@@ -193,9 +181,10 @@ TEST_F(WebLogoTest, AFileOverTheSizeLimitOrNotARegularFileIsRefusedUnread)
         std::filesystem::remove(logo);
         c.make();
         const std::vector<std::uint8_t> before = ScreenBytes();
-        const std::uint64_t readBefore = BytesReadSoFar();
+        const std::optional<std::uint64_t> readBefore = test_support::BytesReadSoFar();
+        ASSERT_TRUE(readBefore) << "no read count in /proc/self/io";
         EXPECT_FALSE(ShowWebLogo());
-        EXPECT_LT(BytesReadSoFar() - readBefore, kMaxWebLogoBytes);
+        EXPECT_LT(test_support::BytesReadSoFar().value_or(0) - *readBefore, kMaxWebLogoBytes);
         EXPECT_EQ(ScreenBytes(), before);
     }
     std::filesystem::remove(logo);

@@ -17,10 +17,14 @@
 #include "gui/scene/scene_commands.h"
 #include "screens/menus/main_menu_screen.h"
 #include "screens/menus/players_screen.h"
+#include "support/bounded_child.h"
 #include "support/player_list.h"
 #include "support/write_faults.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -640,6 +644,36 @@ INSTANTIATE_TEST_SUITE_P(Folders, PlayerFolderTest,
                                             ::testing::Values(ListAtStart::FirstStart, ListAtStart::Missing,
                                                               ListAtStart::Empty)),
                          PlayerFolderCaseName);
+
+// A pipe without a writer in the place of the player list or of the player's settings is read as a
+// missing file: the start reaches the main menu instead of waiting at "Loading..." for ever, and the file
+// the game writes takes the pipe's place. Each start runs in a child, so that one that waits fails.
+TEST_F(ProgramTest, APipeInThePlaceOfAPlayersFileNeverHoldsTheStart)
+{
+    const struct {
+        const char* file;
+        std::u16string active;
+    } cases[] = {{"users.txt", u"Player 1"}, {"UserSettings0.xml", u"Ada"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_folder.ClearSettings();
+        PrepareNormalStart();
+        const std::filesystem::path pipe = m_folder.Settings() / c.file;
+        std::filesystem::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        Restart();
+        const std::string shown = test_support::RunInChild([this] {
+            int notices = 0;
+            std::u16string shownName;
+            ThenQuitPastTheNotices(notices, shownName);
+            RunProgram(RecordingIntro());
+            return shownName.empty() ? std::string("no main menu") : wide_to_utf8(shownName);
+        });
+        dialog_test::Script().clear();
+        EXPECT_EQ(shown, wide_to_utf8(c.active));
+        EXPECT_EQ(std::filesystem::symlink_status(pipe).type(), std::filesystem::file_type::regular);
+    }
+}
 
 TEST_F(ProgramTest, WithoutWebLogoTheIntroRunsAtOnceAndTheLogoStaysThreeWholeSeconds)
 {

@@ -13,6 +13,7 @@
 #include <ios>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -401,13 +402,25 @@ void ForEachListedLanguage(const UiDescriptionFiles& files, Visit visit)
     }
 }
 
+// The entry's code; none when it does not convert to wide text (a character reference such as
+// "&#xD800;" passes the UTF-8 check), and such an entry is not offered.
+std::optional<std::u16string> EntryCode(const TiXmlElement& entry)
+{
+    try {
+        return utf8_to_wide(entry.Attribute("value"));
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::vector<std::u16string> ReadLanguageList(const UiDescriptionFiles& files)
 {
     std::vector<std::u16string> list;
-    ForEachListedLanguage(files,
-                          [&](const TiXmlElement& entry) { list.push_back(utf8_to_wide(entry.Attribute("value"))); });
+    ForEachListedLanguage(files, [&](const TiXmlElement& entry) {
+        if (std::optional<std::u16string> code = EntryCode(entry)) list.push_back(std::move(*code));
+    });
     return list;
 }
 
@@ -420,7 +433,7 @@ std::u16string ReadOwnLanguageName(const UiDescriptionFiles& files, std::u16stri
     // As the load chooses: the last entry with the code.
     std::string fileName;
     ForEachListedLanguage(files, [&](const TiXmlElement& entry) {
-        if (utf8_to_wide(entry.Attribute("value")) == fallback && entry.Attribute("file_name"))
+        if (EntryCode(entry) == fallback && entry.Attribute("file_name"))
             fileName = entry.Attribute("file_name");
     });
     std::string bytes;

@@ -57,7 +57,7 @@ struct FormsAndLanguage {
 FormsAndLanguage FindFormsAndLanguage(TiXmlDocument& document, const std::string& languageCode);
 
 // The language codes in the copy, in order; in the description while the copy is missing or damaged
-// (none when that cannot be read either).
+// (none when that cannot be read either). An entry whose code does not convert to wide text is left out.
 std::vector<std::u16string> ReadLanguageList(const UiDescriptionFiles& files);
 
 // The own name of the language with that code, its entry found as ReadLanguageList finds the codes: the
