@@ -248,8 +248,9 @@ void draw_text(const device& d, const std::u16string& text, const rect& r, unsig
     if (!t.surface || !host::HasHost()) return;
     rect box{r.x0 + t.ox, r.y0 + t.oy, r.x1 + t.ox, r.y1 + t.oy};
 
+    // The clip box holds its far edges, the text's rectangle does not: text reaches as far as a fill.
     const agg::rect_i& cb = t.surface->base().clip_box();
-    rect clip{std::max(box.x0, cb.x1), std::max(box.y0, cb.y1), std::min(box.x1, cb.x2), std::min(box.y1, cb.y2)};
+    rect clip{std::max(box.x0, cb.x1), std::max(box.y0, cb.y1), std::min(box.x1, cb.x2 + 1), std::min(box.y1, cb.y2 + 1)};
     if (clip.x1 < clip.x0) {
         clip = rect{0, 0, 0, 0};
     } else if (clip.y1 < clip.y0) {

@@ -53,6 +53,8 @@ constexpr int kPreviewPictures = 4;
 constexpr int kPanelDigits = 4;
 // The smallest toolbar button side a finger still hits on a 240 x 320 screen.
 constexpr int kMinTouchSide = 20;
+// The pixels a button's caption keeps clear of its rim on either side.
+constexpr int kButtonCaptionClearance = 1;
 
 PixelRect RectOf(const ItemConfig& item)
 {
@@ -569,7 +571,8 @@ TEST_F(ShippedContent, EveryCaptionFitsTheBodyItIsDrawnIn)
                 switch (place) {
                 case Place::Button: {
                     const int border = static_cast<int>(ButtonShapeForHeight(h).border);
-                    EXPECT_LE(fonts.Width(FontSet::kUiFontSlot, text), ButtonCaptionRoom(w, h)) << what;
+                    EXPECT_LE(fonts.Width(FontSet::kUiFontSlot, text) + 2 * kButtonCaptionClearance, ButtonCaptionRoom(w, h))
+                        << what << ": touches the rim";
                     EXPECT_LE(fonts.Height(FontSet::kUiFontSlot), h - 2 * border) << what;
                     break;
                 }

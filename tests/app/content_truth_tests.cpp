@@ -49,6 +49,10 @@ constexpr int kWavesPerDecade = 10;
 constexpr int kShortBuildTicks = 20;
 // Well past the length of the tutorial's start: a start that never ends stops here.
 constexpr int kStartFrameLimit = 30000;
+// The captions that name the two numbers a game adds up: the high-score list's column (the score, the
+// total a game ends with) and the results' first summand (the points the creatures brought).
+constexpr int kScoreColumnCaption = 2183;
+constexpr int kPointsCaption = 2172;
 
 // ---- what the game does ------------------------------------------------------------------------
 
@@ -274,8 +278,12 @@ struct LanguageClaims {
     std::vector<Claim> claims;
     std::vector<Refuted> refuted;
     // Names the interface does not use for a thing it names (a game kind, a tower, the tower bar, the
-    // score lists, a replay, the flying creatures), which earlier content did.
+    // score lists, a replay, the flying creatures, the score, the hidden creatures, calling a wave
+    // early, the contact's e-mail), which earlier content did.
     std::vector<std::string> retiredNames;
+    // The texts and the captions that speak of the score: each calls it by the high-score list's word.
+    std::vector<int> scoreTexts;
+    std::vector<int> scoreCaptions;
 };
 
 LanguageClaims EnglishClaims(const Facts& f)
@@ -354,6 +362,8 @@ LanguageClaims EnglishClaims(const Facts& f)
             {"at no cost", currentLevelOnly},
         },
         {"radar tower", "toolbar"},
+        {251, 1111, 2500, 2906},
+        {2090, 2177, 2178},
     };
 }
 
@@ -372,7 +382,7 @@ LanguageClaims GermanClaims(const Facts& f)
             {Topic(kPlayTopic), "Jeder Turm hat fünf Stufen", {}, f.FiveLevelsEach()},
             {Topic(kPlayTopic), refund, refundNumbers, currentLevelOnly},
             {Topic(kPlayTopic), "Du beginnst mit (\\d+) Geld", {f.startMoney}},
-            {Topic(kPlayTopic), "und (\\d+) Punkte für jedes Leben, das dir bleibt", {kPointsPerLife}},
+            {Topic(kPlayTopic), "und (\\d+) für jedes Leben, das dir bleibt", {kPointsPerLife}},
             {Topic(kTowersTopic), "Es gibt sieben Turmarten mit je fünf Stufen", {}, f.SevenKindsOfFiveLevels()},
             {Picture(kTowersTopic, kTowerSniper), "Kein Turm kostet weniger", {}, f.CheapestToBuy(kTowerSniper)},
             {Picture(kTowersTopic, kTowerSniper), "seine Reichweite wächst mit jeder Stufe, am meisten von allen", {},
@@ -410,9 +420,9 @@ LanguageClaims GermanClaims(const Facts& f)
             {Topic(kGamesTopic), "Ab der (\\d+)\\. Welle ist jede zehnte Welle ein Paar starker Kreaturen", {pairWave},
              pairWave > 0},
             {Topic(kGamesTopic), "Das Tutorial spielt dir ein Spiel von (\\d+) Wellen", {int(f.waves.tutorial.size())}},
-            {Topic(kGamesTopic), "jedes verbliebene Leben (\\d+) Punkte mehr wert", {kPointsPerLife}},
+            {Topic(kGamesTopic), "kommen für jedes verbliebene Leben (\\d+) dazu", {kPointsPerLife}},
             {Topic(kGamesTopic), "Punktzahl = Punkte \\+ Bonus \\+ (\\d+) x übrige Leben", {kPointsPerLife}},
-            {Topic(kGamesTopic), "Bestenliste mit den (\\d+) besten Ergebnissen", {kHighScorePlaces}},
+            {Topic(kGamesTopic), "Bestenliste mit den (\\d+) besten Punktzahlen", {kHighScorePlaces}},
             {Text(1107), "bis zu fünf Stufen", {}, f.FiveLevelsEach()},
             {Text(1107), harder, {}, f.HarderExceptTheRadar()},
             {Text(1109), "Ein einmal ausgebauter Schütze bringt (\\d+), nicht (\\d+)", hintRefundNumbers, currentLevelOnly},
@@ -433,7 +443,10 @@ LanguageClaims GermanClaims(const Facts& f)
             {"kostenlos", currentLevelOnly},
         },
         {"Kurzes Spiel", "Langes Spiel", "Schweres Spiel", "Reicher Start", "Scharfschütze", "Radarturm",
-         "Werkzeugleiste", "Wiederholung", "Tabelle", "Online-Tabelle", "Flieger"},
+         "Werkzeugleiste", "Wiederholung", "Tabelle", "Online-Tabelle", "Flieger", "Ergebnis", "unsichtbar",
+         "vorziehen", "vorgezogen", "email"},
+        {1111, 2500, 2906},
+        {2090, 2175},
     };
 }
 
@@ -465,6 +478,7 @@ bool UsesName(const std::string& text, const std::string& name)
 struct ShippedLanguageContent {
     std::string code;
     std::map<int, std::string> texts;
+    std::map<int, std::string> captions;
     std::vector<Passage> passages;
     std::vector<std::string> Alts(int topic) const
     {
@@ -490,7 +504,8 @@ std::vector<int> TutorialHintTexts()
 ShippedLanguageContent ReadLanguage(const test_support::ShippedLanguage& language)
 {
     const std::string languageFile = test_support::TempFolder::ReadFile(kRuntime / language.file);
-    ShippedLanguageContent content{language.code, test_support::ReadLanguageTexts(languageFile), {}};
+    ShippedLanguageContent content{language.code, test_support::ReadLanguageTexts(languageFile),
+                                   test_support::ReadLanguageTexts(languageFile, test_support::kCaptionTable), {}};
     std::vector<int> hints = TutorialHintTexts();
     for (int page = kFirstHintPage; page <= kLastHintPage; page += kHintPageStep) {
         hints.push_back(page);
@@ -572,9 +587,9 @@ TEST_F(ContentTruth, HelpPicturesAreTitledWithTheInterfacesNames)
     }
 }
 
-// No help page or hint calls a game kind or tower by another language's name, or anything the
-// interface names by a name the interface does not use.
-TEST_F(ContentTruth, NoHelpOrHintUsesAnotherNameForWhatTheInterfaceNames)
+// No help page, hint, text or caption calls a game kind or tower by another language's name, or anything
+// the interface names by a name the interface does not use.
+TEST_F(ContentTruth, NoTextHelpOrHintUsesAnotherNameForWhatTheInterfaceNames)
 {
     for (const ShippedLanguageContent& l : m_languages) {
         SCOPED_TRACE(l.code);
@@ -595,6 +610,27 @@ TEST_F(ContentTruth, NoHelpOrHintUsesAnotherNameForWhatTheInterfaceNames)
         }
         for (const Passage& p : l.passages)
             for (const std::string& name : foreign) EXPECT_FALSE(UsesName(p.text, name)) << p.name << " says \"" << name << "\": " << p.text;
+        for (const auto* table : {&l.texts, &l.captions})
+            for (const auto& [id, text] : *table)
+                for (const std::string& name : foreign) EXPECT_FALSE(UsesName(text, name)) << id << " says \"" << name << "\": " << text;
+    }
+}
+
+// The score (what a game adds up to, as the high-score list's column names it) and the points the
+// creatures brought (its first summand on the results screen) have words of their own, and every text
+// and caption that speaks of the score uses the score's word.
+TEST_F(ContentTruth, TheScoreAndThePointsAreNamedApartAndTheScoreAlike)
+{
+    for (const ShippedLanguageContent& l : m_languages) {
+        SCOPED_TRACE(l.code);
+        ASSERT_TRUE(kClaimsByLanguage.count(l.code)) << "no claims are checked for this language";
+        const std::string score = l.captions.at(kScoreColumnCaption);
+        const std::string points = l.captions.at(kPointsCaption);
+        EXPECT_FALSE(UsesName(score, points) || UsesName(points, score)) << "\"" << score << "\" and \"" << points << "\"";
+        const LanguageClaims claims = kClaimsByLanguage.at(l.code)(*s_facts);
+        for (int id : claims.scoreTexts) EXPECT_TRUE(UsesName(l.texts.at(id), score)) << "text " << id << ": " << l.texts.at(id);
+        for (int id : claims.scoreCaptions)
+            EXPECT_TRUE(UsesName(l.captions.at(id), score)) << "caption " << id << ": " << l.captions.at(id);
     }
 }
 

@@ -181,6 +181,29 @@ TEST_F(DisplayWidgetTest, CaptionLabelWrapsAtSpacesIntoCentredLines)
     }
 }
 
+// The wrap's edge: a line exactly as wide as the room between the caption's insets stays one line, one
+// pixel more than the room breaks at its space. Each character has one advance, so the widths are exact.
+TEST_F(DisplayWidgetTest, ACaptionLineThatExactlyFillsItsRoomStaysOneLine)
+{
+    constexpr int kAdvance = 7;
+    constexpr int kHeight = 12;
+    const auto measure = [](const std::u16string& piece) {
+        return plexa::size{kAdvance * static_cast<int>(piece.size()), kHeight};
+    };
+    const std::u16string text = u"Two words";
+    const int lineWidth = kAdvance * static_cast<int>(text.size());
+    struct Case {
+        int room;
+        std::size_t lines;
+    };
+    for (const Case& c : {Case{lineWidth + 1, 1}, Case{lineWidth, 1}, Case{lineWidth - 1, 2}}) {
+        SCOPED_TRACE("room " + std::to_string(c.room) + " for a line of " + std::to_string(lineWidth));
+        const std::vector<std::u16string> lines = CaptionLines(text, c.room + 2 * kCaptionInset, measure);
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(lines.back(), c.lines == 1 ? text : u"words");
+    }
+}
+
 TEST_F(DisplayWidgetTest, OverlayDimsEverythingAndGrowsBackOnStateZero)
 {
     OverlayView overlay;

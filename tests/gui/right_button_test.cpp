@@ -1,8 +1,10 @@
 // The stylus is the left button: a right click or drag on any widget changes nothing a player could
-// see, while the same gesture with the stylus acts (so each case is known to reach its widget).
+// see (a text field's owner hears nothing of it), while the same gesture with the stylus acts (so each
+// case is known to reach its widget).
 #include "gui/buttons/check_box.h"
 #include "gui/buttons/text_button.h"
 #include "gui/display/click_area.h"
+#include "gui/display/text_edit.h"
 #include "gui/layout/item_layout.h"
 #include "gui/lists/combo_box.h"
 #include "gui/lists/list_box.h"
@@ -147,6 +149,17 @@ TEST_F(RightButtonTest, ARightClickOrDragOnAnyWidgetChangesNothing)
              box->TextModel().Notify();
              return RightClickSubject{box, {{60, 110}, {60, 150}, {60, 190}, {60, 190}},
                             [box] { return std::to_string(box->GetScrollBar()->GetRange().pos); }};
+         }},
+        // As the score form's group field: a native field, whose presses come through the platform.
+        {"text field",
+         [&] {
+             auto edit = std::make_shared<TextEdit>();
+             Place(*edit, kRightItemPlace);
+             auto presses = std::make_shared<int>(0);
+             m_connections.push_back(edit->Events().Connect([presses](const WidgetEventArg& arg) {
+                 if (arg.EventAs<plexa::pointer_event>()) ++*presses;
+             }));
+             return RightClickSubject{edit, {centre, centre}, [presses] { return std::to_string(*presses) + " pointer events"; }};
          }},
         {"click area",
          [&] {

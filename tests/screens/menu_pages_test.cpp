@@ -104,7 +104,7 @@ TEST_F(MenuPagesTest, TheAboutTextNamesTheProductItsVersionMakerAndContactEachOn
     EXPECT_EQ(at(version), 1);
     EXPECT_TRUE(lines[2].empty()) << "an empty line after the version";
     EXPECT_EQ(lines[3].find(texts.GetText(about_item::kMakerText) + u" " + kMakerName), 0u);
-    const auto contact = at(u"email:");
+    const auto contact = at(texts.GetText(about_item::kContactText));
     ASSERT_LT(contact + 2, static_cast<long>(lines.size()));
     EXPECT_NE(lines[contact + 1].find(kContactAddress), std::u16string::npos);
     EXPECT_TRUE(lines[contact + 2].empty());

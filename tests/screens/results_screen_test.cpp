@@ -132,6 +132,49 @@ protected:
         }));
     }
 
+    // The screen's pixels over the notice's panel.
+    static std::vector<std::uint32_t> NoticePixels()
+    {
+        const ItemConfig& c = ResourceManager::Instance().GetItemConfig(kNoticeTitleItem.group, kNoticeTitleItem.index);
+        std::vector<std::uint32_t> pixels;
+        for (int y = c.y0; y < c.y1; ++y)
+            for (int x = c.x0; x < c.x1; ++x) pixels.push_back(plexa::screen_surface()->pixel(x, y));
+        return pixels;
+    }
+
+    // The notice told over the screen while its frame opens behind it shows as the notice painted whole
+    // over the finished screen: no pixel of the screen below shows through.
+    void ExpectTheNoticeWholeWhileTheFrameOpens()
+    {
+        GameResult result = PlacedResult();
+        result.damagedTableKept = true;
+        std::vector<std::uint32_t> shown;
+        std::vector<std::uint32_t> whole;
+        Script().push_back(this->WhenShown(kNoticeOkItem, std::make_shared<int>(0), [] {}));
+        for (int i = 0; i < test_support::kFramesToOpen; ++i) this->Then([] {});
+        this->Then([&shown] {
+            shown = NoticePixels();
+            test_support::WriteScreenShot("results-damaged-notice");
+            plexa::add_dirty_rect({0, 0, Width, Height});
+        });
+        this->Then([this, &whole] {
+            whole = NoticePixels();
+            this->Tap(kNoticeOkItem);
+        });
+        Show(result);
+        EXPECT_TRUE(Script().empty());
+        ASSERT_EQ(shown.size(), whole.size());
+        const ItemConfig& c = ResourceManager::Instance().GetItemConfig(kNoticeTitleItem.group, kNoticeTitleItem.index);
+        const int width = c.x1 - c.x0;
+        int differing = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] == whole[i]) continue;
+            if (differing++ == 0)
+                ADD_FAILURE() << "first at (" << c.x0 + int(i) % width << "," << c.y0 + int(i) / width << ")";
+        }
+        EXPECT_EQ(differing, 0) << "pixels of the notice's panel that differ from the notice drawn whole";
+    }
+
     // The screen and the form as a player sees them (KORVANE_SHOTS).
     void LookAtTheScreens()
     {
@@ -437,6 +480,11 @@ TEST_F(ResultsTest, TheGroupEnteredIsOneLineOfAtMostThirtyUnits)
 using ResultsTest320 = ResultsTestAt<320, 240>;
 using ResultsTest480 = ResultsTestAt<480, 640>;
 using ResultsTest640 = ResultsTestAt<640, 480>;
+
+TEST_F(ResultsTest, ANoticeShowsWholeWhileTheFrameOpensBehindItAt240x320) { ExpectTheNoticeWholeWhileTheFrameOpens(); }
+TEST_F(ResultsTest320, ANoticeShowsWholeWhileTheFrameOpensBehindItAt320x240) { ExpectTheNoticeWholeWhileTheFrameOpens(); }
+TEST_F(ResultsTest480, ANoticeShowsWholeWhileTheFrameOpensBehindItAt480x640) { ExpectTheNoticeWholeWhileTheFrameOpens(); }
+TEST_F(ResultsTest640, ANoticeShowsWholeWhileTheFrameOpensBehindItAt640x480) { ExpectTheNoticeWholeWhileTheFrameOpens(); }
 
 TEST_F(ResultsTest, LooksFinishedAt240x320) { LookAtTheScreens(); }
 TEST_F(ResultsTest320, LooksFinishedAt320x240) { LookAtTheScreens(); }

@@ -18,14 +18,18 @@ inline constexpr int kPlayTopic = 0;
 inline constexpr int kTowersTopic = 1;
 inline constexpr int kGamesTopic = 2;
 
-// A language file's texts by id; throws when the file does not parse.
-inline std::map<int, std::string> ReadLanguageTexts(const std::string& languageFile)
+// The tables of a language file: its texts and its layout items' captions.
+inline constexpr const char* kTextTable = "Strings";
+inline constexpr const char* kCaptionTable = "widget_strings";
+
+// A language file's texts (or another of its tables) by id; throws when the file does not parse.
+inline std::map<int, std::string> ReadLanguageTexts(const std::string& languageFile, const char* table = kTextTable)
 {
     TiXmlDocument document;
     if (!ParseXmlText(document, languageFile) || !document.RootElement())
         throw std::runtime_error("a language file does not parse");
     std::map<int, std::string> texts;
-    const TiXmlElement* strings = document.RootElement()->FirstChildElement("Strings");
+    const TiXmlElement* strings = document.RootElement()->FirstChildElement(table);
     for (const TiXmlElement* s = strings ? strings->FirstChildElement() : nullptr; s; s = s->NextSiblingElement()) {
         int id = 0;
         if (s->QueryIntAttribute("id", &id) == TIXML_SUCCESS) texts[id] = s->GetText() ? s->GetText() : "";

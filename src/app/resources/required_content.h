@@ -61,12 +61,13 @@ inline constexpr int kText = 2;
 inline constexpr int kBack = 3;
 inline constexpr int kFrame = 4;
 // The about text's parts: 1002 the version's label, 1003 the maker's, 1001 and 1000 the copyright
-// line, 1004 the closing paragraph.
+// line, 1005 the contact's label, 1004 the closing paragraph.
 inline constexpr int kCopyrightYearText = 1000;
 inline constexpr int kCopyrightText = 1001;
 inline constexpr int kVersionText = 1002;
 inline constexpr int kMakerText = 1003;
 inline constexpr int kClosingText = 1004;
+inline constexpr int kContactText = 1005;
 } // namespace about_item
 
 namespace players_item {
@@ -437,7 +438,7 @@ inline constexpr std::array kRequiredTextIds = {
     game_screen_item::kRouteBlockedTextId, game_screen_item::kBonusTextId,
     // about screen
     about_item::kCopyrightYearText, about_item::kCopyrightText, about_item::kVersionText, about_item::kMakerText,
-    about_item::kClosingText,
+    about_item::kClosingText, about_item::kContactText,
     // results screen and score submission
     results_item::kLostTextId, results_item::kWonTextId, results_item::kPlaybackTextId,
     results_item::kUploadFailedTextId, results_item::kNoActivePlayerTextId,

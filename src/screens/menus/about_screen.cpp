@@ -11,7 +11,6 @@ namespace {
 
 constexpr char16_t kLineEnd[] = u"\n\r";
 constexpr char16_t kBlankLine[] = u"\n\r\n\r";
-constexpr char16_t kContactLabel[] = u"email:";
 
 } // namespace
 
@@ -49,7 +48,7 @@ std::u16string ComposeAboutText()
     about += kBlankLine;
     about += texts.GetText(kMakerText) + u" " + kMakerName + u" " + kLineEnd;
     about += texts.GetText(kCopyrightText) + u" " + texts.GetText(kCopyrightYearText) + kBlankLine;
-    about += std::u16string(kContactLabel) + kLineEnd + u" " + kContactAddress + kBlankLine;
+    about += texts.GetText(kContactText) + kLineEnd + u" " + kContactAddress + kBlankLine;
     about += texts.GetText(kClosingText) + kBlankLine;
     return about;
 }
