@@ -188,7 +188,7 @@ TEST_F(PlayerFilesTest, PlayerChangesThatCannotBeWrittenChangeNoFile)
 }
 
 // A session plays with the list it holds: one deleted meanwhile is still played with, a change that
-// cannot be written leaves the session's list as it was, and a change written becomes it.
+// cannot be written (an addition, a rename) leaves the session's list as it was, and a change written becomes it.
 TEST_F(PlayerFilesTest, TheSessionPlaysWithItsListWhateverBecomesOfTheFile)
 {
     struct Session {
@@ -205,6 +205,8 @@ TEST_F(PlayerFilesTest, TheSessionPlaysWithItsListWhateverBecomesOfTheFile)
         test_support::WriteFaultScope scope(WriteFault::ReadOnlyFolder, m_folder.Settings(), "users.txt");
         if (!scope.Holds()) GTEST_SKIP() << "the folder cannot be made read-only here";
         EXPECT_EQ(AddPlayer(u"Dee"), PlayerChange::NotSaved);
+        // A rename changes the player in place: the session's own must not change with it.
+        EXPECT_EQ(RenamePlayer(u"Bo", u"Bea"), PlayerChange::NotSaved);
     }
     EXPECT_EQ(ReadList(), players) << "a change not written is not played with";
     EXPECT_FALSE(m_folder.HasSetting("users.txt"));

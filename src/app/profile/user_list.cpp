@@ -116,14 +116,14 @@ std::optional<UserList>& SessionList()
 
 } // namespace
 
-void UserList::HoldForSession(const UserList& list) { SessionList() = list; }
+void UserList::HoldForSession(const UserList& list) { SessionList() = list.Detached(); }
 
 void UserList::EndSession() { SessionList().reset(); }
 
 void UserList::Load()
 {
     if (const std::optional<UserList>& session = SessionList()) {
-        *this = *session;
+        *this = session->Detached();
         return;
     }
     std::string bytes;
@@ -211,8 +211,15 @@ bool UserList::Save()
         m_damaged = false;
     }
     if (!WriteSettingsFile(kUsersFileName, Serialize())) return false;
-    if (SessionList()) SessionList() = *this;
+    if (SessionList()) SessionList() = Detached();
     return true;
+}
+
+UserList UserList::Detached() const
+{
+    UserList copy = *this;
+    for (UserPtr& user : copy.m_users) user = std::make_shared<User>(*user);
+    return copy;
 }
 
 UserPtr UserList::FindById(int id) const

@@ -80,6 +80,9 @@ public:
     bool IsDamaged() const { return m_damaged; }
 
 private:
+    // A copy with players of its own: a rename changes a player in place, and one that was not saved
+    // must not reach the session's list.
+    UserList Detached() const;
     UserPtr FindByName(const std::u16string& name) const;
     UserPtr FindById(int id) const;
 
