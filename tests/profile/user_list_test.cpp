@@ -155,6 +155,8 @@ TEST_F(UserListTest, EveryRecordThatReadsIsKeptPastANumberThatDoesNot)
         {"a negative id", annasIdAs("-1"), {}, {{u"Bo", 3}, {u"C", 5}}, 6, u"Bo"},
         {"an id too large", annasIdAs("99999999999"), {}, {{u"Bo", 3}, {u"C", 5}}, 6, u"Bo"},
         {"an id a letter", annasIdAs("x"), {}, {{u"Bo", 3}, {u"C", 5}}, 6, u"Bo"},
+        // Read as 2 it would give Anna another player's settings file.
+        {"an id with a letter after its digits", annasIdAs("2x"), {}, {{u"Bo", 3}, {u"C", 5}}, 6, u"Bo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,6 +250,7 @@ TEST_F(UserListTest, NewIdIsAboveEveryListedIdAndEveryPlayerFile)
          {{u"Anna", 0}, {u"Bo", 3}}, 4},
         {"next id too large", "99999999999" + kExample.substr(1), {"UserSettings3.xml"}, {{u"Anna", 0}, {u"Bo", 3}}, 4},
         {"next id below the listed ids", "1" + kExample.substr(1), {}, {{u"Anna", 0}, {u"Bo", 3}}, 4},
+        {"next id equal to a listed id", "3" + kExample.substr(1), {}, {{u"Anna", 0}, {u"Bo", 3}}, 4},
         {"empty file", "", {"UserSettings0.xml", "UserData7.txt", "UserSettings12.xml.damaged", "UserSettingsX.xml"}, {}, 8},
         {"an id given twice", "5\n0\n1\nA\0\n6\n1\nB\0\n6\n1\nC\0\n2"s, {}, {{u"A", 6}, {u"C", 2}}, 7},
     };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -122,16 +123,27 @@ void UserList::EndSession() { SessionList().reset(); }
 
 void UserList::Load()
 {
-    if (const std::optional<UserList>& session = SessionList()) {
-        *this = session->Detached();
-        return;
-    }
     std::string bytes;
     ReadWholeFile(SettingsPath(kUsersFileName), bytes);
     Parse(bytes);
-    // A list that lost its next id, or a hand-made one, must not give a new player the files of a
-    // player it no longer names.
+    if (std::optional<UserList>& session = SessionList()) {
+        if (m_users.empty()) {
+            // Missing, or nothing in it reads: the session plays on with its own list. Bytes that did not
+            // read stay damage, kept as a copy before the next save replaces them.
+            const bool damaged = m_damaged;
+            *this = session->Detached();
+            m_damaged = damaged;
+        } else {
+            // Another game on the folder may have changed the list: its players are read, this game's
+            // player stays active while listed, and no id this session gave out is given again.
+            if (FindById(session->m_activeId)) m_activeId = session->m_activeId;
+            m_nextId = std::max(m_nextId, session->m_nextId);
+        }
+    }
+    // A list that lost its next id, a hand-made one, or a player file that appeared meanwhile must not
+    // give a new player the files of a player it does not name.
     m_nextId = std::max(m_nextId, FirstIdAboveFiles());
+    if (std::optional<UserList>& session = SessionList()) session = Detached();
 }
 
 void UserList::Parse(std::string_view bytes)
@@ -150,6 +162,9 @@ void UserList::Parse(std::string_view bytes)
     // Without one, the ids read (and Load, the player files) give it.
     m_nextId = nextId.value_or(0);
 
+    // The players taken so far, looked up once a record: a long list reads in linear time.
+    std::unordered_set<int> ids;
+    std::unordered_set<std::u16string> names;
     for (;;) {
         SkipBlanks(bytes, pos);
         if (pos == bytes.size()) break;
@@ -169,10 +184,12 @@ void UserList::Parse(std::string_view bytes)
         if (user->id >= m_nextId && user->id < INT_MAX) m_nextId = user->id + 1;
         // Two players of one id would share, and delete, one settings file; of two of one name, only
         // the first could be chosen or deleted: the later is not taken.
-        if (FindById(user->id) || FindByName(user->name)) {
+        if (ids.contains(user->id) || names.contains(user->name)) {
             m_damaged = true;
             continue;
         }
+        ids.insert(user->id);
+        names.insert(user->name);
         m_users.push_back(std::move(user));
     }
     // An active id that names nobody, or does not read, would lock every player out: the first player

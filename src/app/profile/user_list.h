@@ -1,7 +1,8 @@
 // The player list "users.txt": every player's name and id, the next free id and the active player.
-// Each change is written back at once. While the game runs, the list start-up settled on is held for the
-// session and read from there, so that a folder that takes no file, or a list deleted meanwhile, never
-// takes the players away.
+// Each change is written back at once and every read reads the file, as another game may share the
+// folder. While the game runs, the list start-up settled on is held for the session and stands in where
+// the file is missing or nothing in it reads, so that a folder that takes no file, or a list deleted
+// meanwhile, never takes the players away.
 #pragma once
 
 #include <climits>
@@ -27,9 +28,10 @@ inline constexpr std::size_t kMaxUserNameUnits = 48;
 
 class UserList {
 public:
-    // The session's list while one is held. Otherwise reads "users.txt"; a missing or empty file gives
-    // an empty list with both ids 0. The next id is raised above the id of every player file in the
-    // settings folder.
+    // Reads "users.txt"; a missing or empty file gives an empty list with both ids 0. While a session
+    // holds a list, it stands in for a file that gives no player, and otherwise keeps its active player
+    // active while the file lists it; what was read becomes the session's list. The next id is raised
+    // above every id read, every id the session gave out and the id of every player file in the folder.
     void Load();
     // Reads the bytes of a list file, after a UTF-8 byte-order mark if one leads. Every record that
     // reads is kept; the list counts as damaged when anything does not. A number that does not read (a
@@ -47,7 +49,7 @@ public:
     // one that was not leaves the session's list as it was.
     bool Save();
 
-    // From here on Load() gives a copy of this list, until EndSession().
+    // From here on Load() falls back on this list, until EndSession().
     static void HoldForSession(const UserList& list);
     static void EndSession();
 

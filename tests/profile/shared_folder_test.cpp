@@ -1,0 +1,246 @@
+// Two games on one settings folder, as when the single-instance lock could not be taken: each reads the
+// other's changes, so that no player is lost, no id is given twice and no settings file changes hands.
+#include "app/profile/active_user.h"
+#include "app/profile/user_list.h"
+#include "app/profile/user_settings.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// next id 3, active Ada: Ada (0), Bo (1), Cyd (2).
+const std::string kThreePlayers = "3\n0\n3\nA\0d\0a\0\n0\n2\nB\0o\0\n1\n3\nC\0y\0d\0\n2"s;
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::string PlayersOf(const UserList& list)
+{
+    std::ostringstream out;
+    for (const UserPtr& user : list.Users()) out << Narrow(user->name) << ":" << user->id << " ";
+    return out.str();
+}
+
+// One game in a process of its own, holding its player list for the session as the start-up does, and
+// taking the players screen's steps one line at a time. Its live settings name the player it plays as,
+// so that a settings file holding another player's name shows settings that changed hands.
+class GameProcess {
+public:
+    GameProcess()
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            Serve(::fdopen(toChild[0], "r"), ::fdopen(fromChild[1], "w"));
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_commands = ::fdopen(toChild[1], "w");
+        m_replies = ::fdopen(fromChild[0], "r");
+    }
+    ~GameProcess()
+    {
+        if (m_commands) std::fclose(m_commands);
+        if (m_replies) std::fclose(m_replies);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // The step's outcome as the game saw it; "no game" when the process is gone.
+    std::string Do(const std::string& step)
+    {
+        if (!m_commands || !m_replies || m_quit) return "no game";
+        m_quit = step == "quit";
+        std::fprintf(m_commands, "%s\n", step.c_str());
+        std::fflush(m_commands);
+        char line[512];
+        if (!std::fgets(line, sizeof line, m_replies)) return "no game";
+        std::string reply(line);
+        if (!reply.empty() && reply.back() == '\n') reply.pop_back();
+        return reply;
+    }
+
+private:
+    static std::string Told(PlayerChange change)
+    {
+        switch (change) {
+        case PlayerChange::Made: return "made";
+        case PlayerChange::Refused: return "refused";
+        case PlayerChange::NotSaved: return "not saved";
+        }
+        return "?";
+    }
+
+    static void Serve(std::FILE* commands, std::FILE* replies)
+    {
+        Options options;
+        std::vector<DifficultyStats> statistics;
+        const LiveProfile live{options, statistics};
+        std::u16string playingAs;
+        char line[512];
+        while (std::fgets(line, sizeof line, commands)) {
+            std::string step(line);
+            if (!step.empty() && step.back() == '\n') step.pop_back();
+            const std::size_t space = step.find(' ');
+            const std::string verb = step.substr(0, space);
+            const std::u16string name = space == std::string::npos ? u"" : Wide(step.substr(space + 1));
+            std::string reply;
+            try {
+                if (verb == "start") {
+                    UserList users;
+                    users.Load();
+                    UserList::HoldForSession(users);
+                    playingAs = users.GetActiveUserName();
+                    ApplyActiveUserProfile(live);
+                    options.group_name = playingAs;
+                    reply = PlayersOf(users);
+                } else if (verb == "add") {
+                    reply = Told(AddPlayer(name));
+                } else if (verb == "delete") {
+                    reply = Told(DeletePlayer(live, name));
+                } else if (verb == "choose") {
+                    reply = SwitchActiveUser(live, name) ? "made" : "not saved";
+                    playingAs = name;
+                    options.group_name = playingAs;
+                } else if (verb == "quit") {
+                    reply = SaveActiveUserProfile(live) ? "saved" : "not saved";
+                    UserList::EndSession();
+                } else {
+                    reply = "unknown step";
+                }
+            } catch (const char* error) {
+                reply = std::string("threw: ") + error;
+            }
+            std::fprintf(replies, "%s\n", reply.c_str());
+            std::fflush(replies);
+        }
+    }
+
+    pid_t m_pid = -1;
+    bool m_quit = false;
+    std::FILE* m_commands = nullptr;
+    std::FILE* m_replies = nullptr;
+};
+
+struct Step {
+    char game; // 'A' or 'B'
+    std::string step;
+};
+
+struct SharedFolderCase {
+    const char* what;
+    std::vector<Step> steps;
+    std::string players; // the list written at the end, in order
+};
+
+class SharedFolderTest : public testing::Test {
+protected:
+    void SetUp() override { m_folder.WriteSetting("users.txt", kThreePlayers); }
+
+    // Every settings file belongs to a listed player and holds the settings of the player it is named for.
+    void ExpectEveryFileItsPlayers(const UserList& list)
+    {
+        std::set<int> ids;
+        for (const UserPtr& user : list.Users()) {
+            EXPECT_TRUE(ids.insert(user->id).second) << "id " << user->id << " given twice";
+            UserProfile stored;
+            if (!LoadUserSettings(stored, user->id)) continue;
+            EXPECT_EQ(Narrow(stored.options.group_name), Narrow(user->name))
+                << "the settings file of " << Narrow(user->name) << " (id " << user->id << ")";
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Settings())) {
+            const std::optional<int> id = PlayerFileId(entry.path().filename().string());
+            if (!id || m_handCopied.contains(*id)) continue;
+            EXPECT_TRUE(ids.contains(*id)) << entry.path().filename() << " names no player";
+        }
+    }
+
+    test_support::TempFolder m_folder;
+    std::set<int> m_handCopied;
+};
+
+TEST_F(SharedFolderTest, TwoGamesKeepEveryPlayerAndEachFileItsOwn)
+{
+    const SharedFolderCase cases[] = {
+        {"both add a player", {{'A', "add Ann"}, {'B', "add Ben"}}, "Ada:0 Bo:1 Cyd:2 Ann:3 Ben:4 "},
+        {"one deletes, the other then adds", {{'B', "delete Bo"}, {'A', "add Ann"}}, "Ada:0 Cyd:2 Ann:3 "},
+        {"one adds and quits, the other then adds",
+         {{'A', "add Ann"}, {'A', "choose Ann"}, {'A', "quit"}, {'B', "add Ben"}, {'B', "choose Ben"}},
+         "Ada:0 Bo:1 Cyd:2 Ann:3 Ben:4 "},
+        {"one chooses another player and quits, the other plays on as its own",
+         {{'B', "choose Cyd"}, {'B', "quit"}, {'A', "add Ann"}, {'A', "quit"}}, "Ada:0 Bo:1 Cyd:2 Ann:3 "},
+        {"one adds a player the other deleted meanwhile",
+         {{'A', "add Ann"}, {'B', "delete Ann"}, {'A', "add Ann"}}, "Ada:0 Bo:1 Cyd:2 Ann:4 "},
+    };
+    for (const SharedFolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ClearSettings();
+        m_folder.WriteSetting("users.txt", kThreePlayers);
+        {
+            GameProcess a;
+            GameProcess b;
+            ASSERT_EQ(a.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+            ASSERT_EQ(b.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+            for (const Step& step : c.steps) {
+                SCOPED_TRACE(std::string(1, step.game) + ": " + step.step);
+                const std::string reply = (step.game == 'A' ? a : b).Do(step.step);
+                EXPECT_TRUE(reply == "made" || reply == "saved") << reply;
+            }
+            for (GameProcess* game : {&a, &b}) game->Do("quit");
+        }
+        UserList written;
+        written.Parse(m_folder.ReadSetting("users.txt"));
+        EXPECT_EQ(PlayersOf(written), c.players);
+        ExpectEveryFileItsPlayers(written);
+    }
+}
+
+// A player file put in the folder while a game runs (copied by hand, or left by another game) is never
+// taken by a new player.
+TEST_F(SharedFolderTest, APlayerFileThatAppearsIsNotTakenByANewPlayer)
+{
+    GameProcess game;
+    ASSERT_EQ(game.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+    UserProfile copied(u"copied");
+    copied.options.group_name = u"copied";
+    ASSERT_TRUE(SaveUserSettings(copied, 3));
+    m_handCopied.insert(3);
+    EXPECT_EQ(game.Do("add Ann"), "made");
+    EXPECT_EQ(game.Do("quit"), "saved");
+    UserList written;
+    written.Parse(m_folder.ReadSetting("users.txt"));
+    EXPECT_EQ(PlayersOf(written), "Ada:0 Bo:1 Cyd:2 Ann:4 ");
+    UserProfile stored;
+    ASSERT_TRUE(LoadUserSettings(stored, 3));
+    EXPECT_EQ(stored.options.group_name, u"copied");
+    ExpectEveryFileItsPlayers(written);
+}
+
+} // namespace
