@@ -78,8 +78,10 @@ bool IsFirstStart()
 }
 
 // Until the first start's dialogs are through, what it wrote is taken back when the start ends, by a
-// closed window or an error: the cached description that marks a first start as made, and the player
-// list as it was. The next start is then a first start again, "Player 1" made afresh included.
+// closed window or an error: the player list as it was, and an empty cached description. The next start
+// is then a first start again, "Player 1" made afresh included. A kill leaves no chance to take anything
+// back: the description that marks a first start as made is written only once the dialogs are through,
+// and "Player 1" made for a list that gave none only then too.
 class FirstStartRollback {
 public:
     explicit FirstStartRollback(bool firstStart) : m_pending(firstStart)
@@ -143,11 +145,14 @@ void DrawStartUpPicture()
     picture->Restore();
 }
 
-// What the first start's dialogs came to: t0 for the minimum logo time (their end), and whether one of
-// their requests told the player already that players cannot be saved.
+// What the first start's dialogs came to: t0 for the minimum logo time (their end), whether one of their
+// requests told the player already that players cannot be saved, whether the list could not be saved once
+// they were through, and whether the description's copy could not be kept.
 struct FirstStartDialogs {
     std::uint32_t t0 = 0;
     bool playersNotSavedTold = false;
+    bool playersNotSaved = false;
+    bool startFilesNotKept = false;
 };
 
 // The first start's dialogs over the start-up picture, then the world behind the loading screen with
@@ -155,6 +160,7 @@ struct FirstStartDialogs {
 FirstStartDialogs RunFirstStartDialogs(Application& app, int width, int height, bool playerOneCreated,
                                        FirstStartRollback& rollback)
 {
+    ResourceManager::Instance().HoldCopy();
     app.CreateMainWindow(width, height);
     plexa::virtual_window_controller level;
     auto picture = std::make_unique<BackBufferView>();
@@ -165,15 +171,24 @@ FirstStartDialogs RunFirstStartDialogs(Application& app, int width, int height, 
     newPlayer.Run();
     DeleteUserRequest playerOne(std::u16string(kFirstPlayerName), false);
     if (playerOneCreated && newPlayer.done) playerOne.Run();
-    const FirstStartDialogs dialogs{TickSeconds(), newPlayer.notSaved || playerOne.notSaved};
+    FirstStartDialogs dialogs{TickSeconds(), newPlayer.notSaved || playerOne.notSaved};
     // A window closed in a dialog leaves the first start to be made again, and nothing to save.
     if (IsClosing()) return dialogs;
     rollback.MarkThrough();
+    // "Player 1", when no request wrote the list (the name dialog cancelled, or the name refused).
+    const bool listWritten = (newPlayer.done && !newPlayer.failed) || (playerOne.done && !playerOne.failed);
+    if (playerOneCreated && !listWritten) {
+        UserList users;
+        users.Load();
+        dialogs.playersNotSaved = !users.Save();
+    }
     // The live copy is the active player's from here on: the entered player's, or the kept one's with
     // the language just chosen. Saved now, not only at the quit, so that a game ended before it starts
     // in that language; a save that fails is told by the quit's.
     State().profileIsLive = true;
     static_cast<void>(SaveActiveUserProfile(app.Live()));
+    // Last, as it marks the first start as made.
+    dialogs.startFilesNotKept = !ResourceManager::Instance().WriteHeldCopy();
 
     FirstStartFlag = true;
     GameWorld::Instance();
@@ -236,8 +251,10 @@ int StartAndRunProgram(const IntroSteps& intro)
         users.AddFirstPlayer(std::u16string(kFirstPlayerName));
         playerOneCreated = true;
     }
-    // A list read in part is written back whole at once, so that its active player holds.
-    if ((playerOneCreated || users.IsDamaged()) && !users.Save()) notices.push_back(storage_text::kPlayersNotSaved);
+    // A list read in part is written back whole at once, so that its active player holds. A first start
+    // writes the "Player 1" it made only once its dialogs are through.
+    if (((playerOneCreated && !firstStart) || users.IsDamaged()) && !users.Save())
+        notices.push_back(storage_text::kPlayersNotSaved);
     // The game plays with this list from here on, whatever the folder takes.
     UserList::HoldForSession(users);
     UserProfile profile(users.GetActiveUserName());
@@ -245,11 +262,12 @@ int StartAndRunProgram(const IntroSteps& intro)
     if (!KeepDamagedUserSettings(users.ActiveId()).value_or(std::u16string()).empty())
         notices.push_back(storage_text::kSettingsKept);
 
-    LoadUiTables(profile.options.GetLanguage(), w, h);
-    // The load writes the copy that marks a first start as made; without it every start is a first start
-    // again, and the player is told.
-    const bool startFilesNotKept = IsFirstStart();
     ResourceManager& resources = ResourceManager::Instance();
+    if (firstStart) resources.HoldCopy();
+    LoadUiTables(profile.options.GetLanguage(), w, h);
+    // A later start's load writes the copy that marks a first start as made (a first start's, once its
+    // dialogs are through); without it every start is a first start again, and the player is told.
+    bool startFilesNotKept = !firstStart && IsFirstStart();
 
     ProgramState& state = State();
     state.boardScene = std::make_unique<SceneList>();
@@ -289,6 +307,8 @@ int StartAndRunProgram(const IntroSteps& intro)
     if (firstStart) {
         dialogs = RunFirstStartDialogs(app, w, h, playerOneCreated, rollback);
         t0 = dialogs.t0;
+        startFilesNotKept = dialogs.startFilesNotKept;
+        if (dialogs.playersNotSaved) notices.push_back(storage_text::kPlayersNotSaved);
     }
     if (IsClosing()) return 0;
 

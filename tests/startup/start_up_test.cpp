@@ -83,6 +83,18 @@ protected:
         m_folder.WriteSetting("cached_resources.dat", "x");
     }
 
+    // The settings folder as a kill left it: what a run wrote after that moment is lost.
+    void RestoreSettings(const std::map<std::string, std::string>& files)
+    {
+        m_folder.ClearSettings();
+        for (const auto& [name, bytes] : files) {
+            if (name.ends_with('/'))
+                std::filesystem::create_directories(m_folder.Settings() / name);
+            else
+                m_folder.WriteSetting(name, bytes);
+        }
+    }
+
     // Ends the run at the first frame of the game screen (closing the window, as a player may).
     void ThenCloseInTheTutorial(std::function<void()> check = [] {})
     {
@@ -244,13 +256,7 @@ TEST_F(ProgramTest, AFirstStartKilledInTheTutorialKeepsItsChoices)
     RunProgram(RecordingIntro());
 
     // What the quit saved is lost with the kill.
-    m_folder.ClearSettings();
-    for (const auto& [name, bytes] : atTheKill) {
-        if (name.ends_with('/'))
-            std::filesystem::create_directories(m_folder.Settings() / name);
-        else
-            m_folder.WriteSetting(name, bytes);
-    }
+    RestoreSettings(atTheKill);
     Restart();
     std::u16string shownName;
     std::u16string language;
@@ -737,11 +743,12 @@ TEST_F(ProgramTest, ClosingTheWindowDuringTheIntroEndsTheStartAtOnce)
     }
 }
 
-// A first start ended before its dialogs are through, by a closed window or an error, leaves the files as
-// they were before it: the next start offers the language, the name and the tutorial again.
+// A first start ended before its dialogs are through, by a closed window, an error or a kill (the
+// folder as the kill left it), leaves the files as they were before it: the next start offers the
+// language, the name and the tutorial again, and keeps the player then entered.
 TEST_F(ProgramTest, AFirstStartEndedBeforeItsDialogsAreThroughIsMadeAgain)
 {
-    enum class End { ClosedInTheIntro, ErrorInTheIntro, ClosedAtTheLanguage, ClosedAtTheName };
+    enum class End { ClosedInTheIntro, ErrorInTheIntro, ClosedAtTheLanguage, ClosedAtTheName, KilledAtTheLanguage, KilledAtTheName };
     struct Case {
         const char* name;
         End end;
@@ -753,6 +760,9 @@ TEST_F(ProgramTest, AFirstStartEndedBeforeItsDialogsAreThroughIsMadeAgain)
         {"closed at the language", End::ClosedAtTheLanguage, false},
         {"closed at the name", End::ClosedAtTheName, false},
         {"closed at the name, with a player list", End::ClosedAtTheName, true},
+        {"killed at the language", End::KilledAtTheLanguage, false},
+        {"killed at the name", End::KilledAtTheName, false},
+        {"killed at the name, with a player list", End::KilledAtTheName, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -762,20 +772,26 @@ TEST_F(ProgramTest, AFirstStartEndedBeforeItsDialogsAreThroughIsMadeAgain)
         const bool hadList = m_folder.HasSetting("users.txt");
         const std::string players = m_folder.ReadSetting("users.txt");
 
+        std::optional<std::map<std::string, std::string>> atTheKill;
+        auto end = [&c, &atTheKill, this] {
+            if (c.end == End::KilledAtTheLanguage || c.end == End::KilledAtTheName) atTheKill = m_folder.SettingsFiles();
+            plexa::request_close();
+        };
         IntroSteps intro = RecordingIntro();
         if (c.end == End::ClosedInTheIntro) intro.runIntro = [] { plexa::request_close(); };
         if (c.end == End::ErrorInTheIntro) intro.runIntro = [] { throw std::runtime_error("intro"); };
-        if (c.end == End::ClosedAtTheLanguage)
-            ThenWhen([] { return IsShown(kLanguageOkItem); }, [] { plexa::request_close(); }, "the language choice");
-        if (c.end == End::ClosedAtTheName) {
+        if (c.end == End::ClosedAtTheLanguage || c.end == End::KilledAtTheLanguage)
+            ThenWhen([] { return IsShown(kLanguageOkItem); }, end, "the language choice");
+        if (c.end == End::ClosedAtTheName || c.end == End::KilledAtTheName) {
             ThenTap(kLanguageOkItem);
-            ThenWhen([] { return IsShown(kTextInputOkItem); }, [] { plexa::request_close(); }, "the name dialog");
+            ThenWhen([] { return IsShown(kTextInputOkItem); }, end, "the name dialog");
         }
         if (c.end == End::ErrorInTheIntro)
             EXPECT_THROW(RunProgram(intro), std::runtime_error);
         else
             RunProgram(intro);
         dialog_test::Script().clear();
+        if (atTheKill) RestoreSettings(*atTheKill);
 
         EXPECT_FALSE(m_folder.HasSetting("cached_resources.dat"));
         EXPECT_EQ(m_folder.HasSetting("users.txt"), hadList);
@@ -784,15 +800,14 @@ TEST_F(ProgramTest, AFirstStartEndedBeforeItsDialogsAreThroughIsMadeAgain)
 
         Restart();
         bool offered = false;
-        ThenWhen([] { return IsShown(kLanguageOkItem); },
-                 [&] {
-                     offered = true;
-                     plexa::request_close();
-                 },
-                 "the language choice at the next start");
+        ThenWhen([] { return IsShown(kLanguageOkItem); }, [&offered] { offered = true; }, "the language choice at the next start");
+        ThenAnswerFirstStartDialogs(u"Bea");
+        ThenCloseInTheTutorial();
         RunProgram(RecordingIntro());
-        EXPECT_TRUE(offered);
         dialog_test::Script().clear();
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(StoredPlayerNames(), c.playerList ? (Names{u"Ada", u"Bea"}) : Names{u"Bea"});
+        EXPECT_EQ(StoredActivePlayer(), c.playerList ? u"Ada" : u"Bea");
     }
 }
 

@@ -38,9 +38,27 @@ LoadResult ResourceManager::Load(std::u16string_view languageCode, int screenWid
                                  const UiDescriptionFiles& files)
 {
     ResourceTables fresh;
-    const LoadResult result = LoadUiDescription(files, languageCode, screenWidth, screenHeight, fresh);
-    if (result == LoadResult::Loaded) m_tables = std::move(fresh);
+    std::string rebuilt;
+    const LoadResult result =
+        LoadUiDescription(files, languageCode, screenWidth, screenHeight, fresh, m_holdingCopy ? &rebuilt : nullptr);
+    if (result != LoadResult::Loaded) return result;
+    m_tables = std::move(fresh);
+    if (!rebuilt.empty()) {
+        m_heldCopy = std::move(rebuilt);
+        m_heldCopyName = files.copy;
+    }
     return result;
+}
+
+void ResourceManager::HoldCopy() { m_holdingCopy = true; }
+
+bool ResourceManager::WriteHeldCopy()
+{
+    m_holdingCopy = false;
+    if (!m_heldCopy) return true;
+    const bool written = WriteSettingsFile(m_heldCopyName, *m_heldCopy);
+    m_heldCopy.reset();
+    return written;
 }
 
 const ItemConfig& ResourceManager::GetItemConfig(int group, int index) const

@@ -5,6 +5,7 @@
 #include "app/resources/resource_tables.h"
 #include "app/resources/ui_description.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,14 @@ public:
     // A missing "resources.dat" throws "Missing resourrce!".
     [[nodiscard]] LoadResult Load(std::u16string_view languageCode, int screenWidth, int screenHeight,
                                   const UiDescriptionFiles& files = {});
+
+    // From here on a load that rebuilds the copy of the description keeps it in memory instead of writing
+    // it, until WriteHeldCopy: the copy marks the first start as made, which it is only once its dialogs
+    // are through.
+    void HoldCopy();
+    // Writes the copy the last load rebuilt while held, and writes copies again from then on. False when
+    // one was rebuilt and could not be written.
+    [[nodiscard]] bool WriteHeldCopy();
 
     // Throws std::invalid_argument "ResourceManager::GetItemConfig no such ItemConfig ( g,i)" when missing.
     const ItemConfig& GetItemConfig(int group, int index) const override;
@@ -42,6 +51,10 @@ public:
 
 private:
     ResourceTables m_tables;
+    bool m_holdingCopy = false;
+    // The copy rebuilt last while held, and its file name; none before one is.
+    std::optional<std::string> m_heldCopy;
+    std::u16string m_heldCopyName;
 };
 
 // The process-wide language list: empty at start-up, freed at shutdown.

@@ -321,7 +321,7 @@ FormsAndLanguage FindFormsAndLanguage(TiXmlDocument& document, const std::string
 }
 
 LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_view languageCode, int screenWidth,
-                             int screenHeight, ResourceTables& tables)
+                             int screenHeight, ResourceTables& tables, std::string* heldCopy)
 {
     std::string description;
     {
@@ -369,6 +369,10 @@ LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_vie
 
     std::string printed;
     printed << document;
+    if (heldCopy) {
+        *heldCopy = std::move(printed);
+        return LoadResult::Loaded;
+    }
     copyStream->clear();
     copyStream->seekp(0);
     copyStream->write(printed.data(), static_cast<std::streamsize>(printed.size()));

@@ -26,9 +26,10 @@ struct UiDescriptionFiles {
 // other failures are returned, with the tables as far as the load got (callers load into fresh tables).
 // When the description cannot be used, whether it fails or throws (a text that does not convert), a copy
 // of the version that fills the tables for the screen and the language serves in its place, and stays as
-// it is; without one, what the description threw is thrown.
+// it is; without one, what the description threw is thrown. A copy rebuilt from the description is
+// written to the settings folder, or, when heldCopy is given, left there instead of written.
 LoadResult LoadUiDescription(const UiDescriptionFiles& files, std::u16string_view languageCode, int screenWidth,
-                             int screenHeight, ResourceTables& tables);
+                             int screenHeight, ResourceTables& tables, std::string* heldCopy = nullptr);
 
 // A decimal int after optional blanks and sign; trailing text is ignored. False when there are no digits
 // or the number does not fit.
