@@ -362,7 +362,7 @@ LanguageClaims EnglishClaims(const Facts& f)
             {"at no cost", currentLevelOnly},
         },
         {"radar tower", "toolbar"},
-        {251, 1111, 2500, 2906},
+        {251, 1004, 1111, 2500, 2906},
         {2090, 2177, 2178},
     };
 }
@@ -444,8 +444,8 @@ LanguageClaims GermanClaims(const Facts& f)
         },
         {"Kurzes Spiel", "Langes Spiel", "Schweres Spiel", "Reicher Start", "Scharfschütze", "Radarturm",
          "Werkzeugleiste", "Wiederholung", "Tabelle", "Online-Tabelle", "Flieger", "Ergebnis", "unsichtbar",
-         "vorziehen", "vorgezogen", "email"},
-        {1111, 2500, 2906},
+         "vorziehen", "vorgezogen", "email", "Punkteserver"},
+        {1004, 1111, 2500, 2906},
         {2090, 2175},
     };
 }
