@@ -646,6 +646,34 @@ TEST_F(GameScreenTest, BoardKeysTapTheCursorCellAndMoveItInsideTheGridOrTheFocus
     EXPECT_EQ(RecordedFrom(from), (std::vector<std::string>{"tap 7 8 -1 -1", "tap 7 8 -1 -1"}));
 }
 
+// Keys that move the cursor while the pen is held take the spot away from under the pen: the release
+// builds at the keys' spot, and a creature under the pen beside it is not selected instead.
+TEST_F(GameScreenTest, KeysMovingTheCursorWhileThePenIsHeldLeaveTheReleaseTheKeysSpot)
+{
+    StartLive(5, 3);
+    GameScreen& screen = Build();
+    const SelectionCursor& cursor = m_world->Cursor();
+    const Cell onFirstRow{0, 5};
+    test_support::SpawnCreatureAt(*m_world, onFirstRow, 1000, 0);
+    const int c = DisplayGeometry().cellSize;
+    const PixelPoint corner = CellToPixel(onFirstRow);
+    const plexa::point onTheCreature{corner.x + c / 2, corner.y + c / 2};
+
+    Press('1');
+    PenDown(onTheCreature.x, onTheCreature.y);
+    plexa::window::set_focus(screen.playBoard->Handle());
+    Press(host::VK_UP);
+    Press(host::VK_UP);
+    const Cell keysSpot = cursor.GetCell();
+    ASSERT_EQ(keysSpot.x, 3) << "the keys moved the cursor";
+    const int from = LogSize();
+    PenUp(onTheCreature.x, onTheCreature.y);
+    Drain();
+    const std::string spot = "3 " + std::to_string(keysSpot.y);
+    EXPECT_EQ(RecordedFrom(from), (std::vector<std::string>{"tap " + spot + " -1 -1", "place " + spot + " 0"}));
+    EXPECT_FALSE(cursor.Inspected()) << "the creature under the pen is not selected";
+}
+
 TEST_F(GameScreenTest, UpgradeAndSellByKeyOrToolbarRecordTheFootprintsFirstCellAndRefreshThePanels)
 {
     enum class Way { Key, Toolbar };
