@@ -263,6 +263,19 @@ TEST_F(PlayersScreenTest, SelectMakesTheChosenPlayerActiveAndGoesBack)
     EXPECT_EQ(StoredPlayerNames(), (Names{u"Anna", u"Bo"}));
 }
 
+// Another game on the folder deleted the chosen player meanwhile (and added one): Select stays on the
+// screen, which now shows the players the file holds, instead of ending the game.
+TEST_F(PlayersScreenTest, APlayerAnotherGameDeletedIsNotSelectedAndTheListShowsTheFile)
+{
+    Open({u"Anna", u"Bo", u"Cy"}, u"Anna");
+    TapRow(1);
+    WritePlayers({u"Anna", u"Cy", u"Dee"}, u"Anna");
+    EXPECT_NO_THROW(TapWidget(*Players().select));
+    EXPECT_FALSE(TakePosted());
+    ExpectListAsStored();
+    EXPECT_EQ(List().Selected(), 0) << "the active player's row";
+}
+
 // A choice that cannot be saved is told; the menu follows with the player who is still active.
 TEST_F(PlayersScreenTest, ASelectThatCannotBeSavedIsToldAndChangesNoPlayer)
 {

@@ -18,12 +18,14 @@ SCRIPT holds one step per line ('#' starts a comment):
                        and the tutorial ignores taps on the board)
     shot NAME          write DIR/NAME.png
     close              close the window as the window manager does
+    signal NAME        send the game a signal: KILL (as a crash or a power loss ends it), TERM, INT ...
     expect-exit        wait for the game to end
 """
 import ctypes
 import ctypes.util
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -285,6 +287,9 @@ def main(argv):
                 game.shot(rest)
             elif op == "close":
                 game.close()
+            elif op == "signal":
+                game.game.send_signal(getattr(signal, "SIG" + rest))
+                print("exit status", game.wait_exit(), flush=True)
             elif op == "expect-exit":
                 print("exit status", game.wait_exit(), flush=True)
             else:

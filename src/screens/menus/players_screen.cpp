@@ -81,10 +81,16 @@ void PlayersScreen::Layout(const ParentWindow&)
                                            [](std::shared_ptr<ClipPanel> panel) {
                                                return std::make_shared<PlayerListRow>(std::move(panel));
                                            });
+    ShowListedPlayers();
+}
+
+void PlayersScreen::ShowListedPlayers()
+{
     UserList users;
     users.Load();
     const std::u16string active = users.GetActiveUserName();
     ListBoxModel& players = list->List();
+    players.Entries().clear();
     for (const UserPtr& user : users.Users()) players.Entries().push_back(std::make_shared<PlayerEntry>(user->name, false));
     players.SetSelected(MarkActive(active));
     list->Panel().NotifyModelChanged();
@@ -164,6 +170,13 @@ void PlayersScreen::DeleteChosen()
 
 void PlayersScreen::SelectChosen()
 {
+    // Another game on the folder may have deleted the player meanwhile: the list shows the file again.
+    UserList users;
+    users.Load();
+    if (!users.FindUserId(*Chosen().name)) {
+        ShowListedPlayers();
+        return;
+    }
     // The menu that follows names the player who is active on disk, switched or not.
     if (!SwitchActiveUser(Application::Instance()->Live(), *Chosen().name))
         ShowTextNotice(storage_text::kSettingsNotSaved);

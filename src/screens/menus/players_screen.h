@@ -54,14 +54,17 @@ public:
 
     void Layout(const ParentWindow& parent);
     // New, rename and delete run their request's dialog and, when it changed the list, show the
-    // change; select makes the chosen player active and goes back to the main menu. Rename, delete and
-    // select do nothing without a chosen row.
+    // change; select makes the chosen player active and goes back to the main menu, or, when the list no
+    // longer holds that player (deleted by another game on the folder), shows the list anew. Rename,
+    // delete and select do nothing without a chosen row.
     void OnClick(const GuiEvent& click);
 
     // The names in list order.
     std::vector<std::u16string> Names() const;
 
 private:
+    // The players "users.txt" holds, the active one marked and chosen.
+    void ShowListedPlayers();
     void AddPlayer();
     void RenameChosen();
     void DeleteChosen();
