@@ -133,6 +133,20 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 } // namespace
 
+std::u16string WithLoneSurrogatesReplaced(std::u16string_view text)
+{
+    constexpr char16_t kReplacementCharacter = 0xFFFD;
+    std::u16string replaced(text);
+    for (std::size_t i = 0; i < replaced.size(); ++i) {
+        if (IsHighSurrogate(replaced[i]) && i + 1 < replaced.size() && IsLowSurrogate(replaced[i + 1])) {
+            ++i;
+        } else if (IsHighSurrogate(replaced[i]) || IsLowSurrogate(replaced[i])) {
+            replaced[i] = kReplacementCharacter;
+        }
+    }
+    return replaced;
+}
+
 std::u16string_view CutAtCharacter(std::u16string_view text, std::size_t units)
 {
     if (text.size() <= units) return text;

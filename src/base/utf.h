@@ -12,6 +12,9 @@ std::string wide_to_utf8(std::u16string_view wide);
 // True when the bytes are well-formed UTF-8 (no illegal, overlong, truncated or surrogate sequences).
 bool IsWellFormedUtf8(std::string_view utf8);
 
+// The text with each surrogate that stands out of a pair replaced by U+FFFD, so that it converts.
+std::u16string WithLoneSurrogatesReplaced(std::u16string_view text);
+
 // Each UTF-16 unit truncated to its low 8 bits.
 std::string NarrowString(std::u16string_view wide);
 

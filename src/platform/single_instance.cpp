@@ -15,7 +15,8 @@ InstanceLock::~InstanceLock()
 InstanceLock::State InstanceLock::Acquire(const std::filesystem::path& file)
 {
     Release();
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link in the lock's place may lead anywhere: it is not followed, and the game runs unguarded.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         m_state = State::Unavailable;
         return m_state;

@@ -15,7 +15,7 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // HeldElsewhere when another running game holds the file; Unavailable when the file cannot be
-    // made (the game then runs without the guard rather than not at all).
+    // made or a link stands in its place (the game then runs without the guard rather than not at all).
     State Acquire(const std::filesystem::path& file);
     void Release();
     State Current() const { return m_state; }

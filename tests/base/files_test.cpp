@@ -190,6 +190,48 @@ TEST_F(FilesTest, DamagedFileIsKeptOnceUnderAFreeName)
     EXPECT_FALSE(fs::exists(m_root / "settings" / "t.xml.damaged.2"));
 }
 
+// Someone's link at a name the game writes in "settings" never takes a write out of the folder: the
+// write replaces the link, and a damaged copy passes a link by for the next free name.
+TEST_F(FilesTest, ALinkAtAWrittenNameLeadsNoWriteOutOfTheFolder)
+{
+    const fs::path outside = m_root / "outside";
+    const struct {
+        const char* name;
+        bool targetExists;
+        std::function<void()> write;
+        const char* linkName;
+    } cases[] = {
+        {"a replaced file, its link dangling", false, [] { EXPECT_TRUE(WriteSettingsFile(u"a.txt", "ours")); }, "a.txt"},
+        {"a replaced file, its link to a file", true, [] { EXPECT_TRUE(WriteSettingsFile(u"a.txt", "ours")); }, "a.txt"},
+        {"a written-back stream", true,
+         [] {
+             StreamHandle h = OpenSettingsFile(u"a.txt");
+             *h << "ours";
+         },
+         "a.txt"},
+        {"a damaged copy, its link dangling", false,
+         [this] {
+             PutSettings("b.xml", "ours");
+             EXPECT_EQ(KeepDamagedSettingsFile(u"b.xml"), u"b.xml.damaged.1");
+         },
+         "b.xml.damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.ClearSettings();
+        fs::remove(outside);
+        if (c.targetExists) m_folder.WriteFile(outside, "theirs");
+        fs::create_symlink(outside, m_folder.Settings() / c.linkName);
+        c.write();
+        EXPECT_EQ(fs::exists(outside), c.targetExists);
+        if (c.targetExists) {
+            EXPECT_EQ(m_folder.ReadFile(outside), "theirs");
+        }
+        EXPECT_TRUE(NoTemporaryLeft(m_folder.Settings()));
+    }
+    EXPECT_EQ(TakeSettingsWriteFailures(), 0);
+}
+
 // The temporaries of writes cut short go: a writer that no longer runs, or this process before it
 // writes. A running writer's temporary, and every name a write does not make, stay.
 TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse)

@@ -44,6 +44,27 @@ TEST(Utf, IllFormedInputThrows)
     for (const auto& w : badWide) EXPECT_THROW((void)wide_to_utf8(w), std::invalid_argument);
 }
 
+TEST(Utf, LoneSurrogatesAreReplacedAndPairsKept)
+{
+    const std::u16string smile = u"\U0001F600";
+    struct Case {
+        std::u16string text;
+        std::u16string expected;
+    } cases[] = {
+        {u"", u""},
+        {u"a" + smile, u"a" + smile},
+        {u"a\xD800", u"a\xFFFD"},
+        {u"\xD800" u"a", u"\xFFFD" u"a"},
+        {u"\xDC00\xD800", u"\xFFFD\xFFFD"},
+        {u"\xD800" + smile, u"\xFFFD" + smile},
+        {smile + u"\xDC00", smile + u"\xFFFD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithLoneSurrogatesReplaced(c.text), c.expected);
+        EXPECT_NO_THROW((void)wide_to_utf8(WithLoneSurrogatesReplaced(c.text)));
+    }
+}
+
 TEST(Utf, NarrowKeepsTheLowByte)
 {
     EXPECT_EQ(NarrowString(u"A\u00e9\u0141"), std::string("A\xE9\x41"));

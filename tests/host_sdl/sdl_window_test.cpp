@@ -72,6 +72,30 @@ bool StepUntil(Done done)
     return done();
 }
 
+// Reads what the X server sent into the game's event queue, without handling it, until an event
+// there matches, for ten seconds at most; whether one does.
+template <class Match>
+bool QueuedUntil(Match match)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::vector<SDL_Event> queued(1024);
+    do {
+        SDL_PumpEvents();
+        const int count = SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_PEEKEVENT, SDL_FIRSTEVENT,
+                                         SDL_LASTEVENT);
+        for (int i = 0; i < count; ++i) {
+            if (match(queued[static_cast<std::size_t>(i)])) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+bool IsKeyDown(const SDL_Event& event, SDL_Keycode key)
+{
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == key;
+}
+
 // One virtual X server for the test program, started on a display number it picks itself.
 class VirtualDisplay {
 public:
@@ -143,9 +167,11 @@ public:
         ++ended;
         return result;
     }
-    bool ShowNativeMessageBox(Uint32, const std::string&, const std::string&) override
+    bool ShowNativeMessageBox(Uint32, const std::string& caption, const std::string& text) override
     {
         ++nativeTries;
+        nativeCaption = caption;
+        nativeText = text;
         return false;
     }
     void ShowMainWindow() override
@@ -157,6 +183,9 @@ public:
     std::atomic<unsigned long> xWindow{0};
     bool drawBoxes = false;
     int nativeTries = 0;
+    // What the desktop's box was last asked to show, in UTF-8.
+    std::string nativeCaption;
+    std::string nativeText;
     // The drawn boxes begun and ended, and the answers the player gave them: a box that ends
     // before its answer was given ended by itself.
     std::atomic<int> begun{0};
@@ -361,7 +390,22 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
 // How the player answers the drawn message box. ReleaseHeldThenClickOk: the left button, held
 // since before the box appeared, is let go over OK, which answers nothing; then OK is clicked.
 // Terminate: the process is asked to end, which answers this box and every later one.
-enum class Answer { ClickOk, Return, Escape, Close, ReleaseHeldThenClickOk, Terminate };
+// ReleaseHeldReturnThenReturn: Return, held since before the box appeared, repeats into it for a
+// while and is let go, which answers nothing; then it is pressed anew. ReturnHeldOn: Return is
+// pressed and stays down, repeating into whatever comes next.
+enum class Answer {
+    ClickOk,
+    Return,
+    Escape,
+    Close,
+    ReleaseHeldThenClickOk,
+    Terminate,
+    ReleaseHeldReturnThenReturn,
+    ReturnHeldOn
+};
+
+// The key repeats a held key is left to send into a box before it is let go.
+constexpr int kRepeatsIntoABox = 5;
 
 // The player at the drawn message boxes, on a thread of its own while a box holds the program's:
 // waits for each box in the window find() names, reads the first one's ink, answers each in turn,
@@ -370,14 +414,16 @@ class BoxUser {
 public:
     template <class Find>
     BoxUser(TestHost& host, Find find, const host::sdl::MessageBoxLayout& layout, std::vector<Answer> answers)
-        : m_host(host), m_first(host.begun + 1),
-          m_thread([this, find, layout, answers] { Play(find, layout, answers); })
+        : m_host(host), m_first(host.begun + 1)
     {
+        SDL_AddEventWatch(&CountRepeats, this);
+        m_thread = std::thread([this, find, layout, answers] { Play(find, layout, answers); });
     }
     ~BoxUser()
     {
         m_answered = true;
         if (m_thread.joinable()) m_thread.join();
+        SDL_DelEventWatch(&CountRepeats, this);
     }
     // The boxes' calls returned; the user stops.
     void Answered()
@@ -393,6 +439,12 @@ public:
     int captionInk = 0;
 
 private:
+    // On the thread that reads the X server's events, as they come.
+    static int CountRepeats(void* user, SDL_Event* event)
+    {
+        if (event->type == SDL_KEYDOWN && event->key.repeat != 0) ++static_cast<BoxUser*>(user)->m_repeats;
+        return 0;
+    }
     template <class Done>
     bool WaitFor(std::chrono::seconds patience, Done done)
     {
@@ -458,6 +510,20 @@ private:
                 ++m_host.answersGiven;
                 x.Click(window, okX, okY);
                 break;
+            case Answer::ReleaseHeldReturnThenReturn: {
+                const int before = m_repeats;
+                WaitFor(std::chrono::seconds(10), [&] { return m_repeats >= before + kRepeatsIntoABox || over(); });
+                x.KeyUp("Return");
+                // Time for the release to end the box, were it taken for an answer.
+                WaitFor(std::chrono::seconds(1), over);
+                ++m_host.answersGiven;
+                x.Key("Return");
+                break;
+            }
+            case Answer::ReturnHeldOn:
+                ++m_host.answersGiven;
+                x.KeyDown("Return");
+                break;
             case Answer::Terminate: {
                 struct sigaction current {};
                 ::sigaction(SIGTERM, nullptr, &current);
@@ -496,6 +562,7 @@ private:
     TestHost& m_host;
     const int m_first;
     std::atomic<bool> m_answered{false};
+    std::atomic<int> m_repeats{0};
     std::thread m_thread;
 };
 
@@ -508,6 +575,8 @@ const char* AnswerName(Answer answer)
     case Answer::Close: return "the window's close";
     case Answer::ReleaseHeldThenClickOk: return "a held button let go, then a click on OK";
     case Answer::Terminate: return "SIGTERM";
+    case Answer::ReleaseHeldReturnThenReturn: return "a held Return let go, then Return";
+    case Answer::ReturnHeldOn: return "Return, held on";
     }
     return "";
 }
@@ -710,6 +779,109 @@ TEST_F(SdlWindowTest, OnAScreenNobodySeesAnErrorWaitsForNoAnswer)
             EXPECT_FALSE(forced) << "the box waited for an OK nobody can press";
         }
     }
+}
+
+// What the player did while the game was busy, before the box came, was meant for the game: a click
+// on where OK will be, Return or Escape, waiting in the queue, answers nothing.
+TEST_F(SdlWindowTest, InputQueuedBeforeTheBoxAnswersItNot)
+{
+    XUser x;
+    ASSERT_TRUE(x.Ok());
+    const std::u16string text = u"Can't open file!";
+    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    const int okX = (layout.ok.left + layout.ok.right) / 2;
+    const int okY = (layout.ok.top + layout.ok.bottom) / 2;
+    // No key: a click where OK will be.
+    for (const char* key : {static_cast<const char*>(nullptr), "Return", "Escape"}) {
+        SCOPED_TRACE(key ? key : "a click on OK");
+        MakeHost();
+        m_host->drawBoxes = true;
+        std::optional<BoxUser> user;
+        SetApplicationEntry(
+            [&] {
+                const unsigned long window = m_host->xWindow;
+                ASSERT_NE(window, 0u);
+                if (key) {
+                    // The pointer brings the keyboard to the window.
+                    x.Click(window, layout.text.left + 1, layout.text.top + 1);
+                    x.Key(key);
+                    const SDL_Keycode code = SDL_GetKeyFromName(key);
+                    ASSERT_TRUE(QueuedUntil([&](const SDL_Event& e) { return e.type == SDL_KEYUP && e.key.keysym.sym == code; }));
+                } else {
+                    x.Click(window, okX, okY);
+                    ASSERT_TRUE(QueuedUntil([](const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONUP; }));
+                }
+                user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout,
+                             std::vector{Answer::ClickOk});
+                throw std::logic_error("Can't open file!");
+            },
+            nullptr);
+        EXPECT_EQ(WinMain(m_services), kFailureExitStatus);
+        ASSERT_TRUE(user);
+        user->Answered();
+        EXPECT_EQ(user->shown, 1);
+        EXPECT_EQ(m_host->unanswered, 0) << "input given before the box answered it";
+        EXPECT_FALSE(user->stayed);
+    }
+}
+
+// Return held in the game window while boxes follow each other: its repeats, queued before the first
+// box and arriving while each is shown, and its release answer none; each waits for a press of its own.
+TEST_F(SdlWindowTest, AHeldReturnAnswersOnlyTheBoxItWasPressedFor)
+{
+    XUser x;
+    ASSERT_TRUE(x.Ok());
+    const std::u16string text = u"Can't open file!";
+    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    const std::vector answers{Answer::ReleaseHeldReturnThenReturn, Answer::ReturnHeldOn,
+                              Answer::ReleaseHeldReturnThenReturn};
+    int shown = 0;
+    bool stayed = false;
+    SetApplicationEntry(
+        [&] {
+            const unsigned long window = m_host->xWindow;
+            ASSERT_NE(window, 0u);
+            x.Click(window, layout.text.left + 1, layout.text.top + 1);
+            x.KeyDown("Return");
+            const bool repeated =
+                QueuedUntil([](const SDL_Event& e) { return IsKeyDown(e, SDLK_RETURN) && e.key.repeat != 0; });
+            if (repeated) {
+                m_host->drawBoxes = true;
+                BoxUser player(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, answers);
+                for (std::size_t i = 0; i < answers.size(); ++i) m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+                player.Answered();
+                shown = player.shown;
+                stayed = player.stayed;
+            }
+            x.KeyUp("Return");
+            ASSERT_TRUE(repeated) << "the server repeats a held key";
+            m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
+            plexa::run();
+        },
+        nullptr);
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(m_host->unanswered, 0) << "a box ended before its answer";
+    EXPECT_FALSE(stayed);
+}
+
+// A text or caption no caller should give, with a surrogate out of its pair, shows with U+FFFD in its
+// place: in the desktop's box and in the drawn one.
+TEST_F(SdlWindowTest, ALoneSurrogateShowsAsAReplacementCharacter)
+{
+    const std::u16string text = u"Datei \xD800 fehlt \xDC00";
+    const host::NativeRect size = host::sdl::OwnMessageBoxWindow(m_host->GetSystemFont(), text);
+    const host::sdl::MessageBoxLayout layout =
+        host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, size.right, size.bottom);
+    m_host->drawBoxes = true;
+    BoxUser user(*m_host, [](XUser& x) { return x.FindWindow("Varnholt \xEF\xBF\xBD"); }, layout, {Answer::ClickOk});
+    EXPECT_NO_THROW(m_host->ShowMessageBox(text, u"Varnholt \xDBFF", host::MB_ICONERROR));
+    user.Answered();
+    EXPECT_EQ(m_host->nativeText, "Datei \xEF\xBF\xBD fehlt \xEF\xBF\xBD");
+    EXPECT_EQ(m_host->nativeCaption, "Varnholt \xEF\xBF\xBD");
+    EXPECT_EQ(user.shown, 1) << "the box is drawn";
+    EXPECT_GT(user.textInk, 0);
+    EXPECT_EQ(m_host->unanswered, 0);
 }
 
 TEST(DrawnMessageBox, TextWrapsBetweenWordsAndInsideOnlyTheWordsTooWide)

@@ -81,12 +81,28 @@ void XUser::Release(unsigned button)
 
 void XUser::Key(const char* keysym)
 {
-    Display* d = D(m_display);
+    KeyDown(keysym);
+    KeyUp(keysym);
+}
+
+namespace {
+void FakeKey(Display* d, const char* keysym, bool down)
+{
     const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
     if (code == 0) return;
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
     XFlush(d);
+}
+} // namespace
+
+void XUser::KeyDown(const char* keysym)
+{
+    FakeKey(D(m_display), keysym, true);
+}
+
+void XUser::KeyUp(const char* keysym)
+{
+    FakeKey(D(m_display), keysym, false);
 }
 
 void XUser::Close(unsigned long window)

@@ -28,6 +28,9 @@ public:
     void Release(unsigned button = 1);
     // Presses and releases the key that gives the named key symbol ("a", "BackSpace").
     void Key(const char* keysym);
+    // Presses the key, which stays down (and repeats, as the server repeats it) until KeyUp.
+    void KeyDown(const char* keysym);
+    void KeyUp(const char* keysym);
     // What the window manager's close button sends.
     void Close(unsigned long window);
     // A top-level window with this title; 0 when there is none.

@@ -91,6 +91,33 @@ TEST(InstanceLockTest, OneHolderAtATimeAndReleasedWithTheHolder)
     EXPECT_EQ(nowhere.Acquire("/nonexistent-folder/instance.lock"), InstanceLock::State::Unavailable);
 }
 
+// A link at the lock's name, whoever put it there, leads out of the folder: the lock is not taken
+// through it, and nothing is made or written where it leads.
+TEST(InstanceLockTest, ALinkInTheLocksPlaceIsNotFollowed)
+{
+    const test_support::TempFolder folder;
+    const auto outside = folder.Root() / "outside";
+    const auto file = folder.Settings() / "instance.lock";
+    struct Case {
+        const char* name;
+        bool targetExists;
+    };
+    for (const Case& c : {Case{"a dangling link", false}, Case{"a link to a file", true}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(outside);
+        std::filesystem::remove(file);
+        if (c.targetExists) folder.WriteFile(outside, "theirs");
+        std::filesystem::create_symlink(outside, file);
+        InstanceLock lock;
+        EXPECT_EQ(lock.Acquire(file), InstanceLock::State::Unavailable);
+        EXPECT_EQ(std::filesystem::exists(outside), c.targetExists);
+        if (c.targetExists) {
+            EXPECT_EQ(folder.ReadFile(outside), "theirs");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link stays as it was";
+    }
+}
+
 TEST(HotKeys, FifteenKeysEachTakenBackFirst)
 {
     FakeHotKeys keys;
@@ -247,6 +274,20 @@ TEST_F(ShellTest, TheLockHolderRemovesStaleTemporariesBeforeTheRun)
     EXPECT_EQ(m_runs, 1);
     EXPECT_FALSE(staleAtRun);
     EXPECT_EQ(m_folder.ReadSetting("users.txt"), "kept");
+}
+
+// A dangling link at the lock's name in the settings folder: the game makes no file where it leads
+// and plays on as it does wherever the lock cannot be taken.
+TEST_F(ShellTest, ADanglingLockLinkMakesNoFileOutsideAndTheGamePlaysOn)
+{
+    m_services.lockFile.clear();
+    const std::filesystem::path outside = m_folder.Root() / "elsewhere.lock";
+    std::filesystem::create_symlink(outside, m_folder.Settings() / "instance.lock");
+    Entry([] { plexa::run(); });
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(m_runs, 1);
+    EXPECT_TRUE(m_host.MessageBoxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(outside))) << "made through the link";
 }
 
 TEST_F(ShellTest, ExceptionsFromTheRunOrShutdownAreBoxedAndTheExitFails)

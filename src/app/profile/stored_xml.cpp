@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr char16_t kReplacementCharacter = 0xFFFD;
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // std::isspace in the classic locale.
 bool IsStreamSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -84,13 +81,5 @@ bool ReadTextAttribute(const TiXmlElement& element, const char* name, std::u16st
 
 std::string XmlText(std::u16string_view text)
 {
-    std::u16string repaired(text);
-    for (std::size_t i = 0; i < repaired.size(); ++i) {
-        if (IsHighSurrogate(repaired[i]) && i + 1 < repaired.size() && IsLowSurrogate(repaired[i + 1])) {
-            ++i;
-        } else if (IsHighSurrogate(repaired[i]) || IsLowSurrogate(repaired[i])) {
-            repaired[i] = kReplacementCharacter;
-        }
-    }
-    return wide_to_utf8(repaired);
+    return wide_to_utf8(WithLoneSurrogatesReplaced(text));
 }

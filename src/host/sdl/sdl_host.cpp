@@ -348,11 +348,14 @@ void SdlHost::ShowMainWindow()
 
 int SdlHost::ShowMessageBox(const std::u16string& text, const std::u16string& caption, unsigned flags)
 {
-    const std::string narrowText = wide_to_utf8(text);
-    const std::string narrowCaption = wide_to_utf8(caption);
+    // A surrogate out of its pair would not convert, and no box would show.
+    const std::u16string shownText = WithLoneSurrogatesReplaced(text);
+    const std::u16string shownCaption = WithLoneSurrogatesReplaced(caption);
+    const std::string narrowText = wide_to_utf8(shownText);
+    const std::string narrowCaption = wide_to_utf8(shownCaption);
     std::fprintf(stderr, "%s: %s\n", narrowCaption.c_str(), narrowText.c_str());
     const Uint32 kind = (flags & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    if (!ShowNativeMessageBox(kind, narrowCaption, narrowText)) ShowDrawnMessageBox(text, caption);
+    if (!ShowNativeMessageBox(kind, narrowCaption, narrowText)) ShowDrawnMessageBox(shownText, shownCaption);
     return IDOK;
 }
 

@@ -250,6 +250,11 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
     std::vector<std::uint32_t> picture = PaintMessageBox(font, layout, caption);
     SDL_RaiseWindow(window);
     ShowPicture(window, picture, layout.box);
+    // Keys and buttons given before the box was there were meant for what it covers: those waiting
+    // in the queue answer nothing.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+    SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
     bool pressedOnOk = false;
     const auto isOnOk = [&layout](const SDL_MouseButtonEvent& button) {
         return Contains(layout.ok, button.x, button.y);
@@ -271,7 +276,8 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) ShowPicture(window, picture, layout.box);
             break;
         case SDL_KEYDOWN:
-            if (IsDismissKey(event.key.keysym.sym)) return;
+            // A key held since before repeats into the box; only a press of its own answers it.
+            if (event.key.repeat == 0 && IsDismissKey(event.key.keysym.sym)) return;
             break;
         // The button acts as a desktop button does: pressed and released on it.
         case SDL_MOUSEBUTTONDOWN:
