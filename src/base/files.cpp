@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ios>
 #include <iterator>
 #include <mutex>
@@ -84,6 +86,25 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     }
     return true;
 }
+
+// Reads into `bytes` from `size` on until they are full or the file ends. The size read up to then;
+// none when a read failed (errno tells why).
+std::optional<std::size_t> FillFrom(int fd, std::string& bytes, std::size_t size)
+{
+    while (size < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        size += static_cast<std::size_t>(n);
+    }
+    return size;
+}
+
+// What a read of a pipe or a device takes room for first.
+constexpr std::size_t kNamedFileChunk = std::size_t{64} << 10;
 
 // The file's whole bytes on disk, written and flushed; false (nothing left) when any step failed.
 // An existing file is never replaced.
@@ -253,26 +274,90 @@ bool ReadWholeFile(const fs::path& path, std::string& out, std::size_t maxBytes)
         static_cast<std::uintmax_t>(status.st_size) <= maxBytes) {
         // One byte more than its size shows a file that grew meanwhile.
         std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
-        std::size_t size = 0;
-        bool failed = false;
-        while (size < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
-            if (n == 0) break;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                failed = true;
-                break;
-            }
-            size += static_cast<std::size_t>(n);
-        }
-        if (!failed && size < bytes.size()) {
-            bytes.resize(size);
+        const std::optional<std::size_t> size = FillFrom(fd, bytes, 0);
+        if (size && *size < bytes.size()) {
+            bytes.resize(*size);
             out = std::move(bytes);
             read = true;
         }
     }
     ::close(fd);
     return read;
+}
+
+bool ReadNamedFile(const fs::path& path, std::string& out, std::string& problem, std::size_t maxBytes)
+{
+    const auto refuse = [&](const std::string& reason) {
+        problem = "cannot read " + path.string() + ": " + reason;
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    const std::string tooLarge = "it holds more than " + std::to_string(maxBytes) + " bytes";
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return refuse(std::strerror(error));
+    }
+    const bool regular = S_ISREG(status.st_mode);
+    if (regular && static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+        ::close(fd);
+        return refuse(tooLarge);
+    }
+    // Read as it comes: only a regular file tells its size, and even that may grow meanwhile. One byte
+    // past the bound shows that there is more.
+    const std::size_t most = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    std::string bytes;
+    std::size_t size = 0;
+    std::size_t room = regular ? static_cast<std::size_t>(status.st_size) + 1 : kNamedFileChunk;
+    while (true) {
+        bytes.resize(std::min(room, most));
+        const std::optional<std::size_t> filled = FillFrom(fd, bytes, size);
+        if (!filled) {
+            const int error = errno;
+            ::close(fd);
+            return refuse(std::strerror(error));
+        }
+        size = *filled;
+        if (size < bytes.size()) break;
+        if (size > maxBytes) {
+            ::close(fd);
+            return refuse(tooLarge);
+        }
+        room = std::max(bytes.size() * 2, kNamedFileChunk);
+    }
+    ::close(fd);
+    bytes.resize(size);
+    out = std::move(bytes);
+    return true;
+}
+
+bool WriteNamedFile(const fs::path& path, const std::string& bytes, std::string& problem)
+{
+    // Without waiting: a pipe that nothing reads is refused at once (ENXIO).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        problem = "cannot write " + path.string() + ": " + (errno == ENXIO ? "nothing reads it" : std::strerror(errno));
+        return false;
+    }
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    // A reader that is there is waited on, as any writer waits.
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes.data(), bytes.size());
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written) return true;
+    problem = "cannot write " + path.string() + ": " + std::strerror(error);
+    // No cut file stays; the one removed is the one written (not another put in its place meanwhile).
+    struct stat now {};
+    if (regular && ::lstat(path.c_str(), &now) == 0 && now.st_dev == status.st_dev && now.st_ino == status.st_ino)
+        ::unlink(path.c_str());
+    return false;
 }
 
 StreamHandle OpenResource(std::u16string_view name)

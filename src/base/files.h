@@ -16,7 +16,8 @@ using StreamHandle = SharedHandle<std::iostream>;
 // The most a whole-file read takes, and every read of a settings or resource file is refused past it:
 // far more than the game writes into any file (its largest are the cached board pictures, 320 KiB at
 // 640x480, growing with the screen's area; a replay of a Long game with a command on every tick stays
-// under 1 MiB), and little enough to hold in memory. A cache past it is drawn again.
+// under 1 MiB), and little enough to hold in memory. A cache past it is drawn again. A tool's own
+// reads (ReadNamedFile) stop there as well.
 inline constexpr std::size_t kMaxWholeFileBytes = std::size_t{64} << 20;
 
 // Thrown as a C string where a settings file that could not be written ends what the program was doing.
@@ -71,6 +72,18 @@ int TakeSettingsWriteFailures();
 // when it is missing, not a regular file (a pipe is never waited on, a device never read), larger than
 // maxBytes, or grows while it is read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes = kMaxWholeFileBytes);
+// A file a tool's user names, read whole as it comes: a regular file, or a pipe or a device as well
+// (`cat x | tool /dev/stdin`; a named pipe is waited on, as by any shell command). False, with the
+// reason in `problem` ("cannot read <path>: ..."), and out left as it was, when it cannot be opened or
+// read or holds more than maxBytes: a regular file past it is refused unread, anything else once one
+// byte past it has come (so /dev/zero is refused, not read for ever).
+bool ReadNamedFile(const std::filesystem::path& path, std::string& out, std::string& problem,
+                   std::size_t maxBytes = kMaxWholeFileBytes);
+// Writes a file a tool's user names, whatever it is: a regular file is made or emptied, a pipe or a
+// device written. A pipe that nothing reads is refused at once, never waited on. False, with the reason
+// in `problem` ("cannot write <path>: ..."), when it could not be written whole; a regular file cut by
+// the failure is removed.
+bool WriteNamedFile(const std::filesystem::path& path, const std::string& bytes, std::string& problem);
 // The stream's bytes from its read position on: one read of the size the stream tells, then whatever
 // follows (a stream that cannot tell its size is read to its end as it comes). For streams that tell
 // their size truly: memory streams and regular files.

@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <csignal>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -232,6 +233,30 @@ TEST_F(FilesTest, ALinkAtAWrittenNameLeadsNoWriteOutOfTheFolder)
     EXPECT_EQ(TakeSettingsWriteFailures(), 0);
 }
 
+// A file of exactly the cap is still one the game could have written: it is read, and when damaged it is
+// kept before a write replaces it (only one past the cap counts as missing).
+TEST_F(FilesTest, AFileOfExactlyTheCapIsReadAndKeptWhenDamaged)
+{
+    PutSettings("cap.xml", "<x");
+    fs::resize_file(m_folder.Settings() / "cap.xml", kMaxWholeFileBytes);
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(m_folder.Settings() / "cap.xml", bytes));
+    EXPECT_EQ(bytes.size(), kMaxWholeFileBytes);
+    bytes.clear();
+    EXPECT_EQ(KeepDamagedSettingsFile(u"cap.xml"), u"cap.xml.damaged");
+    ASSERT_TRUE(fs::exists(m_folder.Settings() / "cap.xml.damaged"));
+    EXPECT_EQ(fs::file_size(m_folder.Settings() / "cap.xml.damaged"), kMaxWholeFileBytes);
+}
+
+// A file that holds more than its size told when the read began, as one that grows meanwhile, is refused
+// rather than taken cut at that size. A file under /proc is one every time: its size says 0.
+TEST_F(FilesTest, AFileHoldingMoreThanItsSizeToldIsRefused)
+{
+    std::string bytes = "as it was";
+    EXPECT_FALSE(ReadWholeFile("/proc/self/status", bytes));
+    EXPECT_EQ(bytes, "as it was");
+}
+
 // The temporaries of writes cut short go: a writer that no longer runs, or this process before it
 // writes. A running writer's temporary, and every name a write does not make, stay.
 TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse)
@@ -372,6 +397,125 @@ TEST_F(FilesTest, WhatIsNotARegularFileOrIsPastTheCapIsRefusedAtOnceAndUnread)
         }
     }
     EXPECT_TRUE(NoTemporaryLeft(m_root / "settings"));
+}
+
+// A tool's read takes what its user names: a regular file, a pipe, a device, a file whose size says less
+// than it holds; up to the bound, and never for ever. Each read runs in a child of its own.
+TEST_F(FilesTest, ANamedFileIsReadWhateverItIsUpToItsBound)
+{
+    constexpr std::size_t kBound = 100000; // past a pipe's buffer and a read's first room
+    const std::string whole(kBound, 'w');
+    const std::string tooLong = whole + "x";
+    const fs::path file = m_root / "named.bin";
+    // What the read gives ("refused: <problem>" when it refuses, and then out must be as it was).
+    const auto readOf = [&](const fs::path& path) {
+        std::string bytes = "as it was", problem;
+        if (ReadNamedFile(path, bytes, problem, kBound)) return bytes;
+        return (bytes == "as it was" ? "refused: " : "refused, out changed: ") + problem;
+    };
+    // The bytes written into a pipe by a thread, read through the pipe's name.
+    const auto piped = [&](const std::string& bytes) {
+        ::signal(SIGPIPE, SIG_IGN);
+        int channel[2];
+        if (::pipe(channel) != 0) return std::string("no pipe");
+        std::thread writer([&] {
+            for (std::size_t sent = 0; sent < bytes.size();) {
+                const ssize_t n = ::write(channel[1], bytes.data() + sent, bytes.size() - sent);
+                if (n <= 0) break;
+                sent += static_cast<std::size_t>(n);
+            }
+            ::close(channel[1]);
+        });
+        std::string got = readOf("/dev/fd/" + std::to_string(channel[0]));
+        writer.join();
+        ::close(channel[0]);
+        return got;
+    };
+    const auto refused = [](const std::string& got, const std::string& reason) {
+        return got.rfind("refused: cannot read ", 0) == 0 && got.find(reason) != std::string::npos ? std::string()
+                                                                                                     : "got " + got.substr(0, 80);
+    };
+    const std::string past = "it holds more than " + std::to_string(kBound) + " bytes";
+    const struct {
+        const char* name;
+        std::function<std::string()> check; // empty when all is as it should be
+    } cases[] = {
+        {"a regular file of the bound",
+         [&] {
+             test_support::TempFolder::WriteFile(file, whole);
+             return readOf(file) == whole ? "" : std::string("not read whole");
+         }},
+        {"a regular file past the bound", [&] {
+             test_support::TempFolder::WriteFile(file, tooLong);
+             return refused(readOf(file), past);
+         }},
+        {"a pipe of the bound", [&] { return piped(whole) == whole ? "" : std::string("not read whole"); }},
+        {"a pipe past the bound", [&] { return refused(piped(tooLong), past); }},
+        {"/dev/zero", [&] { return refused(readOf("/dev/zero"), past); }},
+        {"a file under /proc, whose size says 0",
+         [&] { return readOf("/proc/self/status").rfind("Name:", 0) == 0 ? "" : std::string("not read"); }},
+        {"a folder", [&] { return refused(readOf(m_root), "Is a directory"); }},
+        {"a missing file", [&] { return refused(readOf(m_root / "none"), "No such file or directory"); }},
+    };
+    for (const auto& c : cases) EXPECT_EQ(test_support::RunInChild(c.check, kReadTimeLimit), "") << c.name;
+}
+
+// A tool's write goes wherever its user names and never waits for a reader that is not there. A write that
+// fails leaves no cut file; a pipe or a device stays what it was.
+TEST_F(FilesTest, ANamedFileIsWrittenWhateverItIsAndNeverWaitedOn)
+{
+    const std::string bytes(100000, 'b');
+    const fs::path file = m_root / "out.bin";
+    const fs::path pipe = m_root / "out.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // The problem of the write; empty when it was written.
+    const auto write = [&](const fs::path& path) {
+        std::string problem;
+        return WriteNamedFile(path, bytes, problem) ? std::string() : problem;
+    };
+    const auto writeAndRead = [&](const fs::path& path, const char* otherwise) {
+        const std::string problem = write(path);
+        return problem + (test_support::TempFolder::ReadFile(path) == bytes ? "" : otherwise);
+    };
+    const auto said = [](const std::string& problem, const std::string& reason) {
+        return problem.rfind("cannot write ", 0) == 0 && problem.find(reason) != std::string::npos
+                   ? std::string()
+                   : "said '" + problem + "'";
+    };
+    const struct {
+        const char* name;
+        std::function<std::string()> check; // empty when all is as it should be
+    } cases[] = {
+        {"a new file", [&] { return writeAndRead(file, "not written"); }},
+        {"a longer file", [&] {
+             test_support::TempFolder::WriteFile(file, bytes + bytes);
+             return writeAndRead(file, "not replaced");
+         }},
+        {"a pipe that nothing reads", [&] { return said(write(pipe), "nothing reads it"); }},
+        {"a pipe with a reader", [&] {
+             std::string got;
+             std::thread reader([&] { got = test_support::TempFolder::ReadFile(pipe); });
+             // The reader may not be there yet: then the write is refused, and tried again.
+             std::string problem;
+             while (!(problem = write(pipe)).empty() && problem.find("nothing reads it") != std::string::npos)
+                 std::this_thread::yield();
+             reader.join();
+             return problem + (got == bytes ? "" : "not read whole");
+         }},
+        {"a full device", [&] { return said(write("/dev/full"), "No space left on device"); }},
+        {"a full disk", [&] {
+             test_support::TempFolder::WriteFile(file, "old");
+             test_support::FileSizeLimit limit(test_support::WriteFaultScope::kRoomOnFullDisk);
+             const std::string problem = said(write(file), "File too large");
+             return problem + (fs::exists(file) ? "a cut file stayed" : "");
+         }},
+        {"a missing folder", [&] { return said(write(m_root / "none" / "out.bin"), "No such file or directory"); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove(file);
+        EXPECT_EQ(test_support::RunInChild(c.check, kReadTimeLimit), "") << c.name;
+    }
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
 }
 
 TEST_F(FilesTest, DeleteSettingsFile)

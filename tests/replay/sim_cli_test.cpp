@@ -1,11 +1,15 @@
 // korvane-sim as a program: its final lines, its traces, its files and its refusals.
+#include "support/program_run.h"
 #include "support/temp_folder.h"
+#include "support/write_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,10 +18,9 @@
 #include <chrono>
 #include <thread>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -213,14 +216,23 @@ TEST_F(SimCliTest, SnapshotsLeaveThePlayersSettingsFolderAlone)
 }
 
 // A snapshot is refused before the run when its picture would be larger than the program allows: one
-// just over the cap, and the recorded board that once drew until memory ran out.
+// row past the cap, one well over it, and the recorded board that once drew until memory ran out. A
+// picture of exactly the cap (4096 x 4096) is allowed.
 TEST_F(SimCliTest, ABoardTooLargeToPictureIsRefusedBeforeTheRun)
 {
     namespace fs = std::filesystem;
     const fs::path temporary = m_folder.Root() / "tmp";
     fs::create_directories(temporary);
     const std::string tmpdir = "TMPDIR=" + temporary.string() + " ";
-    const char* boards[] = {"0,0,4400,4400", "0,0,57000,65000"};
+    // Allowed, and not drawn: the snapshot's tick lies past the run's end (a picture this large takes long).
+    WriteFile("cap.txt", "1\n9,0,0,4095,4095\n7,5\n1,10\n");
+    const Outcome cap =
+        Run("--max-ticks 0 --snapshot 1:" + PathOf("cap.png") + " " + PathOf("cap.txt"), KORVANE_SIM_PATH, tmpdir);
+    EXPECT_EQ(cap.status, 1) << cap.err;
+    EXPECT_NE(cap.err.find("the run stopped before tick 1"), std::string::npos) << cap.err;
+    EXPECT_EQ(cap.err.find("pixels"), std::string::npos) << cap.err;
+    EXPECT_TRUE(fs::is_empty(temporary));
+    const char* boards[] = {"0,0,4095,4096", "0,0,4400,4400", "0,0,57000,65000"};
     for (const char* board : boards) {
         WriteFile("big.txt", std::string("1\n9,") + board + "\n7,5\n1,10\n");
         const Outcome o = Run("--snapshot 0:" + PathOf("big.png") + " " + PathOf("big.txt"), KORVANE_SIM_PATH, tmpdir);
@@ -252,76 +264,222 @@ TEST_F(SimCliTest, AFolderThatCannotBeMadeIsRefusedWithItsCause)
     EXPECT_FALSE(std::filesystem::exists(PathOf("a.png")));
 }
 
-// The program in a process of its own with TMPDIR set, its output thrown away; the signals the test
-// sends act as they would from a terminal (whatever the test's own runner ignores).
-pid_t StartSim(const std::vector<std::string>& args, const std::filesystem::path& temporary)
+// The program started in a process of its own with TMPDIR set; the signals the test sends act as they
+// would from a terminal (whatever the test's own runner ignores), but for those it starts ignored.
+pid_t StartSim(const std::vector<std::string>& args, const std::filesystem::path& temporary,
+               test_support::ProgramRun run = {})
 {
-    std::vector<std::string> strings{KORVANE_SIM_PATH};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables{"TMPDIR=" + temporary.string()};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "TMPDIR=", 7) != 0) variables.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& s : variables) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child != 0) return child;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
+    run.args = {KORVANE_SIM_PATH};
+    run.args.insert(run.args.end(), args.begin(), args.end());
+    run.environment.push_back("TMPDIR=" + temporary.string());
+    return test_support::StartProgram(run);
 }
 
-// The child's wait status once it has ended; it is killed when it outlives the limit.
-int WaitForEnd(pid_t child, std::chrono::seconds limit)
+// Waits until the program has made its folder in `temporary`; false when it never did.
+bool WaitForFolder(const std::filesystem::path& temporary)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            ADD_FAILURE() << "the program did not end";
-            return status;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status;
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kProgramTimeLimit;
+    while (std::filesystem::is_empty(temporary) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !std::filesystem::is_empty(temporary);
 }
 
-// Ended by an interrupt, a termination or a hang-up, the program removes its folder and dies of
-// the signal all the same.
+// A game that idles for longer than any test runs: no wave comes before it is called. Its last
+// snapshot is never reached, so the program keeps its folder until it is ended.
+const char* const kIdleGame = "0\n7,5\n1,2000000000\n";
+
+std::vector<std::string> IdleRun(const std::string& game, const std::string& lateSnapshot)
+{
+    return {"--max-ticks", "2000000000", "--snapshot", "1999999999:" + lateSnapshot, game};
+}
+
+// Every signal that ends a program unless it is caught, but SIGKILL: from the terminal and kill, a reader
+// gone, timers and limits (timeout, ulimit), the user's own, the faults, the real-time ones.
+std::vector<int> SignalsThatEndARun()
+{
+    std::vector<int> signals{SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                             SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT, SIGSYS,
+                             SIGTRAP, SIGABRT, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGRTMIN, SIGRTMAX};
+    return signals;
+}
+
+// The sanitizer of the test build takes the faults' signals for its reports; a program built without
+// it leaves them at their default, as this does.
+std::string FaultsLeftToTheProgram()
+{
+    const char* own = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (own ? own + std::string(":") : "") +
+           "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+}
+
+// Ended by a signal, the program removes its folder and dies of the signal all the same.
 TEST_F(SimCliTest, ASignalEndsTheRunAndRemovesTheSnapshotsFolder)
 {
     namespace fs = std::filesystem;
-    // A game that idles for longer than any test runs: no wave comes before it is called.
-    WriteFile("idle.txt", "0\n7,5\n1,2000000000\n");
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    WriteFile("idle.txt", kIdleGame);
+    for (int sig : SignalsThatEndARun()) {
         SCOPED_TRACE(strsignal(sig));
         const fs::path temporary = m_folder.Root() / ("tmp" + std::to_string(sig));
         fs::create_directories(temporary);
-        const pid_t child = StartSim({"--max-ticks", "2000000000", "--snapshot", "1999999999:" + PathOf("late.png"),
-                                      PathOf("idle.txt")},
-                                     temporary);
+        test_support::ProgramRun run;
+        run.environment = {FaultsLeftToTheProgram()};
+        const pid_t child = StartSim(IdleRun(PathOf("idle.txt"), PathOf("late.png")), temporary, run);
         ASSERT_GT(child, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (fs::is_empty(temporary) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_FALSE(fs::is_empty(temporary)) << "the program made its folder";
+        EXPECT_TRUE(WaitForFolder(temporary)) << "the program made its folder";
         ::kill(child, sig);
-        const int status = WaitForEnd(child, std::chrono::seconds(60));
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "wait status " << status;
+        const int status = test_support::WaitForProgram(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << test_support::DescribeStatus(status);
         EXPECT_TRUE(fs::is_empty(temporary)) << "its folder stayed behind";
         EXPECT_FALSE(fs::exists(PathOf("late.png")));
+    }
+}
+
+// A signal the program was started ignoring (a hang-up under nohup, an interrupt or a quit for a job a
+// script put in the background) leaves the run going; the termination after it ends the run.
+TEST_F(SimCliTest, ASignalTheRunWasToldToIgnoreLeavesItRunning)
+{
+    namespace fs = std::filesystem;
+    WriteFile("idle.txt", kIdleGame);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        const fs::path temporary = m_folder.Root() / ("tmp" + std::to_string(sig));
+        fs::create_directories(temporary);
+        test_support::ProgramRun ignoring;
+        ignoring.ignoredSignals = {sig};
+        const pid_t child = StartSim(IdleRun(PathOf("idle.txt"), PathOf("late.png")), temporary, ignoring);
+        ASSERT_GT(child, 0);
+        EXPECT_TRUE(WaitForFolder(temporary));
+        // Both at once: a signal that was caught would end the run first, being the lower number.
+        ::kill(child, sig);
+        ::kill(child, SIGTERM);
+        const int status = test_support::WaitForProgram(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << test_support::DescribeStatus(status);
+        EXPECT_TRUE(fs::is_empty(temporary));
+    }
+}
+
+// `korvane-sim --trace 1 ... | head -1`: the reader goes after the first line. The program dies of the
+// broken pipe as any filter does, or, told to ignore that signal, ends with the failed write reported;
+// either way its folder goes with it.
+TEST_F(SimCliTest, AReaderThatGoesEndsTheRunAndRemovesTheFolder)
+{
+    namespace fs = std::filesystem;
+    WriteFile("idle.txt", kIdleGame);
+    for (bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE at its default");
+        const fs::path temporary = m_folder.Root() / (ignored ? "tmp-ignored" : "tmp-default");
+        fs::create_directories(temporary);
+        int channel[2];
+        // Only the test holds the reading end: the program must see its reader go.
+        ASSERT_EQ(::pipe2(channel, O_CLOEXEC), 0);
+        test_support::ProgramRun run;
+        run.output = channel[1];
+        run.errors = PathOf("stderr.txt");
+        if (ignored) run.ignoredSignals = {SIGPIPE};
+        std::vector<std::string> args = IdleRun(PathOf("idle.txt"), PathOf("late.png"));
+        args.insert(args.begin(), {"--trace", "1"});
+        const pid_t child = StartSim(args, temporary, run);
+        ::close(channel[1]);
+        ASSERT_GT(child, 0);
+        FILE* reader = ::fdopen(channel[0], "r");
+        char line[256] = {};
+        EXPECT_NE(std::fgets(line, sizeof line, reader), nullptr);
+        EXPECT_EQ(std::string(line).rfind("tick 0 hash ", 0), 0u) << line;
+        EXPECT_TRUE(WaitForFolder(temporary));
+        std::fclose(reader);
+        const int status = test_support::WaitForProgram(child);
+        const std::string err = TempFolder::ReadFile(PathOf("stderr.txt"));
+        if (ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << test_support::DescribeStatus(status);
+            EXPECT_NE(err.find("cannot write the output: Broken pipe"), std::string::npos) << err;
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << test_support::DescribeStatus(status);
+        }
+        EXPECT_TRUE(fs::is_empty(temporary)) << "its folder stayed behind";
+    }
+}
+
+// A snapshot or a record that cannot be written fails the run at once and leaves nothing: not the
+// program's folder, nor a cut file where the target was. A pipe that nothing reads is not waited on.
+TEST_F(SimCliTest, ATargetThatCannotBeWrittenFailsTheRunAndLeavesNothing)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(Run("--play 5 --mode 3 --max-ticks 200 --record " + PathOf("g.txt")).status, 0);
+    fs::create_directories(m_folder.Root() / "locked");
+    ASSERT_EQ(::mkfifo(PathOf("pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(PathOf("pipe.txt").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string target;                    // a regular file that must not be there afterwards, or none
+        std::string said;                      // a piece of the error output
+        test_support::ProgramRun run = {};
+        bool readOnly = false;                 // "locked" takes no new file
+    };
+    // Each run stops with the recorded game: a replay's run would go on after its last command.
+    const std::string game = PathOf("g.txt");
+    // A full disk: the picture is larger than the room a file has. Told to ignore the limit's signal, the
+    // program sees the write fail.
+    test_support::ProgramRun full;
+    full.fileSizeLimit = 4096;
+    full.ignoredSignals = {SIGXFSZ};
+    const Case cases[] = {
+        {"a pipe that nothing reads", {"--max-ticks", "200", "--snapshot", "100:" + PathOf("pipe.png"), game}, "", "pipe.png"},
+        {"a record into a pipe that nothing reads", {"--play", "3", "--max-ticks", "50", "--record", PathOf("pipe.txt")}, "",
+         "pipe.txt"},
+        {"a rewrite into a pipe that nothing reads", {"--max-ticks", "200", "--rewrite", PathOf("pipe.txt"), game}, "", "pipe.txt"},
+        {"a full device", {"--max-ticks", "200", "--snapshot", "100:/dev/full", game}, "", "No space left on device"},
+        {"a full disk", {"--max-ticks", "200", "--snapshot", "100:" + PathOf("full.png"), game}, PathOf("full.png"), "full.png", full},
+        {"a folder that is missing", {"--max-ticks", "200", "--snapshot", "100:" + PathOf("missing/a.png"), game}, PathOf("missing/a.png"),
+         "No such file or directory"},
+        {"a read-only folder", {"--max-ticks", "200", "--snapshot", "100:" + PathOf("locked/a.png"), game}, PathOf("locked/a.png"), "locked/a.png",
+         {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path temporary = m_folder.Root() / ("tmp-" + std::to_string(&c - cases));
+        fs::create_directories(temporary);
+        std::unique_ptr<test_support::ReadOnlyFolder> locked;
+        if (c.readOnly) {
+            locked = std::make_unique<test_support::ReadOnlyFolder>(m_folder.Root() / "locked");
+            if (!locked->Holds()) continue;
+        }
+        test_support::ProgramRun run = c.run;
+        run.errors = PathOf("stderr.txt");
+        const int status = test_support::WaitForProgram(StartSim(c.args, temporary, run));
+        const std::string err = TempFolder::ReadFile(PathOf("stderr.txt"));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << test_support::DescribeStatus(status) << ": " << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_TRUE(fs::is_empty(temporary)) << "its folder stayed behind";
+        if (!c.target.empty()) {
+            EXPECT_FALSE(fs::exists(c.target)) << "a cut file stayed behind";
+        }
+    }
+    EXPECT_EQ(fs::status(PathOf("pipe.png")).type(), fs::file_type::fifo);
+}
+
+// The command text is read as the game reads a replay: whatever the name leads to, a pipe included,
+// up to the game's cap; an endless device or a huge sparse file is refused, not read for ever.
+TEST_F(SimCliTest, TheCommandTextIsReadFromAPipeAndUpToTheCap)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(Run("--play 3 --mode 0 --max-ticks 50 --record " + PathOf("g.txt")).status, 0);
+    const Outcome piped = Run("--max-ticks 50 /dev/stdin", KORVANE_SIM_PATH, "cat " + PathOf("g.txt") + " | ");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, Run("--max-ticks 50 " + PathOf("g.txt")).out);
+
+    WriteFile("huge.txt", "1\n7,5\n");
+    fs::resize_file(PathOf("huge.txt"), std::uintmax_t{64} << 30);
+    for (const std::string& input : {std::string("/dev/zero"), PathOf("huge.txt")}) {
+        SCOPED_TRACE(input);
+        test_support::ProgramRun run;
+        run.errors = PathOf("stderr.txt");
+        const int status = test_support::WaitForProgram(StartSim({input}, m_folder.Root(), run));
+        const std::string err = TempFolder::ReadFile(PathOf("stderr.txt"));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << test_support::DescribeStatus(status) << ": " << err;
+        EXPECT_NE(err.find("more than " + std::to_string(kMaxWholeFileBytes) + " bytes"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     }
 }
 

@@ -13,9 +13,9 @@ int main(int argc, char** argv)
         std::cerr << "usage: bmp2png INPUT.bmp OUTPUT.png\n";
         return 2;
     }
-    std::string bytes;
-    if (!ReadWholeFile(argv[1], bytes)) {
-        std::cerr << "bmp2png: " << argv[1] << ": cannot read the file\n";
+    std::string bytes, problem;
+    if (!ReadNamedFile(argv[1], bytes, problem)) {
+        std::cerr << "bmp2png: " << problem << "\n";
         return 1;
     }
     std::unique_ptr<Surface> surface = DecodeBmp(bytes);

@@ -31,8 +31,8 @@ int GlyphId(const fs::path& file)
 
 std::string GlyphElement(const fs::path& file, int id)
 {
-    std::string text;
-    if (!ReadWholeFile(file.string(), text)) throw std::runtime_error(file.string() + ": cannot be read");
+    std::string text, problem;
+    if (!ReadNamedFile(file, text, problem)) throw std::runtime_error(problem);
     TiXmlDocument document;
     if (!ParseXmlText(document, text)) throw std::runtime_error(file.string() + ": not a well-formed XML file");
     TiXmlElement* svg = document.RootElement();

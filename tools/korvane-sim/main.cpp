@@ -22,7 +22,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,10 +61,17 @@ struct Options {
     std::vector<Snapshot> snapshots;
 };
 
-int Fail(const std::string& problem)
+// Tells the problem; the exit status: 2 for what stops the run before it starts.
+int Fail(const std::string& problem, int status = 2)
 {
     std::fprintf(stderr, "korvane-sim: %s\n", problem.c_str());
-    return 2;
+    return status;
+}
+
+// The standard output's failed write, told as the reason errno gives.
+std::string OutputRefusal(int error)
+{
+    return std::string("cannot write the output: ") + std::strerror(error != 0 ? error : EIO);
 }
 
 // The number when the whole text is one (a leading '+' allowed) and lies in [low, high].
@@ -183,38 +189,18 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o)
     return std::nullopt;
 }
 
-bool ReadFile(const std::string& path, std::string& text, std::string& problem)
+// A command text of a file past the cap is refused as the game refuses a replay of that size.
+bool ReadCommandText(const std::string& path, std::string& text, std::string& problem)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        problem = "cannot read " + path + ": it is a directory";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad() || (buffer.fail() && in.peek() != std::char_traits<char>::eof())) {
-        problem = "cannot read " + path;
-        return false;
-    }
-    text = std::move(buffer).str();
-    return true;
+    return ReadNamedFile(path, text, problem, kMaxWholeFileBytes);
 }
 
 bool WriteFile(const std::string& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-        std::fprintf(stderr, "korvane-sim: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    std::string problem;
+    if (WriteNamedFile(path, text, problem)) return true;
+    std::fprintf(stderr, "korvane-sim: %s\n", problem.c_str());
+    return false;
 }
 
 int RunBench(const PixelRect& board)
@@ -295,7 +281,29 @@ struct FolderPaths {
     char settings[PATH_MAX] = {};
 };
 FolderPaths g_folder;
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The signals whose default action ends the program, but for the one no handler can catch (SIGKILL):
+// from a terminal or kill, a reader gone, timers and limits (timeout, ulimit), the user's own, the
+// faults. The real-time ones follow at run time.
+constexpr int kEndingStandardSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
+                                          SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU,
+                                          SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
+
+std::vector<int> EndingSignals()
+{
+    std::vector<int> signals(std::begin(kEndingStandardSignals), std::end(kEndingStandardSignals));
+    // Their numbers are the C library's to set, above those it keeps for itself.
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+    return signals;
+}
+
+sigset_t EndingSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : EndingSignals()) sigaddset(&set, signal);
+    return set;
+}
 
 // Removes the folder (it holds only the link and the file made with it), then lets the signal end
 // the program as it would have, so that its status tells what ended it.
@@ -313,9 +321,7 @@ class EndingSignalsHeld {
 public:
     EndingSignalsHeld()
     {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal : kEndingSignals) sigaddset(&held, signal);
+        const sigset_t held = EndingSignalSet();
         ::sigprocmask(SIG_BLOCK, &held, &m_before);
     }
     ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &m_before, nullptr); }
@@ -330,7 +336,7 @@ private:
 // executable is the player's own folder. The tool runs in a folder of its own instead: "resources"
 // leads to the real ones, and a plain file stands where "settings" would be, so that no cache is
 // read or written at all (the pictures stay in memory for the run, however large the board).
-// Removed at the end, and when an interrupt, termination or hang-up ends the run.
+// Removed at the end, and when a signal ends the run.
 class PrivateApplicationFolder {
 public:
     PrivateApplicationFolder() = default;
@@ -381,7 +387,9 @@ public:
     }
 
 private:
-    // Sets the handlers of the ending signals the program was not told to ignore (as by nohup).
+    // Sets the handlers of the ending signals that still end the program: one it was told to ignore (a
+    // hang-up under nohup) is left ignored, and one that has a handler (the sanitizer's, for the faults)
+    // is left to it.
     bool RemoveOnEndingSignals()
     {
         const std::string paths[] = {m_root.string(), (m_root / "resources").string(), (m_root / "settings").string()};
@@ -390,14 +398,13 @@ private:
             if (paths[i].size() >= sizeof(g_folder.root)) return false;
             std::memcpy(into[i], paths[i].c_str(), paths[i].size() + 1);
         }
-        for (int signal : kEndingSignals) {
+        for (int signal : EndingSignals()) {
             struct sigaction before {};
-            if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+            if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
             struct sigaction action {};
             action.sa_handler = &RemoveFolderAndEnd;
             action.sa_flags = SA_RESETHAND;
-            sigemptyset(&action.sa_mask);
-            for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+            action.sa_mask = EndingSignalSet();
             if (::sigaction(signal, &action, nullptr) == 0) m_handled.push_back(signal);
         }
         return true;
@@ -435,7 +442,7 @@ int main(int argc, char** argv)
     std::string text;
     if (!o.playSeed) {
         std::string problem;
-        if (!ReadFile(o.file, text, problem)) return Fail(problem);
+        if (!ReadCommandText(o.file, text, problem)) return Fail(problem);
     }
 
     // A snapshot draws the board as the game sees it: the display geometry is the recorded one.
@@ -449,9 +456,15 @@ int main(int argc, char** argv)
         if (!SnapshotFits(display, problem) || !folder.Make(problem)) return Fail(problem);
     }
     SimSession session(display);
+    // A failed write of the output (its reader gone, its disk full) ends the run: nothing would see the rest.
+    int outputError = 0;
     if (o.trace > 0)
-        session.SetTrace(o.trace, [](long long tick, uint64_t hash) {
+        session.SetTrace(o.trace, [&session, &outputError](long long tick, uint64_t hash) {
             std::printf("tick %lld hash %016" PRIx64 "\n", tick, hash);
+            if (std::ferror(stdout) && outputError == 0) {
+                outputError = errno != 0 ? errno : EIO;
+                session.StopRun();
+            }
         });
 
     std::unique_ptr<SnapshotHook> hook;
@@ -469,12 +482,17 @@ int main(int argc, char** argv)
         if (!started) return Fail(o.file + ": the text gives no commands");
         result = session.Run(limits, nullptr, hook.get());
     }
+    if (outputError != 0) return Fail(OutputRefusal(outputError), 1);
     int status = 0;
     if (hook) {
         if (!result.over) hook->TakeDue(session.Ticks());
         if (!hook->Finish()) status = 1;
     }
     std::fputs(FormatResult(result).c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        Fail(OutputRefusal(errno));
+        status = 1;
+    }
 
     const std::string& out = o.playSeed ? o.record : o.rewrite;
     if (!out.empty() && !WriteFile(out, session.LogText())) status = 1;

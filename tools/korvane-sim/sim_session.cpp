@@ -90,6 +90,7 @@ void SimSession::Begin()
     m_ticks = 0;
     m_frames = 0;
     m_over = false;
+    m_stopped = false;
     m_result = {};
     m_peakLive = 0;
 }
@@ -157,7 +158,7 @@ void SimSession::StartLive(int seed, int mode)
 
 SimResult SimSession::Run(const RunLimits& limits, LivePlayer* player, FrameHook* hook)
 {
-    while (!m_over && m_frames < limits.maxFrames && (limits.maxTicks < 0 || m_ticks < limits.maxTicks)) {
+    while (!m_over && !m_stopped && m_frames < limits.maxFrames && (limits.maxTicks < 0 || m_ticks < limits.maxTicks)) {
         GameWorld* world = GameWorld::Current();
         if (!world) break;
         if (world->Paused()) {

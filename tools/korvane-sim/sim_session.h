@@ -69,8 +69,10 @@ public:
     // As a new game does: the board rectangle and the seed recorded and applied, then the mode.
     void StartLive(int seed, int mode);
 
-    // Frames until game over or a limit; the player (if any) acts before each frame.
+    // Frames until game over, a limit or StopRun; the player (if any) acts before each frame.
     SimResult Run(const RunLimits& limits, LivePlayer* player = nullptr, FrameHook* hook = nullptr);
+    // Ends the run after the frame that is running (a trace sink whose output is gone).
+    void StopRun() { m_stopped = true; }
 
     // A "tick T hash H" sample every n world ticks (n <= 0: none), before the tick.
     void SetTrace(long long every, std::function<void(long long tick, uint64_t hash)> sink);
@@ -97,6 +99,7 @@ private:
     long long m_traceEvery = 0;
     std::function<void(long long, uint64_t)> m_trace;
     bool m_over = false;
+    bool m_stopped = false;
     SimResult m_result;
     bool m_trackPeak = false;
     long long m_peakLive = 0;

@@ -95,8 +95,8 @@ int main(int argc, char** argv)
         }
     }
 
-    std::string text;
-    if (!ReadWholeFile(input, text)) return Fail(input + ": cannot be read");
+    std::string text, problem;
+    if (!ReadNamedFile(input, text, problem)) return Fail(problem);
     TiXmlDocument document;
     if (!IsWellFormedUtf8(text)) return Fail(input + ": not UTF-8 text");
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);

@@ -12,7 +12,6 @@
 #include "graphics/font.h"
 #include "graphics/png_file.h"
 
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -134,15 +133,7 @@ bool WriteBoardSnapshot(const std::filesystem::path& file, std::string& error, c
 {
     try {
         std::unique_ptr<Surface> board = RenderBoardSnapshot(options);
-        const std::string png = EncodePng(*board);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(png.data(), std::streamsize(png.size()));
-        out.close();
-        if (!out) {
-            error = "snapshot: cannot write " + file.string();
-            return false;
-        }
-        return true;
+        return WriteNamedFile(file, EncodePng(*board), error);
     } catch (const std::exception& e) {
         error = e.what();
         return false;
