@@ -20,9 +20,7 @@ std::u16string ErrorBoxText(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const std::logic_error& e) {
         return WidenBytes(e.what());
-    } catch (char* text) {
-        return WidenBytes(text);
-    } catch (const char* text) {
+    } catch (const char* text) { // a thrown char* too
         return WidenBytes(text);
     } catch (...) {
         return kUnknownErrorText;

@@ -525,7 +525,7 @@ ShippedLanguageContent ReadLanguage(const test_support::ShippedLanguage& languag
     for (Passage& p : content.passages) {
         static const std::string kNoBreakSpace = "\xC2\xA0";
         for (size_t at = p.text.find(kNoBreakSpace); at != std::string::npos; at = p.text.find(kNoBreakSpace, at))
-            p.text.replace(at, kNoBreakSpace.size(), " ");
+            p.text.replace(at, kNoBreakSpace.size(), 1, ' ');
     }
     return content;
 }

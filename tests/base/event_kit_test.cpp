@@ -31,8 +31,8 @@ TEST(Signal, SlotsRunInConnectionOrderAndLastCopyDisconnects)
 {
     Signal<void(int)> s;
     std::vector<std::string> seen;
-    connection a = s.connect([&](int v) { seen.push_back("a" + std::to_string(v)); });
-    connection b = s.connect([&](int v) { seen.push_back("b" + std::to_string(v)); });
+    connection a = s.connect([&](int v) { seen.push_back('a' + std::to_string(v)); });
+    connection b = s.connect([&](int v) { seen.push_back('b' + std::to_string(v)); });
     {
         connection copy = a;
         s.emit(1);

@@ -35,7 +35,8 @@ protected:
     {
         ListBoxModel& list = m_combo->ListModel();
         for (int i = 0; i < n; ++i) {
-            list.Entries().push_back(std::make_shared<TextEntry>(u"e" + std::u16string(1, u'0' + i)));
+            const std::u16string name{u'e', static_cast<char16_t>(u'0' + i)};
+            list.Entries().push_back(std::make_shared<TextEntry>(name));
         }
         m_combo->Select(0);
         list.Notify();

@@ -32,23 +32,24 @@ protected:
         std::vector<std::string> lines;
         for (const Command& c : CommandLog::List()) {
             std::string s = std::to_string(c.index());
-            c.visit([&s](const auto& payload) {
+            auto add = [&s](std::initializer_list<int> values) {
+                for (int v : values) {
+                    s += ' ';
+                    s += std::to_string(v);
+                }
+            };
+            c.visit([&add](const auto& payload) {
                 using T = std::decay_t<decltype(payload)>;
-                if constexpr (std::is_same_v<T, IdleRunCommand>) s += " " + std::to_string(payload.count);
-                if constexpr (std::is_same_v<T, PlaceCommand>)
-                    s += " " + std::to_string(payload.x) + " " + std::to_string(payload.y) + " " +
-                         std::to_string(payload.kind);
+                if constexpr (std::is_same_v<T, IdleRunCommand>) add({payload.count});
+                if constexpr (std::is_same_v<T, PlaceCommand>) add({payload.x, payload.y, payload.kind});
                 if constexpr (std::is_same_v<T, SellCommand> || std::is_same_v<T, UpgradeCommand>)
-                    s += " " + std::to_string(payload.x) + " " + std::to_string(payload.y);
+                    add({payload.x, payload.y});
                 if constexpr (std::is_same_v<T, BoardTapCommand>)
-                    s += " " + std::to_string(payload.cursorX) + " " + std::to_string(payload.cursorY) + " " +
-                         std::to_string(payload.tappedX) + " " + std::to_string(payload.tappedY);
-                if constexpr (std::is_same_v<T, SeedCommand>) s += " " + std::to_string(payload.seed);
-                if constexpr (std::is_same_v<T, HintCommand>)
-                    s += " " + std::to_string(payload.group) + " " + std::to_string(payload.textId);
+                    add({payload.cursorX, payload.cursorY, payload.tappedX, payload.tappedY});
+                if constexpr (std::is_same_v<T, SeedCommand>) add({payload.seed});
+                if constexpr (std::is_same_v<T, HintCommand>) add({payload.group, payload.textId});
                 if constexpr (std::is_same_v<T, BoardRectCommand>)
-                    s += " " + std::to_string(payload.x0) + " " + std::to_string(payload.y0) + " " +
-                         std::to_string(payload.x1) + " " + std::to_string(payload.y1);
+                    add({payload.x0, payload.y0, payload.x1, payload.y1});
             });
             lines.push_back(s);
         }

@@ -19,8 +19,10 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long long kDefaultGames = 12; // the optimised build of scripts/test runs the full count
+// A few games where they run slowly (sanitizers, no optimisation); scripts/test runs the full count in
+// its optimised build.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr long long kDefaultGames = 12;
 #else
 constexpr long long kDefaultGames = 200;
 #endif

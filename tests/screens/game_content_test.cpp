@@ -235,8 +235,8 @@ protected:
         plexa::window::hide(banner.Handle());
         plexa::window::update(Screen().Board()->Handle());
 
-        const int alpha = kBannerAlphaPerFrame * kBannerCheckFrames;
-        auto scaled = [alpha](int c) { return (c & 0xFF) * alpha >> 8; };
+        constexpr int alpha = kBannerAlphaPerFrame * kBannerCheckFrames;
+        auto scaled = [](int c) { return (c & 0xFF) * alpha >> 8; };
         const int shade = scaled(colour) | scaled(colour >> 8) << 8 | scaled(colour >> 16) << 16;
         int wrong = 0;
         auto next = shown.begin();

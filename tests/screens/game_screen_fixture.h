@@ -52,7 +52,10 @@ inline std::string Describe(const Command& c)
 {
     auto join = [](const char* name, std::initializer_list<int> values) {
         std::string s = name;
-        for (int v : values) s += " " + std::to_string(v);
+        for (int v : values) {
+            s += ' ';
+            s += std::to_string(v);
+        }
         return s;
     };
     switch (c.index()) {

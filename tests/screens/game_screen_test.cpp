@@ -336,7 +336,7 @@ TEST_F(GameScreenTest, TheRightButtonPressesNoButtonAndClearsTheBoardsSelection)
         std::function<std::string()> state;
         Cell selected;
     };
-    const auto log = [this] { return std::to_string(LogSize()); };
+    const auto log = [] { return std::to_string(LogSize()); };
     const Case cases[] = {
         {"next wave", *screen.nextWaveButton, log, tower},
         {"menu", *screen.menuButton, [this] { return std::to_string(PostedMainMenu()); }, tower},

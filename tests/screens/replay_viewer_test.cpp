@@ -119,7 +119,7 @@ TEST_F(ReplayViewerTest, TheLiveStartAndTheViewerSetUpTheSameGameWhateverStateTh
         states.push_back({mode, false});
         states.push_back({mode, true});
     }
-    const auto leave = [this](const LeftWorld& state) {
+    const auto leave = [](const LeftWorld& state) {
         World().SetGameMode(state.mode);
         World().Reset();
         if (!state.running) return;

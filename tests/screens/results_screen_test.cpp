@@ -60,7 +60,7 @@ protected:
     }
     ResultsScreen& Screen() { return *static_cast<ResultsScreen*>(Application::Instance()->m_currentScreen.get()); }
 
-    static std::u16string Text(const std::shared_ptr<auto>& label) { return label->template ModelAs<LabelModel>().Text(); }
+    static std::u16string Text(const std::shared_ptr<WidgetBase>& label) { return label->ModelAs<LabelModel>().Text(); }
     static std::u16string UiText(int id) { return ResourceManager::Instance().GetText(id); }
     static bool IsVisible(const WidgetBase& widget) { return plexa::window::is_visible(widget.Handle()); }
     Options& Live() { return Application::Instance()->m_options; }

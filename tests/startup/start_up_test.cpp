@@ -572,7 +572,7 @@ TEST_P(PlayerFolderTest, EveryStartReachesTheMenusAndAGame)
     const bool adaKept = list == ListAtStart::FirstStart && takesFiles;
     const std::u16string active = adaKept ? u"Ada" : u"Player 1";
 
-    auto deleteTheList = [this, folder] {
+    auto deleteTheList = [this, folder = folder] {
         if (folder == PlayerFolder::ListDeletedWhileRunning) std::filesystem::remove(m_folder.Settings() / "users.txt");
     };
     int notices = 0;

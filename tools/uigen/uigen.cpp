@@ -230,7 +230,13 @@ std::string Description(const std::vector<Design>& designs, const std::vector<La
                 out += "        <item id=\"" + std::to_string(item.id) + "\" tabIndex=\"" + std::to_string(item.tabIndex) +
                        "\" orderIndex=\"" + std::to_string(item.orderIndex) + "\" x1=\"" + sx(item.x0) + "\" y1=\"" +
                        sy(item.y0) + "\" x2=\"" + sx(item.x1) + "\" y2=\"" + sy(item.y1) + "\"";
-                out += item.caption >= 0 ? ">" + std::to_string(item.caption) + "</item>\n" : "/>\n";
+                if (item.caption >= 0) {
+                    out += ">";
+                    out += std::to_string(item.caption);
+                    out += "</item>\n";
+                } else {
+                    out += "/>\n";
+                }
             }
             if (form >= 0) out += "      </form>\n";
             out += "    </set>\n";

@@ -73,8 +73,10 @@ std::string GameMapDocument(const std::vector<TowerRecord>& towers, int boardOff
     AppendTowerElements(towers, *record, boardOffset);
     document.LinkEndChild(record.release());
     TiXmlPrinter printer;
-    printer.SetIndent("\t");
-    printer.SetLineBreak("\n");
+    // Lines end in "\n", the printer's own line break. The tab comes from a string, not a literal:
+    // GCC 12 takes a short literal's copy into the printer for an overlapping one (-Wrestrict).
+    const std::string tab(1, '\t');
+    printer.SetIndent(tab.c_str());
     document.Accept(&printer);
     return printer.Str();
 }
