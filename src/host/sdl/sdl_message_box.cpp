@@ -249,12 +249,13 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
     const Uint32 id = SDL_GetWindowID(window);
     std::vector<std::uint32_t> picture = PaintMessageBox(font, layout, caption);
     SDL_RaiseWindow(window);
-    ShowPicture(window, picture, layout.box);
     // Keys and buttons given before the box was there were meant for what it covers: those waiting
-    // in the queue answer nothing.
+    // in the queue answer nothing. Taken away before the box shows, so that no answer given to the
+    // box goes with them.
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+    ShowPicture(window, picture, layout.box);
     bool pressedOnOk = false;
     const auto isOnOk = [&layout](const SDL_MouseButtonEvent& button) {
         return Contains(layout.ok, button.x, button.y);
