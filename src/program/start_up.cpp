@@ -160,7 +160,6 @@ struct FirstStartDialogs {
 FirstStartDialogs RunFirstStartDialogs(Application& app, int width, int height, bool playerOneCreated,
                                        FirstStartRollback& rollback)
 {
-    ResourceManager::Instance().HoldCopy();
     app.CreateMainWindow(width, height);
     plexa::virtual_window_controller level;
     auto picture = std::make_unique<BackBufferView>();
@@ -187,8 +186,8 @@ FirstStartDialogs RunFirstStartDialogs(Application& app, int width, int height, 
     // in that language; a save that fails is told by the quit's.
     State().profileIsLive = true;
     static_cast<void>(SaveActiveUserProfile(app.Live()));
-    // Last, as it marks the first start as made.
-    dialogs.startFilesNotKept = !ResourceManager::Instance().WriteHeldCopy();
+    // Last, as it marks the first start as made; without it every start is a first start again.
+    dialogs.startFilesNotKept = !ResourceManager::Instance().WriteHeldCopy() || IsFirstStart();
 
     FirstStartFlag = true;
     GameWorld::Instance();
@@ -255,7 +254,7 @@ int StartAndRunProgram(const IntroSteps& intro)
     // writes the "Player 1" it made only once its dialogs are through.
     if (((playerOneCreated && !firstStart) || users.IsDamaged()) && !users.Save())
         notices.push_back(storage_text::kPlayersNotSaved);
-    // The game plays with this list from here on, whatever the folder takes.
+    // From here on the game falls back on this list where the folder gives none.
     UserList::HoldForSession(users);
     UserProfile profile(users.GetActiveUserName());
     LoadUserSettings(profile, users.ActiveId());
