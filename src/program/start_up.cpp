@@ -166,17 +166,17 @@ FirstStartDialogs RunFirstStartDialogs(Application& app, int width, int height, 
     plexa::window::resize(picture->Handle(), {width, height}, true);
 
     LanguageChoiceTask(0).Run();
-    NewUserRequest newPlayer;
-    newPlayer.Run();
-    DeleteUserRequest playerOne(std::u16string(kFirstPlayerName), false);
-    if (playerOneCreated && newPlayer.done) playerOne.Run();
-    FirstStartDialogs dialogs{TickSeconds(), newPlayer.notSaved || playerOne.notSaved};
+    // The entered player is written in one go, in place of a "Player 1" made for a list that gave none:
+    // a kill between two writes would leave both.
+    FirstPlayerRequest player{std::u16string(kFirstPlayerName)};
+    player.Run();
+    FirstStartDialogs dialogs{TickSeconds(), player.notSaved};
     // A window closed in a dialog leaves the first start to be made again, and nothing to save.
     if (IsClosing()) return dialogs;
     rollback.MarkThrough();
-    // "Player 1", when no request wrote the list (the name dialog cancelled, or the name refused).
-    const bool listWritten = (newPlayer.done && !newPlayer.failed) || (playerOne.done && !playerOne.failed);
-    if (playerOneCreated && !listWritten) {
+    // "Player 1", when the request wrote no list (the name dialog cancelled, or the name refused).
+    if (playerOneCreated && !(player.done && !player.failed)) {
+        PlayerListLock lock;
         UserList users;
         users.Load();
         dialogs.playersNotSaved = !users.Save();
@@ -239,21 +239,24 @@ int StartAndRunProgram(const IntroSteps& intro)
     // What the player is told once the first screen is up.
     std::vector<NoticeText> notices;
     UserList users;
-    users.Load();
     bool playerOneCreated = false;
-    if (users.IsDamaged()) {
-        const std::optional<std::u16string> kept = KeepDamagedSettingsFile(kUsersFileName);
-        if (kept && !kept->empty()) notices.push_back(storage_text::kPlayerListKept);
+    {
+        PlayerListLock lock;
+        users.Load();
+        if (users.IsDamaged()) {
+            const std::optional<std::u16string> kept = KeepDamagedSettingsFile(kUsersFileName);
+            if (kept && !kept->empty()) notices.push_back(storage_text::kPlayerListKept);
+        }
+        // No player could be read: "Player 1" is made and active, so that every start has a player.
+        if (users.Users().empty()) {
+            users.AddFirstPlayer(std::u16string(kFirstPlayerName));
+            playerOneCreated = true;
+        }
+        // A list read in part is written back whole at once, so that its active player holds. A first
+        // start writes the "Player 1" it made only once its dialogs are through.
+        if (((playerOneCreated && !firstStart) || users.IsDamaged()) && !users.Save())
+            notices.push_back(storage_text::kPlayersNotSaved);
     }
-    // No player could be read: "Player 1" is made and active, so that every start has a player.
-    if (users.Users().empty()) {
-        users.AddFirstPlayer(std::u16string(kFirstPlayerName));
-        playerOneCreated = true;
-    }
-    // A list read in part is written back whole at once, so that its active player holds. A first start
-    // writes the "Player 1" it made only once its dialogs are through.
-    if (((playerOneCreated && !firstStart) || users.IsDamaged()) && !users.Save())
-        notices.push_back(storage_text::kPlayersNotSaved);
     // From here on the game falls back on this list where the folder gives none.
     UserList::HoldForSession(users);
     UserProfile profile(users.GetActiveUserName());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -29,6 +30,7 @@ protected:
         ASSERT_TRUE(SaveUserSettings(Profile(u"Bo", 20, false), 1));
         ASSERT_TRUE(m_engine.Open());
     }
+    void TearDown() override { UserList::EndSession(); }
 
     // Volumes (music, music + 1), sound switch, one statistics record of difficulty = music volume.
     static UserProfile Profile(const std::u16string& name, int volume, bool sound)
@@ -197,6 +199,59 @@ TEST_F(ActiveUserTest, APlayerNamedTwiceIsOfferedOnceAndTheSecondsFileStays)
     loaded.Load();
     ASSERT_EQ(loaded.Users().size(), 2u);
     EXPECT_EQ(loaded.FindUserId(u"Anna"), 3);
+}
+
+// A game whose player leaves the list (another game on the folder deleted them, or a hand took them out)
+// holds a live copy that is nobody's now: it is never stored, under the player the list makes active or
+// any other, and the player the game then takes brings their own settings.
+TEST_F(ActiveUserTest, TheLiveCopyOfAPlayerWhoLeftTheListIsStoredUnderNobodyElse)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const LiveProfile&)> step;
+        int id; // the player the game has taken after the step
+        int volume;
+        bool sound;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {"the game quits", [](const LiveProfile& live) { return SaveActiveUserProfile(live); }, 1, 20, false, u"Bo"},
+        {"the game chooses the player the list made active",
+         [](const LiveProfile& live) { return SwitchActiveUser(live, u"Bo"); }, 1, 20, false, u"Bo"},
+        {"the game chooses another player", [](const LiveProfile& live) { return SwitchActiveUser(live, u"Cy"); }, 2,
+         30, true, u"Cy"},
+        {"the game deletes another player, then quits",
+         [](const LiveProfile& live) {
+             return DeletePlayer(live, u"Cy") == PlayerChange::Made && SaveActiveUserProfile(live);
+         },
+         1, 20, false, u"Bo"},
+    };
+    // Bo (1, active) and Cy (2): Anna is gone.
+    const std::string withoutAnna = "3\n1\n2\nB\0o\0\n1\n2\nC\0y\0\n2"s;
+    const std::string list = m_folder.ReadSetting("users.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.WriteSetting("users.txt", list);
+        ASSERT_TRUE(SaveUserSettings(Profile(u"Anna", 10, true), 0));
+        ASSERT_TRUE(SaveUserSettings(Profile(u"Bo", 20, false), 1));
+        ASSERT_TRUE(SaveUserSettings(Profile(u"Cy", 30, true), 2));
+        UserList session;
+        session.Load();
+        UserList::HoldForSession(session);
+        ApplyActiveUserProfile(m_live);
+        m_options.group_name = u"played as Anna";
+
+        m_folder.WriteSetting("users.txt", withoutAnna);
+        const std::string bo = m_folder.ReadSetting("UserSettings1.xml");
+        ASSERT_TRUE(c.step(m_live));
+        EXPECT_EQ(m_folder.ReadSetting("UserSettings1.xml"), bo) << "Bo's settings changed hands";
+        ExpectLive(c.volume, c.sound, c.name);
+        // From here on the live copy is the taken player's own, and stored as theirs.
+        ASSERT_TRUE(SaveActiveUserProfile(m_live));
+        EXPECT_EQ(Stored(c.id).options.language, c.name);
+        EXPECT_EQ(Stored(c.id).options.group_name, u"");
+        UserList::EndSession();
+    }
 }
 
 TEST_F(ActiveUserTest, RefusedRequestsChangeNoFile)

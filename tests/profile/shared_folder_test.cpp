@@ -76,15 +76,30 @@ public:
     // The step's outcome as the game saw it; "no game" when the process is gone.
     std::string Do(const std::string& step)
     {
-        if (!m_commands || !m_replies || m_quit) return "no game";
+        Send(step);
+        return Reply();
+    }
+    // Send and Reply apart let two games take their steps at the same moment.
+    void Send(const std::string& step)
+    {
+        m_sent = m_commands && !m_quit;
+        if (!m_sent) return;
         m_quit = step == "quit";
         std::fprintf(m_commands, "%s\n", step.c_str());
         std::fflush(m_commands);
+    }
+    std::string Reply()
+    {
         char line[512];
-        if (!std::fgets(line, sizeof line, m_replies)) return "no game";
+        if (!m_sent || !m_replies || !std::fgets(line, sizeof line, m_replies)) return "no game";
         std::string reply(line);
         if (!reply.empty() && reply.back() == '\n') reply.pop_back();
         return reply;
+    }
+    // Ends the game where it stands, as a kill does.
+    void Kill()
+    {
+        if (m_pid > 0) ::kill(m_pid, SIGKILL);
     }
 
 private:
@@ -123,6 +138,9 @@ private:
                     reply = PlayersOf(users);
                 } else if (verb == "add") {
                     reply = Told(AddPlayer(name));
+                } else if (verb == "rename") {
+                    const std::size_t to = name.find(u' ');
+                    reply = Told(RenamePlayer(name.substr(0, to), name.substr(to + 1)));
                 } else if (verb == "delete") {
                     reply = Told(DeletePlayer(live, name));
                 } else if (verb == "choose") {
@@ -145,6 +163,7 @@ private:
 
     pid_t m_pid = -1;
     bool m_quit = false;
+    bool m_sent = false;
     std::FILE* m_commands = nullptr;
     std::FILE* m_replies = nullptr;
 };
@@ -241,6 +260,91 @@ TEST_F(SharedFolderTest, APlayerFileThatAppearsIsNotTakenByANewPlayer)
     ASSERT_TRUE(LoadUserSettings(stored, 3));
     EXPECT_EQ(stored.options.group_name, u"copied");
     ExpectEveryFileItsPlayers(written);
+}
+
+// Two games that take a step at the same moment: each reads the list, changes it and writes it back,
+// and neither may write over the other's change or give an id the other gave.
+TEST_F(SharedFolderTest, StepsTakenAtTheSameMomentKeepBothChanges)
+{
+    struct Case {
+        const char* what;
+        std::string a;
+        std::string b;
+        std::set<std::string> players;
+    };
+    const Case cases[] = {
+        {"both add a player", "add Ann", "add Ben", {"Ada", "Bo", "Cyd", "Ann", "Ben"}},
+        {"one deletes while the other adds", "delete Bo", "add Ann", {"Ada", "Cyd", "Ann"}},
+        {"one renames while the other adds", "rename Bo Bob", "add Ann", {"Ada", "Bob", "Cyd", "Ann"}},
+    };
+    constexpr int kRounds = 15;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            m_folder.ClearSettings();
+            m_folder.WriteSetting("users.txt", kThreePlayers);
+            {
+                GameProcess a;
+                GameProcess b;
+                ASSERT_EQ(a.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+                ASSERT_EQ(b.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+                a.Send(c.a);
+                b.Send(c.b);
+                EXPECT_EQ(a.Reply(), "made");
+                EXPECT_EQ(b.Reply(), "made");
+            }
+            UserList written;
+            written.Parse(m_folder.ReadSetting("users.txt"));
+            std::set<std::string> names;
+            for (const UserPtr& user : written.Users()) names.insert(Narrow(user->name));
+            EXPECT_EQ(names, c.players) << PlayersOf(written);
+            ExpectEveryFileItsPlayers(written);
+        }
+    }
+}
+
+// Killed at any moment while one deletes a player and the other adds one, the two games leave a list
+// that names no player whose files went with a delete.
+TEST_F(SharedFolderTest, GamesKilledAtAnyMomentOfTheirStepsListNoPlayerWithoutFiles)
+{
+    constexpr int kRounds = 40;
+    constexpr int kMostMicroseconds = 4000;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        m_folder.ClearSettings();
+        m_folder.WriteSetting("users.txt", kThreePlayers);
+        UserList start;
+        start.Parse(kThreePlayers);
+        for (const UserPtr& user : start.Users()) {
+            UserProfile profile(user->name);
+            profile.options.group_name = user->name;
+            ASSERT_TRUE(SaveUserSettings(profile, user->id));
+        }
+        {
+            GameProcess a;
+            GameProcess b;
+            ASSERT_EQ(a.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+            ASSERT_EQ(b.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+            a.Send("delete Bo");
+            b.Send("add Ann");
+            ::usleep(static_cast<useconds_t>(round * kMostMicroseconds / kRounds));
+            a.Kill();
+            b.Kill();
+        }
+        UserList written;
+        written.Parse(m_folder.ReadSetting("users.txt"));
+        // A kill between the list and the files may leave a deleted player's files: they name nobody, and
+        // their id is never given again.
+        std::set<int> ids;
+        for (const UserPtr& user : written.Users()) {
+            EXPECT_TRUE(ids.insert(user->id).second) << "id " << user->id << " given twice";
+            if (user->name == u"Ann") continue;
+            UserProfile stored;
+            EXPECT_TRUE(LoadUserSettings(stored, user->id)) << Narrow(user->name) << " is listed without files";
+            EXPECT_EQ(Narrow(stored.options.group_name), Narrow(user->name));
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -409,6 +410,91 @@ TEST_F(UserListTest, UnknownPlayersThrowTheirTexts)
     EXPECT_EQ(thrownText([&] { list.GetActiveUserName(); }), "There is no active user!");
     EXPECT_EQ(thrownText([&] { list.SelectUser(u"B"); }), "There is no such user!");
     EXPECT_EQ(list.ActiveId(), 7);
+}
+
+// While a game runs it holds its list for the session. The file stays the truth wherever it gives
+// players (another game on the folder, or a hand, may have changed it); the held list stands in only
+// where it gives none, and is always the latest read.
+class SessionListTest : public UserListTest {
+protected:
+    void TearDown() override { UserList::EndSession(); }
+
+    // The game's session as start-up holds it: Anna (0, active) and Bo (3), next id 4.
+    void StartSession()
+    {
+        m_folder.WriteSetting("users.txt", kExample);
+        UserList::HoldForSession(Loaded());
+    }
+};
+
+TEST_F(SessionListTest, ARunningGameKeepsItsPlayersWhereTheFileGivesNone)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes; // none: the file is deleted
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"the file deleted", std::nullopt, false},
+        {"the file emptied", "", false},
+        {"bytes that give no player", "garbage"s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ClearSettings();
+        StartSession();
+        if (c.bytes)
+            m_folder.WriteSetting("users.txt", *c.bytes);
+        else
+            std::filesystem::remove(m_folder.Settings() / "users.txt");
+        UserList list = Loaded();
+        EXPECT_EQ(Players(list), (PlayerRows{{u"Anna", 0}, {u"Bo", 3}}));
+        EXPECT_EQ(list.ActiveId(), 3);
+        EXPECT_EQ(list.IsDamaged(), c.damaged);
+        ASSERT_TRUE(list.AddUser(u"Cy"));
+        ASSERT_TRUE(list.Save());
+        // Bytes that did not read are kept before the list that stands in replaces them.
+        if (c.damaged)
+            EXPECT_EQ(m_folder.ReadSetting("users.txt.damaged"), *c.bytes);
+        else
+            EXPECT_FALSE(m_folder.HasSetting("users.txt.damaged"));
+    }
+}
+
+TEST_F(SessionListTest, TheFileReadLastStandsInAndNoIdTheGameGaveIsGivenAgain)
+{
+    StartSession();
+    // The game adds Cy (4) and deletes her; her id must never come back, whatever the file says later.
+    UserList list = Loaded();
+    ASSERT_TRUE(list.AddUser(u"Cy"));
+    ASSERT_TRUE(list.Save());
+    ASSERT_TRUE(list.RemoveUser(u"Cy"));
+    ASSERT_TRUE(list.Save());
+
+    // Another game writes a list of its own, with a next id below the one this game reached.
+    m_folder.WriteSetting("users.txt", "4\n0\n4\nA\0n\0n\0a\0\n0\n3\nD\0a\0n\0\n1"s);
+    list = Loaded();
+    EXPECT_EQ(Players(list), (PlayerRows{{u"Anna", 0}, {u"Dan", 1}}));
+    ASSERT_TRUE(list.AddUser(u"Eve"));
+    EXPECT_EQ(list.FindUserId(u"Eve"), 5);
+
+    // The list then goes missing: the latest read stands in, not the one the start held.
+    std::filesystem::remove(m_folder.Settings() / "users.txt");
+    EXPECT_EQ(Players(Loaded()), (PlayerRows{{u"Anna", 0}, {u"Dan", 1}}));
+}
+
+TEST_F(SessionListTest, ThePlayerOfTheGameStaysActiveWhileListedAndNoneNamedNobodyIsTaken)
+{
+    StartSession();
+    // Another game chooses Anna in the file: this game plays on as Bo.
+    m_folder.WriteSetting("users.txt", "4\n0\n4\nA\0n\0n\0a\0\n0\n2\nB\0o\0\n3"s);
+    EXPECT_EQ(Loaded().ActiveId(), 3);
+    // Bo is taken out of the list: the file's active player is read, never an id that names nobody.
+    m_folder.WriteSetting("users.txt", "4\n0\n4\nA\0n\0n\0a\0\n0"s);
+    const UserList list = Loaded();
+    EXPECT_EQ(list.ActiveId(), 0);
+    EXPECT_EQ(list.FindActiveUserName(), u"Anna");
+    EXPECT_TRUE(list.HasSessionPlayerLeft());
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
     void TapExpectingNoDialog(const WidgetBase& button)
     {
         Script().push_back([] {
-            if (IsShown(kTextInputOkItem) || IsShown(kMessageBoxYesItem)) {
+            if (IsShown(kTextInputOkItem) || IsShown(kMessageBoxYesItem) || IsShown(kNoticeOkItem)) {
                 ADD_FAILURE() << "a dialog came up";
                 plexa::quit();
             }
@@ -274,6 +274,40 @@ TEST_F(PlayersScreenTest, APlayerAnotherGameDeletedIsNotSelectedAndTheListShowsT
     EXPECT_FALSE(TakePosted());
     ExpectListAsStored();
     EXPECT_EQ(List().Selected(), 0) << "the active player's row";
+}
+
+// Another game deleted the chosen player before a Rename or a Delete, or while its dialog was up: the
+// request changes nothing and says nothing, and the screen shows the players the file holds.
+TEST_F(PlayersScreenTest, APlayerAnotherGameDeletedIsNeitherRenamedNorDeleted)
+{
+    const Names meanwhile = {u"Anna", u"Cy", u"Dee"};
+    for (std::shared_ptr<TextButton> PlayersScreen::*button : {&PlayersScreen::rename, &PlayersScreen::remove}) {
+        SCOPED_TRACE(button == &PlayersScreen::rename ? "rename" : "delete");
+        Open({u"Anna", u"Bo", u"Cy"}, u"Anna");
+        TapRow(1);
+        WritePlayers(meanwhile, u"Anna");
+        const std::string players = m_folder.ReadSetting("users.txt");
+        TapExpectingNoDialog(*(Players().*button));
+        EXPECT_EQ(m_folder.ReadSetting("users.txt"), players);
+        ExpectListAsStored();
+        EXPECT_EQ(List().Selected(), 0) << "the active player's row";
+
+        // Deleted while the dialog was up.
+        Open({u"Anna", u"Bo", u"Cy"}, u"Anna");
+        TapRow(1);
+        const bool renaming = button == &PlayersScreen::rename;
+        Script().push_back(WhenShown(renaming ? kTextInputOkItem : kMessageBoxYesItem, std::make_shared<int>(0),
+                                     [this, &meanwhile] { WritePlayers(meanwhile, u"Anna"); }));
+        if (renaming)
+            ThenEnter(u"Bob", kTextInputOkItem);
+        else
+            ThenTap(kMessageBoxYesItem);
+        TapWidget(*(Players().*button));
+        EXPECT_TRUE(Script().empty());
+        Script().clear();
+        EXPECT_EQ(m_folder.ReadSetting("users.txt"), players);
+        ExpectListAsStored();
+    }
 }
 
 // A choice that cannot be saved is told; the menu follows with the player who is still active.

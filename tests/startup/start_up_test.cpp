@@ -21,7 +21,9 @@
 #include "support/player_list.h"
 #include "support/write_faults.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -226,7 +228,7 @@ TEST_F(ProgramTest, FirstStartKeepsPlayerOneWhenTheDialogIsCancelledOrPlayerOneI
         const char* name;
         std::optional<std::u16string> entered;
     };
-    const Case cases[] = {{"cancelled", std::nullopt}, {"\"Player 1\" entered: both requests refused", u"Player 1"}};
+    const Case cases[] = {{"cancelled", std::nullopt}, {"\"Player 1\" entered: chosen", u"Player 1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_folder.ClearSettings();
@@ -280,26 +282,116 @@ TEST_F(ProgramTest, AFirstStartBesideAnOldPlayersFileMakesTheEnteredPlayerActive
     EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml"), settings);
 }
 
-TEST_F(ProgramTest, FirstStartWithAnExistingPlayerListKeepsThatPlayersSettingsAndStatistics)
+// A first start beside a list from before (only the cache was removed): the entered player becomes
+// active, a new one starting from the kept player's options as a new player chosen later does, and the
+// kept player's file is left as it was.
+TEST_F(ProgramTest, FirstStartWithAnExistingPlayerListMakesTheEnteredPlayerActive)
 {
     const UserProfile kept = KeptProfile();
     PrepareNormalStart(kept);
+    const std::string keptFile = m_folder.ReadSetting("UserSettings0.xml");
     std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
     ThenAnswerFirstStartDialogs(u"Bob");
     ThenCloseInTheTutorial([&] {
         const Application& app = *Application::Instance();
-        EXPECT_EQ(app.m_options, kept.options) << "the live copy is the kept player's";
-        EXPECT_EQ(app.m_statistics, kept.statistics);
+        EXPECT_EQ(app.m_options, kept.options) << "the new player starts from the kept player's options";
         EXPECT_TRUE(SoundSystem::IsPaused()) << "the kept player's sound switch holds";
     });
     RunProgram(RecordingIntro());
 
     EXPECT_EQ(StoredPlayerNames(), (Names{u"Ada", u"Bob"})) << "no player is deleted";
-    EXPECT_EQ(StoredActivePlayer(), u"Ada");
-    const UserProfile stored = StoredProfile(0);
-    EXPECT_EQ(stored.options, kept.options);
-    EXPECT_EQ(stored.statistics, kept.statistics);
-    EXPECT_FALSE(m_folder.HasSetting("UserSettings1.xml"));
+    EXPECT_EQ(StoredActivePlayer(), u"Bob");
+    EXPECT_EQ(m_folder.ReadSetting("UserSettings0.xml"), keptFile);
+    EXPECT_EQ(StoredProfile(1).options, kept.options);
+}
+
+// Counts the renames onto "users.txt" in the settings folder while it lives: each is one write of
+// the list.
+class ListWrites {
+public:
+    explicit ListWrites(const std::filesystem::path& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0) ::inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~ListWrites()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    ListWrites(const ListWrites&) = delete;
+    ListWrites& operator=(const ListWrites&) = delete;
+
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && std::string(event->name) == "users.txt") ++m_count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd;
+    int m_count = 0;
+};
+
+// A first start writes its list once, whole, with the entered player active: added when the list does
+// not name them, chosen when it does. A list that a first start killed between two writes of an earlier
+// version left ("Player 1" active beside the name entered) is made right by the next first start, and
+// the menu after it names the player entered.
+TEST_F(ProgramTest, AFirstStartWritesItsListOnceWithTheEnteredPlayerActive)
+{
+    // "Player 1" (0, active) and Ann (1), next id 2: an earlier version killed between its two writes.
+    const std::string leftBetweenTwoWrites = "2\n0\n8\nP\0l\0a\0y\0e\0r\0 \0001\0\n0\n3\nA\0n\0n\0\n1"s;
+    struct Case {
+        const char* what;
+        std::optional<std::string> list;
+        bool keptPlayer; // Ada with her settings file
+        std::u16string entered;
+        Names players;
+    };
+    const Case cases[] = {
+        {"no list", std::nullopt, false, u"Ann", {u"Ann"}},
+        {"left between two writes, the same name again", leftBetweenTwoWrites, false, u"Ann", {u"Ann"}},
+        {"left between two writes, another name", leftBetweenTwoWrites, false, u"Bea", {u"Ann", u"Bea"}},
+        {"a list from before, a listed name", test_support::OnePlayerList(u"Ada"), true, u"Ada", {u"Ada"}},
+        {"a list from before, a new name", test_support::OnePlayerList(u"Ada"), true, u"Bea", {u"Ada", u"Bea"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ClearSettings();
+        Restart();
+        if (c.list) m_folder.WriteSetting("users.txt", *c.list);
+        if (c.keptPlayer) m_folder.WriteSetting("UserSettings0.xml", UserSettingsDocument(KeptProfile()));
+        std::optional<Options> live;
+        {
+            ListWrites writes(m_folder.Settings());
+            ThenAnswerFirstStartDialogs(c.entered);
+            ThenCloseInTheTutorial([&live] { live = Application::Instance()->m_options; });
+            RunProgram(RecordingIntro());
+            dialog_test::Script().clear();
+            EXPECT_EQ(writes.Count(), 1) << "writes of the list";
+        }
+        EXPECT_EQ(StoredPlayerNames(), c.players);
+        EXPECT_EQ(StoredActivePlayer(), c.entered);
+        // A player chosen brings their own settings.
+        if (c.keptPlayer && c.entered == u"Ada") {
+            ASSERT_TRUE(live);
+            EXPECT_EQ(live->sound_wav, KeptProfile().options.sound_wav);
+            EXPECT_EQ(live->group_name, KeptProfile().options.group_name);
+        }
+
+        Restart();
+        std::u16string shownName;
+        ThenQuitFromTheMainMenu(&shownName);
+        RunProgram(RecordingIntro());
+        dialog_test::Script().clear();
+        EXPECT_EQ(shownName, c.entered);
+    }
 }
 
 TEST_F(ProgramTest, AStoredLanguageThatCannotBeLoadedFallsBackToTheFirstLanguage)
@@ -807,7 +899,7 @@ TEST_F(ProgramTest, AFirstStartEndedBeforeItsDialogsAreThroughIsMadeAgain)
         dialog_test::Script().clear();
         EXPECT_TRUE(offered);
         EXPECT_EQ(StoredPlayerNames(), c.playerList ? (Names{u"Ada", u"Bea"}) : Names{u"Bea"});
-        EXPECT_EQ(StoredActivePlayer(), c.playerList ? u"Ada" : u"Bea");
+        EXPECT_EQ(StoredActivePlayer(), u"Bea");
     }
 }
 

@@ -28,6 +28,14 @@ EnteredName AskForName(const std::u16string& initial, int promptId)
     return {launcher.Confirmed(), launcher.Text()};
 }
 
+// Asks for a new player's name, the field starting with `name`, into `name`; true when one was entered.
+bool IsNewNameEntered(std::u16string& name)
+{
+    const EnteredName entered = AskForName(name, kNewPlayerPromptText);
+    name = entered.text;
+    return entered.confirmed && !name.empty();
+}
+
 // failed for anything but a change made and written; a change that could not be written is told.
 bool IsFailed(PlayerChange change, bool& notSaved)
 {
@@ -40,12 +48,16 @@ bool IsFailed(PlayerChange change, bool& notSaved)
 
 void NewUserRequest::Run()
 {
-    done = false;
-    const EnteredName entered = AskForName(name, kNewPlayerPromptText);
-    name = entered.text;
-    if (!entered.confirmed || name.empty()) return;
-    done = true;
+    done = IsNewNameEntered(name);
+    if (!done) return;
     failed = IsFailed(AddPlayer(name), notSaved);
+}
+
+void FirstPlayerRequest::Run()
+{
+    done = IsNewNameEntered(name);
+    if (!done) return;
+    failed = IsFailed(MakeFirstStartPlayer(Application::Instance()->Live(), name, placeholder), notSaved);
 }
 
 void RenameUserRequest::Run()

@@ -16,6 +16,22 @@ struct NewUserRequest {
     std::u16string name;
 };
 
+struct FirstPlayerRequest {
+    explicit FirstPlayerRequest(std::u16string stand) : placeholder(std::move(stand)) {}
+
+    // Asks for the name as NewUserRequest does, and makes that player active in one write of the list:
+    // added when new, chosen when listed; the placeholder, never played, gives way. failed: the name was
+    // refused (too long, no id left) or not written.
+    void Run();
+
+    bool done = false;
+    bool failed = false;
+    // Failed because the list could not be written (the player was told); nothing changed.
+    bool notSaved = false;
+    std::u16string placeholder;
+    std::u16string name;
+};
+
 struct RenameUserRequest {
     explicit RenameUserRequest(std::u16string current) : oldName(std::move(current)) {}
 

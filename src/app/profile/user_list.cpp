@@ -4,11 +4,18 @@
 #include "app/profile/user_settings.h"
 #include "base/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -115,11 +122,85 @@ std::optional<UserList>& SessionList()
     return list;
 }
 
+// The player whose settings the running game holds; none outside a session.
+std::optional<int>& SessionPlayer()
+{
+    static std::optional<int> player;
+    return player;
+}
+
+// How long a step waits for another game's step on the list before it goes on unguarded: steps take
+// milliseconds, so only a game stopped in the middle of one holds the lock that long.
+constexpr auto kListLockPatience = std::chrono::seconds(1);
+constexpr auto kListLockRetry = std::chrono::milliseconds(1);
+
+struct ListLockState {
+    int fd = -1;
+    int depth = 0;
+};
+
+ListLockState& ListLock()
+{
+    static ListLockState state;
+    return state;
+}
+
+// The settings folder locked, or -1 when it takes no lock or another game held it past the patience.
+int LockSettingsFolder()
+{
+    const int fd = ::open(SettingsPath(u"").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const auto giveUp = std::chrono::steady_clock::now() + kListLockPatience;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
+            ::close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(kListLockRetry);
+    }
+    return fd;
+}
+
 } // namespace
 
-void UserList::HoldForSession(const UserList& list) { SessionList() = list.Detached(); }
+PlayerListLock::PlayerListLock()
+{
+    ListLockState& state = ListLock();
+    if (state.depth++ == 0) state.fd = LockSettingsFolder();
+}
 
-void UserList::EndSession() { SessionList().reset(); }
+PlayerListLock::~PlayerListLock()
+{
+    ListLockState& state = ListLock();
+    if (--state.depth == 0 && state.fd >= 0) {
+        ::close(state.fd);
+        state.fd = -1;
+    }
+}
+
+void UserList::HoldForSession(const UserList& list)
+{
+    SessionList() = list.Detached();
+    SessionPlayer() = list.m_activeId;
+}
+
+void UserList::HoldPlayerForSession(int id)
+{
+    if (SessionList()) SessionPlayer() = id;
+}
+
+void UserList::EndSession()
+{
+    SessionList().reset();
+    SessionPlayer().reset();
+}
+
+bool UserList::HasSessionPlayerLeft() const
+{
+    const std::optional<int>& player = SessionPlayer();
+    return player && !FindById(*player);
+}
 
 void UserList::Load()
 {
@@ -136,7 +217,7 @@ void UserList::Load()
         } else {
             // Another game on the folder may have changed the list: its players are read, this game's
             // player stays active while listed, and no id this session gave out is given again.
-            if (FindById(session->m_activeId)) m_activeId = session->m_activeId;
+            if (const std::optional<int>& player = SessionPlayer(); player && FindById(*player)) m_activeId = *player;
             m_nextId = std::max(m_nextId, session->m_nextId);
         }
     }

@@ -1,8 +1,9 @@
 // The player list "users.txt": every player's name and id, the next free id and the active player.
 // Each change is written back at once and every read reads the file, as another game may share the
-// folder. While the game runs, the list start-up settled on is held for the session and stands in where
-// the file is missing or nothing in it reads, so that a folder that takes no file, or a list deleted
-// meanwhile, never takes the players away.
+// folder; a step that reads, changes and writes it holds a PlayerListLock throughout. While the game
+// runs, the list start-up settled on is held for the session and stands in where the file is missing or
+// nothing in it reads, so that a folder that takes no file, or a list deleted meanwhile, never takes the
+// players away; and the session knows its own player, whose settings the game holds.
 #pragma once
 
 #include <climits>
@@ -26,12 +27,26 @@ inline constexpr std::u16string_view kUsersFileName = u"users.txt";
 // The longest name a list file may hold, in UTF-16 units.
 inline constexpr std::size_t kMaxUserNameUnits = 48;
 
+// Holds the player list against the other games on the folder for one read-change-write, from the read
+// to the rename: an advisory lock on the settings folder itself, which the system drops with the process
+// however it ends. Taken again while this process holds it, it adds nothing. A folder that takes no
+// lock, or a lock held elsewhere for longer than a step may wait, leaves the step unguarded, as it was
+// before games on one folder were guarded at all.
+class PlayerListLock {
+public:
+    PlayerListLock();
+    ~PlayerListLock();
+    PlayerListLock(const PlayerListLock&) = delete;
+    PlayerListLock& operator=(const PlayerListLock&) = delete;
+};
+
 class UserList {
 public:
     // Reads "users.txt"; a missing or empty file gives an empty list with both ids 0. While a session
-    // holds a list, it stands in for a file that gives no player, and otherwise keeps its active player
-    // active while the file lists it; what was read becomes the session's list. The next id is raised
-    // above every id read, every id the session gave out and the id of every player file in the folder.
+    // holds a list, it stands in for a file that gives no player, and otherwise the session's player
+    // stays active while the file lists it; what was read becomes the session's list. The next id is
+    // raised above every id read, every id the session gave out and the id of every player file in the
+    // folder.
     void Load();
     // Reads the bytes of a list file, after a UTF-8 byte-order mark if one leads. Every record that
     // reads is kept; the list counts as damaged when anything does not. A number that does not read (a
@@ -49,9 +64,15 @@ public:
     // one that was not leaves the session's list as it was.
     bool Save();
 
-    // From here on Load() falls back on this list, until EndSession().
+    // From here on Load() falls back on this list, until EndSession(); its active player is the
+    // session's player.
     static void HoldForSession(const UserList& list);
+    // The game now holds the settings of the player of this id (a choice, a delete, a first start).
+    static void HoldPlayerForSession(int id);
     static void EndSession();
+    // True when a session's player is not in this list: another game deleted them, or a hand took them
+    // out. The settings the game holds are then nobody's, and the list's active player is another.
+    bool HasSessionPlayerLeft() const;
 
     // Appends {name, next id}. Refused for a name already in the list (compared exactly), a name too
     // long to read back, or when no id is left.

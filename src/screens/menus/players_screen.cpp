@@ -88,6 +88,11 @@ void PlayersScreen::ShowListedPlayers()
 {
     UserList users;
     users.Load();
+    ShowListedPlayers(users);
+}
+
+void PlayersScreen::ShowListedPlayers(const UserList& users)
+{
     const std::u16string active = users.GetActiveUserName();
     ListBoxModel& players = list->List();
     players.Entries().clear();
@@ -142,12 +147,25 @@ void PlayersScreen::AddPlayer()
     list->Panel().NotifyModelChanged();
 }
 
+bool PlayersScreen::IsChosenStillListed()
+{
+    // Another game on the folder may have deleted the player meanwhile.
+    UserList users;
+    users.Load();
+    if (users.FindUserId(*Chosen().name)) return true;
+    ShowListedPlayers(users);
+    return false;
+}
+
 void PlayersScreen::RenameChosen()
 {
+    if (!IsChosenStillListed()) return;
     plexa::window::update(rename->Handle());
     RenameUserRequest request(*Chosen().name);
     request.Run();
-    if (request.done && request.failed && !request.notSaved) TellWhenNameIsInUse(request.newName);
+    // Refused for a name this screen does not show, or a player gone meanwhile: the file tells.
+    if (request.done && request.failed && !request.notSaved && !TellWhenNameIsInUse(request.newName))
+        ShowListedPlayers();
     if (!request.done || request.failed) return;
     ListBoxModel& players = list->List();
     players.Entries()[static_cast<std::size_t>(players.Selected())] = std::make_shared<PlayerEntry>(request.newName, false);
@@ -157,9 +175,12 @@ void PlayersScreen::RenameChosen()
 
 void PlayersScreen::DeleteChosen()
 {
+    if (!IsChosenStillListed()) return;
     plexa::window::update(remove->Handle());
     DeleteUserRequest request(*Chosen().name, true);
     request.Run();
+    // Refused for the last player, or a player gone meanwhile: the file tells.
+    if (request.done && request.failed && !request.notSaved) ShowListedPlayers();
     if (!request.done || request.failed) return;
     ListBoxModel& players = list->List();
     players.RemoveEntry(players.Selected());
@@ -170,13 +191,7 @@ void PlayersScreen::DeleteChosen()
 
 void PlayersScreen::SelectChosen()
 {
-    // Another game on the folder may have deleted the player meanwhile: the list shows the file again.
-    UserList users;
-    users.Load();
-    if (!users.FindUserId(*Chosen().name)) {
-        ShowListedPlayers();
-        return;
-    }
+    if (!IsChosenStillListed()) return;
     // The menu that follows names the player who is active on disk, switched or not.
     if (!SwitchActiveUser(Application::Instance()->Live(), *Chosen().name))
         ShowTextNotice(storage_text::kSettingsNotSaved);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class UserList;
+
 // One player of the list: the name the row shows, and whether that player is the active one.
 class PlayerEntry : public ListEntry {
 public:
@@ -54,17 +56,21 @@ public:
 
     void Layout(const ParentWindow& parent);
     // New, rename and delete run their request's dialog and, when it changed the list, show the
-    // change; select makes the chosen player active and goes back to the main menu, or, when the list no
-    // longer holds that player (deleted by another game on the folder), shows the list anew. Rename,
-    // delete and select do nothing without a chosen row.
+    // change; select makes the chosen player active and goes back to the main menu. When the list no
+    // longer holds the chosen player (deleted by another game on the folder), rename, delete and select
+    // do nothing but show the list anew, as does a rename or delete that found the player gone once its
+    // dialog was answered. Rename, delete and select do nothing without a chosen row.
     void OnClick(const GuiEvent& click);
 
     // The names in list order.
     std::vector<std::u16string> Names() const;
 
 private:
-    // The players "users.txt" holds, the active one marked and chosen.
+    // The players "users.txt" holds (or this list read from it), the active one marked and chosen.
     void ShowListedPlayers();
+    void ShowListedPlayers(const UserList& users);
+    // True when "users.txt" still names the chosen player; otherwise the screen shows what it names.
+    bool IsChosenStillListed();
     void AddPlayer();
     void RenameChosen();
     void DeleteChosen();
