@@ -169,6 +169,9 @@ public:
     }
     bool ShowNativeMessageBox(Uint32, const std::string& caption, const std::string& text) override
     {
+        // As SDL's own box does before it finds that it cannot show: keys held then come to SDL's
+        // windows afterwards as if pressed anew.
+        SDL_ResetKeyboard();
         ++nativeTries;
         nativeCaption = caption;
         nativeText = text;
@@ -391,8 +394,9 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
 // since before the box appeared, is let go over OK, which answers nothing; then OK is clicked.
 // Terminate: the process is asked to end, which answers this box and every later one.
 // ReleaseHeldReturnThenReturn: Return, held since before the box appeared, repeats into it for a
-// while and is let go, which answers nothing; then it is pressed anew. ReturnHeldOn: Return is
-// pressed and stays down, repeating into whatever comes next.
+// while and is let go, which answers nothing; then it is pressed anew (ReleaseHeldEscapeThenEscape
+// the same with Escape). ReturnHeldOn: Return is pressed and stays down, repeating into whatever
+// comes next.
 enum class Answer {
     ClickOk,
     Return,
@@ -401,8 +405,15 @@ enum class Answer {
     ReleaseHeldThenClickOk,
     Terminate,
     ReleaseHeldReturnThenReturn,
+    ReleaseHeldEscapeThenEscape,
     ReturnHeldOn
 };
+
+// The key an answer holds from before the box.
+const char* HeldKeyOf(Answer answer)
+{
+    return answer == Answer::ReleaseHeldEscapeThenEscape ? "Escape" : "Return";
+}
 
 // The key repeats a held key is left to send into a box before it is let go.
 constexpr int kRepeatsIntoABox = 5;
@@ -510,14 +521,15 @@ private:
                 ++m_host.answersGiven;
                 x.Click(window, okX, okY);
                 break;
-            case Answer::ReleaseHeldReturnThenReturn: {
+            case Answer::ReleaseHeldReturnThenReturn:
+            case Answer::ReleaseHeldEscapeThenEscape: {
                 const int before = m_repeats;
                 WaitFor(std::chrono::seconds(10), [&] { return m_repeats >= before + kRepeatsIntoABox || over(); });
-                x.KeyUp("Return");
+                x.KeyUp(HeldKeyOf(answers[index]));
                 // Time for the release to end the box, were it taken for an answer.
                 WaitFor(std::chrono::seconds(1), over);
                 ++m_host.answersGiven;
-                x.Key("Return");
+                x.Key(HeldKeyOf(answers[index]));
                 break;
             }
             case Answer::ReturnHeldOn:
@@ -576,6 +588,7 @@ const char* AnswerName(Answer answer)
     case Answer::ReleaseHeldThenClickOk: return "a held button let go, then a click on OK";
     case Answer::Terminate: return "SIGTERM";
     case Answer::ReleaseHeldReturnThenReturn: return "a held Return let go, then Return";
+    case Answer::ReleaseHeldEscapeThenEscape: return "a held Escape let go, then Escape";
     case Answer::ReturnHeldOn: return "Return, held on";
     }
     return "";
@@ -782,7 +795,8 @@ TEST_F(SdlWindowTest, OnAScreenNobodySeesAnErrorWaitsForNoAnswer)
 }
 
 // What the player did while the game was busy, before the box came, was meant for the game: a click
-// on where OK will be, Return or Escape, waiting in the queue, answers nothing.
+// on where OK will be, Return or Escape, waiting in SDL's queue or not yet read from the X server,
+// answers nothing.
 TEST_F(SdlWindowTest, InputQueuedBeforeTheBoxAnswersItNot)
 {
     XUser x;
@@ -791,9 +805,18 @@ TEST_F(SdlWindowTest, InputQueuedBeforeTheBoxAnswersItNot)
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
     const int okX = (layout.ok.left + layout.ok.right) / 2;
     const int okY = (layout.ok.top + layout.ok.bottom) / 2;
-    // No key: a click where OK will be.
-    for (const char* key : {static_cast<const char*>(nullptr), "Return", "Escape"}) {
-        SCOPED_TRACE(key ? key : "a click on OK");
+    const struct {
+        const char* name;
+        const char* key; // none: a click where OK will be
+        bool readBySdl;
+    } cases[] = {
+        {"a click on OK", nullptr, true},
+        {"Return", "Return", true},
+        {"Escape", "Escape", true},
+        {"Return, not yet read", "Return", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         MakeHost();
         m_host->drawBoxes = true;
         std::optional<BoxUser> user;
@@ -801,12 +824,16 @@ TEST_F(SdlWindowTest, InputQueuedBeforeTheBoxAnswersItNot)
             [&] {
                 const unsigned long window = m_host->xWindow;
                 ASSERT_NE(window, 0u);
-                if (key) {
+                if (c.key) {
                     // The pointer brings the keyboard to the window.
                     x.Click(window, layout.text.left + 1, layout.text.top + 1);
-                    x.Key(key);
-                    const SDL_Keycode code = SDL_GetKeyFromName(key);
-                    ASSERT_TRUE(QueuedUntil([&](const SDL_Event& e) { return e.type == SDL_KEYUP && e.key.keysym.sym == code; }));
+                    x.Key(c.key);
+                    const SDL_Keycode code = SDL_GetKeyFromName(c.key);
+                    if (c.readBySdl) {
+                        ASSERT_TRUE(QueuedUntil([&](const SDL_Event& e) { return e.type == SDL_KEYUP && e.key.keysym.sym == code; }));
+                    } else {
+                        ASSERT_TRUE(KeyReleaseAwaitsSdl(m_host->NativeWindow(), c.key));
+                    }
                 } else {
                     x.Click(window, okX, okY);
                     ASSERT_TRUE(QueuedUntil([](const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONUP; }));
@@ -822,6 +849,55 @@ TEST_F(SdlWindowTest, InputQueuedBeforeTheBoxAnswersItNot)
         EXPECT_EQ(user->shown, 1);
         EXPECT_EQ(m_host->unanswered, 0) << "input given before the box answered it";
         EXPECT_FALSE(user->stayed);
+    }
+}
+
+// A key held down when a failure's box comes, whether pressed before the game window was there (a
+// start that fails) or in it (the end of a run that fails), was pressed for the game: its
+// repeats, come as SDL will, and its release answer nothing; a press of its own does.
+TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
+{
+    XUser x;
+    ASSERT_TRUE(x.Ok());
+    const std::u16string text = u"Can't open file!";
+    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    const struct {
+        const char* name;
+        Answer answer;
+        bool beforeTheWindow;
+    } cases[] = {
+        {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true},
+        {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* key = HeldKeyOf(c.answer);
+        MakeHost();
+        m_host->drawBoxes = true;
+        if (c.beforeTheWindow) x.KeyDown(key);
+        std::optional<BoxUser> user;
+        SetApplicationEntry(
+            [&] {
+                const unsigned long window = m_host->xWindow;
+                ASSERT_NE(window, 0u);
+                // The pointer brings the keyboard, and the held key's repeats, to the window.
+                x.Click(window, layout.text.left + 1, layout.text.top + 1);
+                if (!c.beforeTheWindow) {
+                    x.KeyDown(key);
+                    const SDL_Keycode code = SDL_GetKeyFromName(key);
+                    ASSERT_TRUE(QueuedUntil([&](const SDL_Event& e) { return IsKeyDown(e, code); }));
+                }
+                user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, std::vector{c.answer});
+                throw std::logic_error("Can't open file!");
+            },
+            nullptr);
+        EXPECT_EQ(WinMain(m_services), kFailureExitStatus);
+        x.KeyUp(key);
+        ASSERT_TRUE(user);
+        user->Answered();
+        EXPECT_EQ(user->shown, 1);
+        EXPECT_EQ(m_host->unanswered, 0) << "the held key answered the box";
+        EXPECT_FALSE(user->stayed) << "the press after the release left the box";
     }
 }
 

@@ -6,7 +6,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 Display* D(void* p)
@@ -32,6 +34,39 @@ unsigned long X11WindowOf(SDL_Window* window)
 void InitXThreads()
 {
     XInitThreads();
+}
+
+namespace {
+struct AwaitedRelease {
+    KeyCode code;
+    bool came;
+};
+
+// Looks at each event Xlib holds for SDL and takes none.
+Bool NoteRelease(Display*, XEvent* event, XPointer awaited)
+{
+    auto& release = *reinterpret_cast<AwaitedRelease*>(awaited);
+    if (event->type == KeyRelease && event->xkey.keycode == release.code) release.came = true;
+    return False;
+}
+} // namespace
+
+bool KeyReleaseAwaitsSdl(SDL_Window* window, const char* keysym)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* d = info.info.x11.display;
+    AwaitedRelease release{XKeysymToKeycode(d, XStringToKeysym(keysym)), false};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!release.came && std::chrono::steady_clock::now() < deadline) {
+        // Into Xlib's queue, where SDL's next pump finds it.
+        XEventsQueued(d, QueuedAfterReading);
+        XEvent unused;
+        XCheckIfEvent(d, &unused, &NoteRelease, reinterpret_cast<XPointer>(&release));
+        if (!release.came) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return release.came;
 }
 
 XUser::XUser() : m_display(XOpenDisplay(nullptr))

@@ -10,6 +10,9 @@
 unsigned long X11WindowOf(SDL_Window* window);
 // Must come before any other use of Xlib in the process.
 void InitXThreads();
+// Waits, ten seconds at most, until the key's release has come over SDL's own connection to the X
+// server, left there for SDL to read; whether it came.
+bool KeyReleaseAwaitsSdl(SDL_Window* window, const char* keysym);
 
 class XUser {
 public:

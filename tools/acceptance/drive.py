@@ -10,6 +10,9 @@ SCRIPT holds one step per line ('#' starts a comment):
     right X Y          click the right mouse button at the screen point (X, Y)
     drag X Y X2 Y2     press at (X, Y), move to (X2, Y2) in steps, release there
     key NAME           an xdotool key name: Return, Escape, Down, n, 1 ...
+    keydown NAME       press the key and keep it down, repeating as the X server repeats a held key, until
+                       keyup NAME; it goes where the pointer is, so a first step holds it from before the window
+    keyup NAME         let the held key go
     type TEXT          the text as typed keys
     wait SECONDS       let the game run
     tutorial SECONDS   tap the hints' buttons (as hints) until the game screen has gone, at most that long
@@ -202,6 +205,12 @@ class Game:
         self.xdo("key", "--window", self.window, name)
         time.sleep(0.3)
 
+    def hold(self, name, down):
+        # Through the X server's own input, not sent to the window: only a key the server has down repeats.
+        self.xdo("keydown" if down else "keyup", name)
+        print(f"{time.time() - self.started:7.2f}s {name} {'down' if down else 'up'}", flush=True)
+        time.sleep(0.05)
+
     def type(self, text):
         if not self.window:
             self.find_window()
@@ -275,6 +284,8 @@ def main(argv):
                 game.drag(x, y, x2, y2)
             elif op == "key":
                 game.key(rest)
+            elif op in ("keydown", "keyup"):
+                game.hold(rest, op == "keydown")
             elif op == "type":
                 game.type(rest)
             elif op == "wait":

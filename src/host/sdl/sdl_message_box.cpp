@@ -2,6 +2,7 @@
 #include "host/sdl/sdl_message_box.h"
 
 #include "base/utf.h"
+#include "host/sdl/sdl_held_keys.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -153,9 +154,12 @@ void DropQuitOfClose()
         SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
 }
 
+// The keys that answer the box, with the X server's names for them.
+constexpr NamedKey kDismissKeys[] = {{SDLK_RETURN, 0xFF0D}, {SDLK_KP_ENTER, 0xFF8D}, {SDLK_ESCAPE, 0xFF1B}};
+
 bool IsDismissKey(SDL_Keycode key)
 {
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE;
+    return std::ranges::any_of(kDismissKeys, [key](const NamedKey& k) { return k.key == key; });
 }
 
 } // namespace
@@ -255,6 +259,8 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+    // So are keys still down: SDL may have forgotten them, and then takes their repeats for presses.
+    KeysHeldBefore heldKeys(kDismissKeys);
     ShowPicture(window, picture, layout.box);
     bool pressedOnOk = false;
     const auto isOnOk = [&layout](const SDL_MouseButtonEvent& button) {
@@ -278,8 +284,11 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
             break;
         case SDL_KEYDOWN:
             // A key held since before repeats into the box; only a press of its own answers it.
-            if (event.key.repeat == 0 && IsDismissKey(event.key.keysym.sym)) return;
+            if (event.key.repeat == 0 && IsDismissKey(event.key.keysym.sym) &&
+                !heldKeys.IsHeldFromBefore(event.key.keysym.sym))
+                return;
             break;
+        case SDL_KEYUP: heldKeys.KeyUpCame(event.key.keysym.sym); break;
         // The button acts as a desktop button does: pressed and released on it.
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) pressedOnOk = isOnOk(event.button);
