@@ -4,8 +4,11 @@
 #include "base/utf.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,15 +109,22 @@ std::optional<std::size_t> FillFrom(int fd, std::string& bytes, std::size_t size
 // What a read of a pipe or a device takes room for first.
 constexpr std::size_t kNamedFileChunk = std::size_t{64} << 10;
 
-// The file's whole bytes on disk, written and flushed; false (nothing left) when any step failed.
-// An existing file is never replaced.
-bool WriteNewFile(const fs::path& path, const std::string& bytes)
+// The file's whole bytes on disk, written and flushed; false (nothing left, errno telling the first
+// failure) when any step failed. An existing file is never replaced. The umask takes its share of `mode`.
+bool WriteNewFile(const fs::path& path, const std::string& bytes, mode_t mode = 0644)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) ::unlink(path.c_str());
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(path.c_str());
+        errno = error;
+    }
     return ok;
 }
 
@@ -124,6 +134,84 @@ constexpr std::string_view kTemporaryMark = ".tmp.";
 std::string TemporarySuffix(pid_t writer, unsigned serial)
 {
     return std::string(kTemporaryMark) + std::to_string(writer) + "." + std::to_string(serial);
+}
+
+// A name of its own for each write's temporary beside the target, so that two writers of one file never
+// share one.
+fs::path TemporaryBeside(const fs::path& target)
+{
+    static std::atomic<unsigned> s_serial{0};
+    fs::path temp = target;
+    temp += TemporarySuffix(::getpid(), s_serial++);
+    return temp;
+}
+
+// A new file of a tool's user: as any program makes one, the umask taking its share.
+constexpr mode_t kNewNamedFileMode = 0666;
+// What a replacement's temporary has until it is whole: the new bytes are no one else's to read before
+// the old file's mode is theirs.
+constexpr mode_t kPrivateFileMode = 0600;
+// The bits an existing file's replacement keeps: whose it is to read, write and run, not set-id bits
+// (that a write in place would have cleared as well).
+constexpr mode_t kKeptModeBits = 0777;
+// As many links as the kernel follows in one path.
+constexpr int kMostLinksFollowed = 40;
+
+// Where a name leads once its links are followed.
+struct LinkEnd {
+    fs::path path;         // the last name: what a replacement takes, so that the links stay
+    bool heldOpen = false; // a link the kernel keeps for a file a process holds open (/dev/stdout leads to one)
+};
+
+LinkEnd FollowLinks(fs::path path)
+{
+    for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
+        // /proc/<pid>/fd/<n>: what it names is the open file, which may have no name left to replace.
+        const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        struct statfs fileSystem {};
+        if (::statfs(folder.c_str(), &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC) return {path, true};
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return {path, false};
+}
+
+// Holds back every signal while it lives, but a fault's (which cannot wait): one that comes meanwhile
+// takes effect once it goes.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t held;
+        ::sigfillset(&held);
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) ::sigdelset(&held, fault);
+        ::pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t m_before;
+};
+
+// Puts the bytes in the target's place whole or not at all: written to a temporary beside it, flushed,
+// and renamed over it. An existing target's mode bits (keptMode) pass to the new file. The signals are
+// held meanwhile, so that none ends the program with the temporary left behind: one that comes (the
+// size limit's own among them) ends it once the temporary is gone. 0, or the errno of the failure.
+int ReplaceFile(const fs::path& target, const std::string& bytes, std::optional<mode_t> keptMode)
+{
+    const SignalsHeld held;
+    const fs::path temp = TemporaryBeside(target);
+    if (!WriteNewFile(temp, bytes, keptMode ? kPrivateFileMode : kNewNamedFileMode)) return errno;
+    if ((!keptMode || ::chmod(temp.c_str(), *keptMode) == 0) && ::rename(temp.c_str(), target.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return error;
 }
 
 // The writer of a file named as a write's temporary; none for any other name.
@@ -335,29 +423,40 @@ bool ReadNamedFile(const fs::path& path, std::string& out, std::string& problem,
 
 bool WriteNamedFile(const fs::path& path, const std::string& bytes, std::string& problem)
 {
-    // Without waiting: a pipe that nothing reads is refused at once (ENXIO).
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        problem = "cannot write " + path.string() + ": " + (errno == ENXIO ? "nothing reads it" : std::strerror(errno));
+    const auto refuse = [&](int error) {
+        problem = "cannot write " + path.string() + ": " + (error == ENXIO ? "nothing reads it" : std::strerror(error));
         return false;
-    }
+    };
+    // Opened only to learn what the name leads to: never made nor emptied here, and never waited on (a pipe
+    // that nothing reads is refused at once, ENXIO).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool exists = fd >= 0;
+    if (!exists && errno != ENOENT) return refuse(errno);
     struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    // A reader that is there is waited on, as any writer waits.
+    if (exists && ::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return refuse(error);
+    }
+    const LinkEnd end = FollowLinks(path);
+    if (!exists || (S_ISREG(status.st_mode) && !end.heldOpen)) {
+        if (exists) ::close(fd);
+        const std::optional<mode_t> keptMode =
+            exists ? std::optional<mode_t>(status.st_mode & kKeptModeBits) : std::nullopt;
+        const int error = ReplaceFile(end.path, bytes, keptMode);
+        return error == 0 || refuse(error);
+    }
+    // A pipe, a device or a file held open is written where it is; a reader that is there is waited on,
+    // as any writer waits.
     const int flags = ::fcntl(fd, F_GETFL);
-    bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes.data(), bytes.size());
+    bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
+                   (!S_ISREG(status.st_mode) || ::ftruncate(fd, 0) == 0) && WriteAll(fd, bytes.data(), bytes.size());
     int error = errno;
     if (::close(fd) != 0 && written) {
         written = false;
         error = errno;
     }
-    if (written) return true;
-    problem = "cannot write " + path.string() + ": " + std::strerror(error);
-    // No cut file stays; the one removed is the one written (not another put in its place meanwhile).
-    struct stat now {};
-    if (regular && ::lstat(path.c_str(), &now) == 0 && now.st_dev == status.st_dev && now.st_ino == status.st_ino)
-        ::unlink(path.c_str());
-    return false;
+    return written || refuse(error);
 }
 
 StreamHandle OpenResource(std::u16string_view name)
@@ -406,10 +505,7 @@ void DeleteSettingsFile(std::u16string_view name)
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
 {
     fs::path target = SettingsPath(name);
-    // A name of its own for each write, so that two writers of one file never share a temporary.
-    static std::atomic<unsigned> s_serial{0};
-    fs::path temp = target;
-    temp += TemporarySuffix(::getpid(), s_serial++);
+    const fs::path temp = TemporaryBeside(target);
     if (!WriteNewFile(temp, bytes)) return false;
     if (::rename(temp.c_str(), target.c_str()) == 0) return true;
     ::unlink(temp.c_str());

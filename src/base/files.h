@@ -79,10 +79,15 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::siz
 // byte past it has come (so /dev/zero is refused, not read for ever).
 bool ReadNamedFile(const std::filesystem::path& path, std::string& out, std::string& problem,
                    std::size_t maxBytes = kMaxWholeFileBytes);
-// Writes a file a tool's user names, whatever it is: a regular file is made or emptied, a pipe or a
-// device written. A pipe that nothing reads is refused at once, never waited on. False, with the reason
-// in `problem` ("cannot write <path>: ..."), when it could not be written whole; a regular file cut by
-// the failure is removed.
+// Writes a file a tool's user names, whatever it is. A regular file, or a name where none is yet, is
+// replaced whole or not at all: written to a temporary beside it ("<name>.tmp.<pid>.<serial>"), flushed,
+// and renamed over it; through a link, the file at the link's end is replaced and the link stays. An
+// existing file's permission bits pass to the new one; a new file has 0666 less the umask. Every signal
+// but a fault's waits meanwhile, so that one ending the program (the size limit's among them) leaves no
+// temporary. A pipe, a device, or a file held open named through /dev/stdout or /dev/fd is written where
+// it is; a pipe that nothing reads is refused at once, never waited on. False, with the reason in
+// `problem` ("cannot write <path>: ..."), when it could not be written whole; a regular file that was
+// there is then left as it was.
 bool WriteNamedFile(const std::filesystem::path& path, const std::string& bytes, std::string& problem);
 // The stream's bytes from its read position on: one read of the size the stream tells, then whatever
 // follows (a stream that cannot tell its size is read to its end as it comes). For streams that tell

@@ -21,10 +21,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <csignal>
 #include <thread>
 
@@ -399,6 +402,46 @@ TEST_F(FilesTest, WhatIsNotARegularFileOrIsPastTheCapIsRefusedAtOnceAndUnread)
     EXPECT_TRUE(NoTemporaryLeft(m_root / "settings"));
 }
 
+// What a tool's read of `path` gives: its bytes, or "refused: <problem>" (and then out must be as it was).
+std::string ReadNamedUpTo(const fs::path& path, std::size_t bound)
+{
+    std::string bytes = "as it was", problem;
+    if (ReadNamedFile(path, bytes, problem, bound)) return bytes;
+    return (bytes == "as it was" ? "refused: " : "refused, out changed: ") + problem;
+}
+
+// The same for bytes written into a pipe by a thread, read through the pipe's name.
+std::string ReadPipedUpTo(const std::string& bytes, std::size_t bound)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    int channel[2];
+    if (::pipe(channel) != 0) return "no pipe";
+    std::thread writer([&] {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::write(channel[1], bytes.data() + sent, bytes.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        ::close(channel[1]);
+    });
+    std::string got = ReadNamedUpTo("/dev/fd/" + std::to_string(channel[0]), bound);
+    writer.join();
+    ::close(channel[0]);
+    return got;
+}
+
+// Empty when the read was refused for the reason; what it gave otherwise.
+std::string RefusedFor(const std::string& got, const std::string& reason)
+{
+    return got.rfind("refused: cannot read ", 0) == 0 && got.find(reason) != std::string::npos ? std::string()
+                                                                                                 : "got " + got.substr(0, 80);
+}
+
+std::string PastTheBound(std::size_t bound)
+{
+    return "it holds more than " + std::to_string(bound) + " bytes";
+}
+
 // A tool's read takes what its user names: a regular file, a pipe, a device, a file whose size says less
 // than it holds; up to the bound, and never for ever. Each read runs in a child of its own.
 TEST_F(FilesTest, ANamedFileIsReadWhateverItIsUpToItsBound)
@@ -407,35 +450,9 @@ TEST_F(FilesTest, ANamedFileIsReadWhateverItIsUpToItsBound)
     const std::string whole(kBound, 'w');
     const std::string tooLong = whole + "x";
     const fs::path file = m_root / "named.bin";
-    // What the read gives ("refused: <problem>" when it refuses, and then out must be as it was).
-    const auto readOf = [&](const fs::path& path) {
-        std::string bytes = "as it was", problem;
-        if (ReadNamedFile(path, bytes, problem, kBound)) return bytes;
-        return (bytes == "as it was" ? "refused: " : "refused, out changed: ") + problem;
-    };
-    // The bytes written into a pipe by a thread, read through the pipe's name.
-    const auto piped = [&](const std::string& bytes) {
-        ::signal(SIGPIPE, SIG_IGN);
-        int channel[2];
-        if (::pipe(channel) != 0) return std::string("no pipe");
-        std::thread writer([&] {
-            for (std::size_t sent = 0; sent < bytes.size();) {
-                const ssize_t n = ::write(channel[1], bytes.data() + sent, bytes.size() - sent);
-                if (n <= 0) break;
-                sent += static_cast<std::size_t>(n);
-            }
-            ::close(channel[1]);
-        });
-        std::string got = readOf("/dev/fd/" + std::to_string(channel[0]));
-        writer.join();
-        ::close(channel[0]);
-        return got;
-    };
-    const auto refused = [](const std::string& got, const std::string& reason) {
-        return got.rfind("refused: cannot read ", 0) == 0 && got.find(reason) != std::string::npos ? std::string()
-                                                                                                     : "got " + got.substr(0, 80);
-    };
-    const std::string past = "it holds more than " + std::to_string(kBound) + " bytes";
+    const auto readOf = [&](const fs::path& path) { return ReadNamedUpTo(path, kBound); };
+    const auto piped = [&](const std::string& bytes) { return ReadPipedUpTo(bytes, kBound); };
+    const std::string past = PastTheBound(kBound);
     const struct {
         const char* name;
         std::function<std::string()> check; // empty when all is as it should be
@@ -447,17 +464,47 @@ TEST_F(FilesTest, ANamedFileIsReadWhateverItIsUpToItsBound)
          }},
         {"a regular file past the bound", [&] {
              test_support::TempFolder::WriteFile(file, tooLong);
-             return refused(readOf(file), past);
+             return RefusedFor(readOf(file), past);
          }},
         {"a pipe of the bound", [&] { return piped(whole) == whole ? "" : std::string("not read whole"); }},
-        {"a pipe past the bound", [&] { return refused(piped(tooLong), past); }},
-        {"/dev/zero", [&] { return refused(readOf("/dev/zero"), past); }},
+        {"a pipe past the bound", [&] { return RefusedFor(piped(tooLong), past); }},
+        {"/dev/zero", [&] { return RefusedFor(readOf("/dev/zero"), past); }},
         {"a file under /proc, whose size says 0",
          [&] { return readOf("/proc/self/status").rfind("Name:", 0) == 0 ? "" : std::string("not read"); }},
-        {"a folder", [&] { return refused(readOf(m_root), "Is a directory"); }},
-        {"a missing file", [&] { return refused(readOf(m_root / "none"), "No such file or directory"); }},
+        {"a folder", [&] { return RefusedFor(readOf(m_root), "Is a directory"); }},
+        {"a missing file", [&] { return RefusedFor(readOf(m_root / "none"), "No such file or directory"); }},
     };
     for (const auto& c : cases) EXPECT_EQ(test_support::RunInChild(c.check, kReadTimeLimit), "") << c.name;
+}
+
+// A pipe holding exactly the bound is read, one byte more is refused, whatever the bound: also where the
+// read's room, which grows by doubling from 64 KiB, ends exactly at the bound.
+TEST_F(FilesTest, APipeOfExactlyTheBoundIsReadWhateverTheBound)
+{
+    constexpr std::size_t kRoomSteps[] = {std::size_t{64} << 10, std::size_t{128} << 10, std::size_t{256} << 10};
+    std::vector<std::size_t> bounds = {1, 100, 4096};
+    for (const std::size_t step : kRoomSteps) bounds.insert(bounds.end(), {step - 1, step, step + 1});
+    for (const std::size_t bound : bounds) {
+        SCOPED_TRACE(bound);
+        const std::string whole(bound, 'p');
+        EXPECT_EQ(test_support::RunInChild(
+                      [&] {
+                          const std::string got = ReadPipedUpTo(whole, bound);
+                          return got == whole ? std::string() : "got " + got.substr(0, 80);
+                      },
+                      kReadTimeLimit),
+                  "");
+        EXPECT_EQ(test_support::RunInChild([&] { return RefusedFor(ReadPipedUpTo(whole + "x", bound), PastTheBound(bound)); },
+                                           kReadTimeLimit),
+                  "");
+    }
+}
+
+// Empty when the write was refused for the reason; what it said otherwise.
+std::string WriteRefusedFor(const std::string& problem, const std::string& reason)
+{
+    return problem.rfind("cannot write ", 0) == 0 && problem.find(reason) != std::string::npos ? std::string()
+                                                                                                 : "said '" + problem + "'";
 }
 
 // A tool's write goes wherever its user names and never waits for a reader that is not there. A write that
@@ -477,11 +524,6 @@ TEST_F(FilesTest, ANamedFileIsWrittenWhateverItIsAndNeverWaitedOn)
         const std::string problem = write(path);
         return problem + (test_support::TempFolder::ReadFile(path) == bytes ? "" : otherwise);
     };
-    const auto said = [](const std::string& problem, const std::string& reason) {
-        return problem.rfind("cannot write ", 0) == 0 && problem.find(reason) != std::string::npos
-                   ? std::string()
-                   : "said '" + problem + "'";
-    };
     const struct {
         const char* name;
         std::function<std::string()> check; // empty when all is as it should be
@@ -491,7 +533,7 @@ TEST_F(FilesTest, ANamedFileIsWrittenWhateverItIsAndNeverWaitedOn)
              test_support::TempFolder::WriteFile(file, bytes + bytes);
              return writeAndRead(file, "not replaced");
          }},
-        {"a pipe that nothing reads", [&] { return said(write(pipe), "nothing reads it"); }},
+        {"a pipe that nothing reads", [&] { return WriteRefusedFor(write(pipe), "nothing reads it"); }},
         {"a pipe with a reader", [&] {
              std::string got;
              std::thread reader([&] { got = test_support::TempFolder::ReadFile(pipe); });
@@ -502,20 +544,138 @@ TEST_F(FilesTest, ANamedFileIsWrittenWhateverItIsAndNeverWaitedOn)
              reader.join();
              return problem + (got == bytes ? "" : "not read whole");
          }},
-        {"a full device", [&] { return said(write("/dev/full"), "No space left on device"); }},
+        {"a full device", [&] { return WriteRefusedFor(write("/dev/full"), "No space left on device"); }},
+        {"/dev/null", [&] { return write("/dev/null"); }},
         {"a full disk", [&] {
              test_support::TempFolder::WriteFile(file, "old");
              test_support::FileSizeLimit limit(test_support::WriteFaultScope::kRoomOnFullDisk);
-             const std::string problem = said(write(file), "File too large");
-             return problem + (fs::exists(file) ? "a cut file stayed" : "");
+             const std::string problem = WriteRefusedFor(write(file), "File too large");
+             return problem + (test_support::TempFolder::ReadFile(file) == "old" ? "" : "the old file was not kept");
          }},
-        {"a missing folder", [&] { return said(write(m_root / "none" / "out.bin"), "No such file or directory"); }},
+        {"a missing folder", [&] { return WriteRefusedFor(write(m_root / "none" / "out.bin"), "No such file or directory"); }},
     };
     for (const auto& c : cases) {
         fs::remove(file);
         EXPECT_EQ(test_support::RunInChild(c.check, kReadTimeLimit), "") << c.name;
     }
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+}
+
+// Every file and link under the folder by its path there: a file's bytes, a link's "-> <where it leads>".
+std::map<std::string, std::string> FolderState(const fs::path& folder)
+{
+    std::map<std::string, std::string> state;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink())
+            state[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            state[name] = test_support::TempFolder::ReadFile(entry.path());
+    }
+    return state;
+}
+
+// Makes the folder hold exactly the state FolderState tells.
+void MakeFolderState(const fs::path& folder, const std::map<std::string, std::string>& state)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, content] : state) {
+        fs::create_directories((folder / name).parent_path());
+        if (content.rfind("-> ", 0) == 0)
+            fs::create_symlink(content.substr(3), folder / name);
+        else
+            test_support::TempFolder::WriteFile(folder / name, content);
+    }
+}
+
+// A regular file is replaced only once its new bytes are whole: whatever stops the write (a full disk, the
+// size limit's own signal), the file that was there stays byte for byte and nothing is left beside it. A
+// name that is a link keeps its link, and the file at its end is the one replaced. A name the kernel keeps
+// for a file already open (/dev/stdout) writes into that open file. Each write runs in a child of its own.
+TEST_F(FilesTest, AWrittenFileReplacesTheOldOnlyOnceWhole)
+{
+    using State = std::map<std::string, std::string>;
+    using test_support::FileSizeLimit;
+    using test_support::PastTheLimit;
+    const fs::path folder = m_root / "out";
+    const std::string bytes = "the new text, longer than a full disk's room\n";
+    const std::string old = "the old text\n";
+    const std::string tooLarge = "File too large";
+    const State oldFile = {{"g.txt", old}};
+    const State linkToOld = {{"a/link", "-> ../b/g.txt"}, {"b/g.txt", old}};
+    const auto write = [&](const fs::path& path) {
+        std::string problem;
+        return WriteNamedFile(path, bytes, problem) ? std::string() : problem;
+    };
+    const auto onFullDisk = [&](const char* name, PastTheLimit past) {
+        FileSizeLimit limit(test_support::WriteFaultScope::kRoomOnFullDisk, past);
+        return WriteRefusedFor(write(folder / name), tooLarge);
+    };
+    // Empty when the write went and left the file with the mode.
+    const auto modeAfterWrite = [&](const char* name, mode_t mode) {
+        const std::string problem = write(folder / name);
+        struct stat status {};
+        if (!problem.empty() || ::stat((folder / name).c_str(), &status) != 0) return "not written: " + problem;
+        return (status.st_mode & 0777) == mode ? std::string() : "mode " + std::to_string(status.st_mode & 0777);
+    };
+    const struct {
+        const char* name;
+        State before;
+        std::function<std::string()> write; // empty when all went as it should
+        State after;
+        std::string ended = "";             // what became of the child, when not its return
+        bool readOnly = false;              // the folder takes no new file
+    } cases[] = {
+        {"a full disk", oldFile, [&] { return onFullDisk("g.txt", PastTheLimit::WriteFails); }, oldFile},
+        {"a full disk whose signal ends the writer", oldFile,
+         [&] { return onFullDisk("g.txt", PastTheLimit::SignalEndsTheProcess) + "not ended by the signal"; }, oldFile,
+         "ended by signal " + std::to_string(SIGXFSZ)},
+        {"a link to a file in another folder", linkToOld, [&] { return write(folder / "a/link"); },
+         {{"a/link", "-> ../b/g.txt"}, {"b/g.txt", bytes}}},
+        {"a link on a full disk", linkToOld, [&] { return onFullDisk("a/link", PastTheLimit::WriteFails); }, linkToOld},
+        {"a link to a link to no file", {{"link", "-> second"}, {"second", "-> new.txt"}},
+         [&] { return write(folder / "link"); }, {{"link", "-> second"}, {"second", "-> new.txt"}, {"new.txt", bytes}}},
+        {"an existing file's permission bits", oldFile,
+         [&] {
+             fs::permissions(folder / "g.txt", fs::perms(0604));
+             return modeAfterWrite("g.txt", 0604);
+         },
+         {{"g.txt", bytes}}},
+        {"a new file's mode, from the umask", {},
+         [&] {
+             ::umask(027);
+             return modeAfterWrite("new.txt", 0640);
+         },
+         {{"new.txt", bytes}}},
+        {"/dev/stdout, a file opened before", oldFile,
+         [&] {
+             const int fd = ::open((folder / "g.txt").c_str(), O_WRONLY | O_CLOEXEC);
+             struct stat opened {}, named {};
+             if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::fstat(STDOUT_FILENO, &opened) != 0) return std::string("no file");
+             const std::string problem = write("/dev/stdout");
+             if (::stat((folder / "g.txt").c_str(), &named) != 0 || named.st_ino != opened.st_ino)
+                 return problem + "the open file no longer has the name";
+             return problem;
+         },
+         {{"g.txt", bytes}}},
+        {"a directory in the file's place", {{"g.txt/x", old}},
+         [&] { return WriteRefusedFor(write(folder / "g.txt"), "Is a directory"); }, {{"g.txt/x", old}}},
+        {"a folder that takes no new file", oldFile, [&] { return WriteRefusedFor(write(folder / "g.txt"), ""); },
+         oldFile, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFolderState(folder, c.before);
+        std::unique_ptr<test_support::ReadOnlyFolder> locked;
+        if (c.readOnly) {
+            locked = std::make_unique<test_support::ReadOnlyFolder>(folder);
+            if (!locked->Holds()) continue;
+        }
+        EXPECT_EQ(test_support::RunInChild(c.write, kReadTimeLimit), c.ended);
+        locked.reset();
+        EXPECT_EQ(FolderState(folder), c.after);
+    }
 }
 
 TEST_F(FilesTest, DeleteSettingsFile)

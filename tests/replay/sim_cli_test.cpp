@@ -459,6 +459,59 @@ TEST_F(SimCliTest, ATargetThatCannotBeWrittenFailsTheRunAndLeavesNothing)
     EXPECT_EQ(fs::status(PathOf("pipe.png")).type(), fs::file_type::fifo);
 }
 
+// `ulimit -f` below the length of a rewritten text, the text rewritten in place: the text the run read
+// stays byte for byte and nothing is left beside it, whether the limit's signal is ignored (the failed
+// write is told) or at its default (the program dies of it, as any program does).
+TEST_F(SimCliTest, ARewriteCutShortKeepsTheTextItWouldReplace)
+{
+    namespace fs = std::filesystem;
+    constexpr rlim_t kLimit = 1024; // `ulimit -f 1`
+    const fs::path folder = m_folder.Root() / "games";
+    fs::create_directories(folder);
+    const std::string game = (folder / "g.txt").string();
+    ASSERT_EQ(Run("--play 7 --mode 2 --record " + game).status, 0);
+    const std::string text = TempFolder::ReadFile(game);
+    ASSERT_GT(text.size(), kLimit) << "the rewrite must be cut by the limit";
+    for (bool ignored : {true, false}) {
+        SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+        TempFolder::WriteFile(game, text);
+        test_support::ProgramRun run;
+        run.errors = PathOf("stderr.txt");
+        run.fileSizeLimit = kLimit;
+        if (ignored) run.ignoredSignals = {SIGXFSZ};
+        const int status = test_support::WaitForProgram(StartSim({"--rewrite", game, game}, m_folder.Root(), run));
+        const std::string err = TempFolder::ReadFile(PathOf("stderr.txt"));
+        if (ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << test_support::DescribeStatus(status) << ": " << err;
+            EXPECT_NE(err.find("cannot write " + game + ": File too large"), std::string::npos) << err;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << test_support::DescribeStatus(status);
+        }
+        EXPECT_TRUE(TempFolder::ReadFile(game) == text) << "the text was not kept";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"g.txt"});
+    }
+}
+
+// The final lines that cannot be written (`korvane-sim ... >/dev/full`) fail the run with the reason,
+// though the run itself went well.
+TEST_F(SimCliTest, FinalLinesThatCannotBeWrittenFailTheRun)
+{
+    ASSERT_EQ(Run("--play 3 --mode 0 --max-ticks 50 --record " + PathOf("g.txt")).status, 0);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    test_support::ProgramRun run;
+    run.output = full;
+    run.errors = PathOf("stderr.txt");
+    const int status = test_support::WaitForProgram(StartSim({"--max-ticks", "50", PathOf("g.txt")}, m_folder.Root(), run));
+    ::close(full);
+    const std::string err = TempFolder::ReadFile(PathOf("stderr.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << test_support::DescribeStatus(status) << ": " << err;
+    EXPECT_NE(err.find("cannot write the output: No space left on device"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
 // The command text is read as the game reads a replay: whatever the name leads to, a pipe included,
 // up to the game's cap; an endless device or a huge sparse file is refused, not read for ever.
 TEST_F(SimCliTest, TheCommandTextIsReadFromAPipeAndUpToTheCap)

@@ -15,13 +15,17 @@
 
 namespace test_support {
 
+// What a write past the size limit meets: a failure, as on a full disk, when the limit's signal is
+// ignored; or, the signal at its default, the end of the process, as under a shell's `ulimit -f`.
+enum class PastTheLimit { WriteFails, SignalEndsTheProcess };
+
 // Files may grow to `bytes` at most while it lives; a longer write fails as on a full disk.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit FileSizeLimit(rlim_t bytes, PastTheLimit past = PastTheLimit::WriteFails)
     {
         ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_oldHandler = std::signal(SIGXFSZ, past == PastTheLimit::WriteFails ? SIG_IGN : SIG_DFL);
         rlimit limit = m_old;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -3,7 +3,6 @@
 #include "graphics/bmp_file.h"
 #include "graphics/png_file.h"
 
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -23,12 +22,8 @@ int main(int argc, char** argv)
         std::cerr << "bmp2png: " << argv[1] << ": not a 32-bit BMP of the game's layout\n";
         return 1;
     }
-    std::string png = EncodePng(*surface);
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(png.data(), std::streamsize(png.size()));
-    out.close();
-    if (!out) {
-        std::cerr << "bmp2png: " << argv[2] << ": cannot write the file\n";
+    if (!WriteNamedFile(argv[2], EncodePng(*surface), problem)) {
+        std::cerr << "bmp2png: " << problem << "\n";
         return 1;
     }
     return 0;

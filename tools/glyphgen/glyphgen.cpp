@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -64,9 +63,8 @@ int main(int argc, char** argv)
         std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyphs>\n";
         for (const auto& [id, element] : glyphs) out += element;
         out += "</glyphs>\n";
-        std::ofstream stream(argv[1], std::ios::binary | std::ios::trunc);
-        stream << out;
-        if (!stream.flush()) throw std::runtime_error(std::string(argv[1]) + ": cannot be written");
+        std::string problem;
+        if (!WriteNamedFile(argv[1], out, problem)) throw std::runtime_error(problem);
     } catch (const std::exception& e) {
         std::cerr << "korvane-glyphgen: " << e.what() << "\n";
         return 1;

@@ -17,6 +17,8 @@
 //                                  slide repeat on every row of the note); (TOKENS)*N repeats
 //   end
 //   order NAME NAME ...            the song; it loops back to its first entry
+#include "base/files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -497,10 +499,8 @@ int main(int argc, char** argv)
     try {
         std::ifstream in(argv[1]);
         if (!in) throw std::runtime_error(std::string("cannot read ") + argv[1]);
-        const std::string bytes = ModuleFile(ParseScore(in));
-        std::ofstream out(argv[2], std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+        std::string problem;
+        if (!WriteNamedFile(argv[2], ModuleFile(ParseScore(in)), problem)) throw std::runtime_error(problem);
     } catch (const std::exception& error) {
         std::cerr << argv[1] << ": " << error.what() << "\n";
         return 1;

@@ -11,6 +11,8 @@
 // attack (s), decay (exp, lin or none), duty (square, 0..1), vib (RATE:SEMITONES),
 // lp (one-pole low-pass 0..1, or FROM..TO), notes (NOTE,NOTE,... one after another every
 // `step` seconds, each `len` long; e.g. C5,E5,G5).
+#include "base/files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -315,10 +317,8 @@ int main(int argc, char** argv)
             std::vector<double> mix;
             for (const Layer& layer : effect.layers) RenderLayer(layer, effect.rate, noise, mix);
             const std::string path = std::string(argv[2]) + "/" + effect.name + ".wav";
-            std::ofstream out(path, std::ios::binary);
-            const std::string bytes = WavFile(mix, effect.rate);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!out) throw std::runtime_error("cannot write " + path);
+            std::string problem;
+            if (!WriteNamedFile(path, WavFile(mix, effect.rate), problem)) throw std::runtime_error(problem);
         }
     } catch (const std::exception& error) {
         std::cerr << argv[1] << ": " << error.what() << "\n";

@@ -12,7 +12,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -113,9 +112,6 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         return Fail(input + ": " + e.what());
     }
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) return Fail(output + ": cannot write the file");
+    if (!WriteNamedFile(output, bytes, problem)) return Fail(problem);
     return 0;
 }

@@ -2,6 +2,7 @@
 // and blank lines go, each command line is checked for the command text's shape, and every line,
 // the last included, ends in a line feed (the game drops a last line without one).
 //   korvane-tutorialgen SOURCE OUTPUT
+#include "base/files.h"
 #include "common/text_source.h"
 
 #include <fstream>
@@ -45,9 +46,8 @@ int main(int argc, char** argv)
             out += text + '\n';
         }
         if (out.empty()) throw std::runtime_error("the tutorial is empty");
-        std::ofstream stream(argv[2], std::ios::binary | std::ios::trunc);
-        stream << out;
-        if (!stream.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+        std::string problem;
+        if (!WriteNamedFile(argv[2], out, problem)) throw std::runtime_error(problem);
     } catch (const std::exception& e) {
         std::cerr << "korvane-tutorialgen: " << e.what() << "\n";
         return 1;

@@ -2,6 +2,7 @@
 // design per orientation, scaled to each size set made from it (a set may replace some of its items
 // by its own), and one text source per language.
 //   korvane-uigen LAYOUT_SOURCE OUTPUT_FOLDER
+#include "base/files.h"
 #include "common/text_source.h"
 
 #include <algorithm>
@@ -270,9 +271,8 @@ std::string LanguageFile(const Language& language)
 
 void Write(const fs::path& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    std::string problem;
+    if (!WriteNamedFile(path, bytes, problem)) throw std::runtime_error(problem);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ struct BoardSnapshotOptions {
 // game exactly as it was. Throws TextException when there is nothing to draw or no room for it.
 std::unique_ptr<Surface> RenderBoardSnapshot(const BoardSnapshotOptions& options = {});
 
-// The same written as a PNG file, as WriteNamedFile writes (a pipe that nothing reads is refused, a cut
-// file removed); false with the reason in `error` when it could not be made.
+// The same written as a PNG file, as WriteNamedFile writes (a file replaced only once the picture is
+// whole, a pipe that nothing reads refused); false with the reason in `error` when it could not be made.
 bool WriteBoardSnapshot(const std::filesystem::path& file, std::string& error,
                         const BoardSnapshotOptions& options = {});
