@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -302,6 +304,20 @@ TEST_F(SharedFolderTest, StepsTakenAtTheSameMomentKeepBothChanges)
             ExpectEveryFileItsPlayers(written);
         }
     }
+}
+
+// A game stopped in the middle of a step (SIGSTOP, a debugger) holds the list's lock: another game's
+// step waits for it only so long, then goes on as steps did before there was a lock.
+TEST_F(SharedFolderTest, AStepGoesOnWhenAnotherGameHoldsTheListForLong)
+{
+    const int held = ::open(m_folder.Settings().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(AddPlayer(u"Ann"), PlayerChange::Made);
+    ::close(held);
+    UserList written;
+    written.Parse(m_folder.ReadSetting("users.txt"));
+    EXPECT_EQ(PlayersOf(written), "Ada:0 Bo:1 Cyd:2 Ann:3 ");
 }
 
 // Killed at any moment while one deletes a player and the other adds one, the two games leave a list
