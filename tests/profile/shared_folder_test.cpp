@@ -185,6 +185,17 @@ class SharedFolderTest : public testing::Test {
 protected:
     void SetUp() override { m_folder.WriteSetting("users.txt", kThreePlayers); }
 
+    // The folder as each case starts: the three players alone.
+    void ResetFolder()
+    {
+        m_folder.ClearSettings();
+        m_folder.WriteSetting("users.txt", kThreePlayers);
+    }
+    static void StartBoth(GameProcess& a, GameProcess& b)
+    {
+        for (GameProcess* game : {&a, &b}) ASSERT_EQ(game->Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+    }
+
     // Every settings file belongs to a listed player and holds the settings of the player it is named for.
     void ExpectEveryFileItsPlayers(const UserList& list)
     {
@@ -222,13 +233,11 @@ TEST_F(SharedFolderTest, TwoGamesKeepEveryPlayerAndEachFileItsOwn)
     };
     for (const SharedFolderCase& c : cases) {
         SCOPED_TRACE(c.what);
-        m_folder.ClearSettings();
-        m_folder.WriteSetting("users.txt", kThreePlayers);
+        ResetFolder();
         {
             GameProcess a;
             GameProcess b;
-            ASSERT_EQ(a.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
-            ASSERT_EQ(b.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+            ASSERT_NO_FATAL_FAILURE(StartBoth(a, b));
             for (const Step& step : c.steps) {
                 SCOPED_TRACE(std::string(1, step.game) + ": " + step.step);
                 const std::string reply = (step.game == 'A' ? a : b).Do(step.step);
@@ -284,13 +293,11 @@ TEST_F(SharedFolderTest, StepsTakenAtTheSameMomentKeepBothChanges)
         SCOPED_TRACE(c.what);
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
-            m_folder.ClearSettings();
-            m_folder.WriteSetting("users.txt", kThreePlayers);
+            ResetFolder();
             {
                 GameProcess a;
                 GameProcess b;
-                ASSERT_EQ(a.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
-                ASSERT_EQ(b.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+                ASSERT_NO_FATAL_FAILURE(StartBoth(a, b));
                 a.Send(c.a);
                 b.Send(c.b);
                 EXPECT_EQ(a.Reply(), "made");
@@ -328,8 +335,7 @@ TEST_F(SharedFolderTest, GamesKilledAtAnyMomentOfTheirStepsListNoPlayerWithoutFi
     constexpr int kMostMicroseconds = 4000;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        m_folder.ClearSettings();
-        m_folder.WriteSetting("users.txt", kThreePlayers);
+        ResetFolder();
         UserList start;
         start.Parse(kThreePlayers);
         for (const UserPtr& user : start.Users()) {
@@ -340,8 +346,7 @@ TEST_F(SharedFolderTest, GamesKilledAtAnyMomentOfTheirStepsListNoPlayerWithoutFi
         {
             GameProcess a;
             GameProcess b;
-            ASSERT_EQ(a.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
-            ASSERT_EQ(b.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+            ASSERT_NO_FATAL_FAILURE(StartBoth(a, b));
             a.Send("delete Bo");
             b.Send("add Ann");
             ::usleep(static_cast<useconds_t>(round * kMostMicroseconds / kRounds));
