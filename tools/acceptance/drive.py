@@ -29,9 +29,11 @@ import ctypes.util
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT = os.path.join(HERE, "..", "..", "resources", "ui", "layout.txt")
@@ -98,6 +100,61 @@ def request_close(display_name, window):
     x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     x11.XFlush(display)
     x11.XCloseDisplay(display)
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+def grab_root(display_name, x=0, y=0, width=None, height=None):
+    """The root window's pixels (all, or the rectangle given) as RGB rows, read from the X server through
+    libX11; the screen must be 24 bits deep, as Game starts Xvfb."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XDisplayWidth.argtypes = x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XGetImage.restype = ctypes.POINTER(_XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError(f"cannot open display {display_name}")
+    width = width or x11.XDisplayWidth(display, 0)
+    height = height or x11.XDisplayHeight(display, 0)
+    z_pixmap = 2
+    all_planes = (1 << (8 * ctypes.sizeof(ctypes.c_ulong))) - 1
+    image = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, width, height, all_planes, z_pixmap)
+    img = image.contents
+    if img.bits_per_pixel != 32:
+        raise RuntimeError(f"{img.bits_per_pixel} bits a pixel: only 32 are read")
+    raw = ctypes.string_at(img.data, img.bytes_per_line * height)
+    rows = []
+    for row in range(height):
+        line = raw[row * img.bytes_per_line:row * img.bytes_per_line + 4 * width]
+        # Little-endian 32-bit pixels hold blue, green, red, pad.
+        rgb = bytearray(3 * width)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+        rows.append(bytes(rgb))
+    x11.XDestroyImage(image)
+    x11.XCloseDisplay(display)
+    return width, height, rows
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    pixels = zlib.compress(b"".join(b"\0" + row for row in rows), 6)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) + chunk(b"IEND", b""))
 
 
 class Game:
@@ -182,9 +239,7 @@ class Game:
                 self.at(x, y)
 
     def pixel(self, x, y):
-        out = subprocess.run(["import", "-display", self.display, "-window", "root", "-crop", f"1x1+{x}+{y}",
-                              "-depth", "8", "txt:-"], capture_output=True, text=True).stdout
-        return out.splitlines()[-1].split()[2] if out else ""
+        return grab_root(self.display, x, y, 1, 1)[2][0].hex()
 
     def play_tutorial(self, seconds):
         # A board corner no balloon covers: its colour changes when the game screen goes.
@@ -219,8 +274,7 @@ class Game:
 
     def shot(self, name):
         os.makedirs(self.shots, exist_ok=True)
-        subprocess.run(["import", "-display", self.display, "-window", "root",
-                        os.path.join(self.shots, name + ".png")], check=False)
+        write_png(os.path.join(self.shots, name + ".png"), *grab_root(self.display))
         print(f"{time.time() - self.started:7.2f}s shot {name}", flush=True)
 
     def close(self):
@@ -257,9 +311,9 @@ def main(argv):
             keep, i = True, i + 1
         else:
             raise SystemExit(f"unknown option {argv[i]}")
-    missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
+    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
     if missing:
-        raise SystemExit(f"drive.py needs {', '.join(missing)}: apt-get install xvfb xdotool imagemagick")
+        raise SystemExit(f"drive.py needs {', '.join(missing)}: apt-get install xvfb xdotool")
     if not keep:
         shutil.rmtree(os.path.join(bin_dir, "settings"), ignore_errors=True)
     width, height = (int(v) for v in size.split("x"))
