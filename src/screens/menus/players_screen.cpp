@@ -191,10 +191,15 @@ void PlayersScreen::DeleteChosen()
 
 void PlayersScreen::SelectChosen()
 {
-    if (!IsChosenStillListed()) return;
+    bool saved = false;
+    {
+        // Held from the look to the switch, so that no other game deletes the player in between.
+        PlayerListLock lock;
+        if (!IsChosenStillListed()) return;
+        saved = SwitchActiveUser(Application::Instance()->Live(), *Chosen().name);
+    }
     // The menu that follows names the player who is active on disk, switched or not.
-    if (!SwitchActiveUser(Application::Instance()->Live(), *Chosen().name))
-        ShowTextNotice(storage_text::kSettingsNotSaved);
+    if (!saved) ShowTextNotice(storage_text::kSettingsNotSaved);
     if (!KeepDamagedActiveSettings().empty()) ShowTextNotice(storage_text::kSettingsKept);
     PostShowMainMenu(ShowMainMenuCommand());
 }
