@@ -395,8 +395,8 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
 // Terminate: the process is asked to end, which answers this box and every later one.
 // ReleaseHeldReturnThenReturn: Return, held since before the box appeared, repeats into it for a
 // while and is let go, which answers nothing; then it is pressed anew (ReleaseHeldEscapeThenEscape
-// the same with Escape). ReturnHeldOn: Return is pressed and stays down, repeating into whatever
-// comes next.
+// the same with Escape; LetGoOfHeldReturnThenReturn the same at once, not waiting for repeats).
+// ReturnHeldOn: Return is pressed and stays down, repeating into whatever comes next.
 enum class Answer {
     ClickOk,
     Return,
@@ -406,6 +406,7 @@ enum class Answer {
     Terminate,
     ReleaseHeldReturnThenReturn,
     ReleaseHeldEscapeThenEscape,
+    LetGoOfHeldReturnThenReturn,
     ReturnHeldOn
 };
 
@@ -522,9 +523,11 @@ private:
                 x.Click(window, okX, okY);
                 break;
             case Answer::ReleaseHeldReturnThenReturn:
-            case Answer::ReleaseHeldEscapeThenEscape: {
+            case Answer::ReleaseHeldEscapeThenEscape:
+            case Answer::LetGoOfHeldReturnThenReturn: {
                 const int before = m_repeats;
-                WaitFor(std::chrono::seconds(10), [&] { return m_repeats >= before + kRepeatsIntoABox || over(); });
+                if (answers[index] != Answer::LetGoOfHeldReturnThenReturn)
+                    WaitFor(std::chrono::seconds(10), [&] { return m_repeats >= before + kRepeatsIntoABox || over(); });
                 x.KeyUp(HeldKeyOf(answers[index]));
                 // Time for the release to end the box, were it taken for an answer.
                 WaitFor(std::chrono::seconds(1), over);
@@ -589,6 +592,7 @@ const char* AnswerName(Answer answer)
     case Answer::Terminate: return "SIGTERM";
     case Answer::ReleaseHeldReturnThenReturn: return "a held Return let go, then Return";
     case Answer::ReleaseHeldEscapeThenEscape: return "a held Escape let go, then Escape";
+    case Answer::LetGoOfHeldReturnThenReturn: return "a held Return let go at once, then Return";
     case Answer::ReturnHeldOn: return "Return, held on";
     }
     return "";
@@ -861,17 +865,22 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
     ASSERT_TRUE(x.Ok());
     const std::u16string text = u"Can't open file!";
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    // Without repeats, no key-down comes after SDL forgot the key, and SDL then drops its release too:
+    // the box must learn of it from the system.
     const struct {
         const char* name;
         Answer answer;
         bool beforeTheWindow;
+        bool repeats;
     } cases[] = {
-        {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true},
-        {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false},
+        {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true, true},
+        {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true},
+        {"Return held in the window, let go with no repeat between", Answer::LetGoOfHeldReturnThenReturn, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const char* key = HeldKeyOf(c.answer);
+        x.SetAutoRepeat(c.repeats);
         MakeHost();
         m_host->drawBoxes = true;
         if (c.beforeTheWindow) x.KeyDown(key);
@@ -899,6 +908,7 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
         EXPECT_EQ(m_host->unanswered, 0) << "the held key answered the box";
         EXPECT_FALSE(user->stayed) << "the press after the release left the box";
     }
+    x.SetAutoRepeat(true);
 }
 
 // Return held in the game window while boxes follow each other: its repeats, queued before the first

@@ -140,6 +140,16 @@ void XUser::KeyUp(const char* keysym)
     FakeKey(D(m_display), keysym, false);
 }
 
+void XUser::SetAutoRepeat(bool on)
+{
+    Display* d = D(m_display);
+    if (on)
+        XAutoRepeatOn(d);
+    else
+        XAutoRepeatOff(d);
+    XSync(d, False);
+}
+
 void XUser::Close(unsigned long window)
 {
     Display* d = D(m_display);

@@ -71,11 +71,16 @@ private:
 
 KeysHeldBefore::KeysHeldBefore(std::span<const NamedKey> keys) : m_x(XKeyboard::Open())
 {
-    const Uint8* sdlKeys = SDL_GetKeyboardState(nullptr);
     for (const NamedKey& key : keys) {
-        const bool down = m_x ? m_x->IsDown(key.xKeysym) : sdlKeys[SDL_GetScancodeFromKey(key.key)] != 0;
-        if (down) m_held.push_back(key);
+        if (IsDown(key)) m_held.push_back(key);
     }
+}
+
+bool KeysHeldBefore::IsDown(const NamedKey& key) const
+{
+    // Without the X server to ask, SDL's key state is all there is to go by.
+    if (!m_x) return SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(key.key)] != 0;
+    return m_x->IsDown(key.xKeysym);
 }
 
 KeysHeldBefore::~KeysHeldBefore() = default;
@@ -85,10 +90,9 @@ bool KeysHeldBefore::IsHeldFromBefore(SDL_Keycode key) const
     return std::ranges::any_of(m_held, [key](const NamedKey& held) { return held.key == key; });
 }
 
-void KeysHeldBefore::KeyUpCame(SDL_Keycode key)
+void KeysHeldBefore::ForgetReleased()
 {
-    // Without the X server to ask, SDL's key-up is all there is to go by.
-    std::erase_if(m_held, [&](const NamedKey& held) { return held.key == key && !(m_x && m_x->IsDown(held.xKeysym)); });
+    std::erase_if(m_held, [this](const NamedKey& held) { return !IsDown(held); });
 }
 
 } // namespace host::sdl

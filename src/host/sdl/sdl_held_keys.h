@@ -25,14 +25,17 @@ public:
     KeysHeldBefore(const KeysHeldBefore&) = delete;
     KeysHeldBefore& operator=(const KeysHeldBefore&) = delete;
 
-    // Whether the key was down when this was made and has not been let go since.
+    // Whether the key was down when this was made and has not been seen up since.
     bool IsHeldFromBefore(SDL_Keycode key) const;
-    // Takes a key-up for the key. SDL sends one of its own when it forgets its key state, so a key
-    // counts as let go only if the X server has it up when its key-up comes.
-    void KeyUpCame(SDL_Keycode key);
+    bool HoldsAny() const { return !m_held.empty(); }
+    // Lets go of the keys that are up now. Asked of the X server, not left to SDL's key-ups: SDL
+    // sends one of its own when it forgets its key state, and drops the real one of a key it forgot.
+    void ForgetReleased();
 
 private:
     class XKeyboard;
+    bool IsDown(const NamedKey& key) const;
+
     std::unique_ptr<XKeyboard> m_x;
     std::vector<NamedKey> m_held;
 };

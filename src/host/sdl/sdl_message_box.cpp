@@ -162,6 +162,21 @@ bool IsDismissKey(SDL_Keycode key)
     return std::ranges::any_of(kDismissKeys, [key](const NamedKey& k) { return k.key == key; });
 }
 
+// How often a box looks whether a key held from before it was let go: SDL may never tell.
+constexpr int kHeldKeyLookMilliseconds = 20;
+
+// The box's next event; false when SDL can give none. Keys held from before are let go as soon as
+// they are seen up, between events and at short intervals while any is held.
+bool NextBoxEvent(SDL_Event& event, KeysHeldBefore& heldKeys)
+{
+    while (heldKeys.HoldsAny()) {
+        const bool got = SDL_WaitEventTimeout(&event, kHeldKeyLookMilliseconds) != 0;
+        heldKeys.ForgetReleased();
+        if (got) return true;
+    }
+    return SDL_WaitEvent(&event) != 0;
+}
+
 } // namespace
 
 std::vector<std::u16string> WrapText(SystemFont& font, std::u16string_view text, int width)
@@ -267,7 +282,7 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
         return Contains(layout.ok, button.x, button.y);
     };
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (NextBoxEvent(event, heldKeys)) {
         switch (event.type) {
         case SDL_QUIT:
             // The process is asked to end (SIGINT, SIGTERM): nobody is left to answer this box or
@@ -288,7 +303,6 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
                 !heldKeys.IsHeldFromBefore(event.key.keysym.sym))
                 return;
             break;
-        case SDL_KEYUP: heldKeys.KeyUpCame(event.key.keysym.sym); break;
         // The button acts as a desktop button does: pressed and released on it.
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) pressedOnOk = isOnOk(event.button);
