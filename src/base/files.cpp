@@ -1,11 +1,11 @@
 // Whole-file streams over the "resources" and "settings" folders beside the executable.
 #include "base/files.h"
 
+#include "base/blocked_signals.h"
 #include "base/utf.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -180,24 +180,14 @@ LinkEnd FollowLinks(fs::path path)
     return {path, false};
 }
 
-// Holds back every signal while it lives, but a fault's (which cannot wait): one that comes meanwhile
-// takes effect once it goes.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t held;
-        ::sigfillset(&held);
-        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) ::sigdelset(&held, fault);
-        ::pthread_sigmask(SIG_BLOCK, &held, &m_before);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t m_before;
-};
+// Every signal but a fault's, which cannot wait.
+sigset_t AllButFaultSignals()
+{
+    sigset_t signals;
+    ::sigfillset(&signals);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) ::sigdelset(&signals, fault);
+    return signals;
+}
 
 // Puts the bytes in the target's place whole or not at all: written to a temporary beside it, flushed,
 // and renamed over it. An existing target's mode bits (keptMode) pass to the new file. The signals are
@@ -205,7 +195,7 @@ private:
 // size limit's own among them) ends it once the temporary is gone. 0, or the errno of the failure.
 int ReplaceFile(const fs::path& target, const std::string& bytes, std::optional<mode_t> keptMode)
 {
-    const SignalsHeld held;
+    const BlockedSignals held(AllButFaultSignals());
     const fs::path temp = TemporaryBeside(target);
     if (!WriteNewFile(temp, bytes, keptMode ? kPrivateFileMode : kNewNamedFileMode)) return errno;
     if ((!keptMode || ::chmod(temp.c_str(), *keptMode) == 0) && ::rename(temp.c_str(), target.c_str()) == 0) return 0;

@@ -4,6 +4,7 @@
 #include "sim_bench.h"
 #include "sim_session.h"
 
+#include "base/blocked_signals.h"
 #include "base/files.h"
 #include "game/commands/command_text.h"
 #include "game/drawing/board_snapshot.h"
@@ -315,23 +316,6 @@ extern "C" void RemoveFolderAndEnd(int signal)
     ::raise(signal); // blocked until the handler returns; the handler is reset by then
 }
 
-// Holds back the ending signals while the folder is made and its handlers are set, so that no
-// signal finds a folder without a handler to remove it.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld()
-    {
-        const sigset_t held = EndingSignalSet();
-        ::sigprocmask(SIG_BLOCK, &held, &m_before);
-    }
-    ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &m_before, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t m_before;
-};
-
 // Snapshots load the board pictures through the drawing code's caches in "settings", which beside the
 // executable is the player's own folder. The tool runs in a folder of its own instead: "resources"
 // leads to the real ones, and a plain file stands where "settings" would be, so that no cache is
@@ -347,7 +331,7 @@ public:
     {
         if (m_root.empty()) return;
         // A signal meanwhile waits until the folder and its handlers are gone, then ends the program.
-        const EndingSignalsHeld held;
+        const BlockedSignals held(EndingSignalSet());
         SetApplicationFolder({});
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
@@ -358,7 +342,8 @@ public:
     bool Make(std::string& problem)
     {
         namespace fs = std::filesystem;
-        const EndingSignalsHeld held;
+        // No signal may find a folder without a handler to remove it.
+        const BlockedSignals held(EndingSignalSet());
         std::error_code ec;
         const fs::path resources = ResourcePath(u"");
         const fs::path temporary = fs::temp_directory_path(ec);
