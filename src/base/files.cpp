@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <ios>
@@ -106,16 +108,26 @@ std::optional<std::size_t> FillFrom(int fd, std::string& bytes, std::size_t size
     return size;
 }
 
+// A settings file's mode, the umask taking its share.
+constexpr mode_t kSettingsFileMode = 0644;
+
 // What a read of a pipe or a device takes room for first.
 constexpr std::size_t kNamedFileChunk = std::size_t{64} << 10;
 
+// The bytes written to the open file and flushed to the disk: a power loss after a rename that follows
+// leaves the new bytes, never an empty file.
+bool WriteAndFlush(int fd, const std::string& bytes)
+{
+    return WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+}
+
 // The file's whole bytes on disk, written and flushed; false (nothing left, errno telling the first
 // failure) when any step failed. An existing file is never replaced. The umask takes its share of `mode`.
-bool WriteNewFile(const fs::path& path, const std::string& bytes, mode_t mode = 0644)
+bool WriteNewFile(const fs::path& path, const std::string& bytes, mode_t mode = kSettingsFileMode)
 {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = WriteAndFlush(fd, bytes);
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -128,22 +140,136 @@ bool WriteNewFile(const fs::path& path, const std::string& bytes, mode_t mode = 
     return ok;
 }
 
-// A write's temporary is "<name>.tmp.<writer's pid>.<serial>".
+// A write's temporary is "<name>.tmp.<writer's pid>.<serial>", the name shortened as far as the folder's
+// longest name needs. Its writer holds a lock on it (flock) from just after making it until it is renamed
+// or removed: a temporary that no one holds was left by a writer that ended, whatever process has its pid
+// now (pids are reused, and each pid namespace has its own).
 constexpr std::string_view kTemporaryMark = ".tmp.";
+// Names a write tries for its temporary before it gives up: one is taken only by another live writer
+// with the same pid and serial, or by a file of the user's own under that name.
+constexpr int kMostTemporaryNamesTried = 100;
 
 std::string TemporarySuffix(pid_t writer, unsigned serial)
 {
     return std::string(kTemporaryMark) + std::to_string(writer) + "." + std::to_string(serial);
 }
 
-// A name of its own for each write's temporary beside the target, so that two writers of one file never
-// share one.
-fs::path TemporaryBeside(const fs::path& target)
+// Where the suffix of a temporary's name starts; none for any other name.
+std::optional<std::size_t> TemporarySuffixStart(const std::string& fileName)
+{
+    const std::size_t mark = fileName.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return std::nullopt;
+    const char* const end = fileName.data() + fileName.size();
+    const char* next = fileName.data() + mark + kTemporaryMark.size();
+    pid_t writer = 0;
+    unsigned serial = 0;
+    auto [afterWriter, writerError] = std::from_chars(next, end, writer);
+    if (writerError != std::errc() || afterWriter == end || *afterWriter != '.') return std::nullopt;
+    auto [afterSerial, serialError] = std::from_chars(afterWriter + 1, end, serial);
+    if (serialError != std::errc() || afterSerial != end || writer <= 0) return std::nullopt;
+    // Written back as a write names it: no sign, no leading zeros.
+    if (fileName.compare(mark, std::string::npos, TemporarySuffix(writer, serial)) != 0) return std::nullopt;
+    return mark;
+}
+
+// The longest file name the folder takes.
+std::size_t LongestNameIn(const fs::path& folder)
+{
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
+// The temporary's name for a target's file name: the suffix whole, after as much of the target's name as
+// leaves room for it, never cut inside a UTF-8 character.
+std::string TemporaryName(const std::string& targetName, std::string_view suffix, std::size_t longest)
+{
+    std::size_t kept = std::min(targetName.size(), longest > suffix.size() ? longest - suffix.size() : 0);
+    while (kept > 0 && kept < targetName.size() && (static_cast<unsigned char>(targetName[kept]) & 0xC0) == 0x80) --kept;
+    return targetName.substr(0, kept) + std::string(suffix);
+}
+
+// Whether the open file is the one the name leads to (no link followed).
+bool IsNamedBy(int fd, const fs::path& path)
+{
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// Removes a temporary that no writer holds. The lock taken is kept until it is gone, and the name must
+// still lead to the file locked: a writer that made it and has yet to lock it finds it gone and takes
+// another name, and one that renamed it has let its name go.
+void RemoveIfLeft(const fs::path& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        IsNamedBy(fd, path))
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+// Removes from the folder the temporaries that writers which ended left: every one, or only those of the
+// file named `target` in it.
+void RemoveLeftTemporaries(const fs::path& folder, std::optional<std::string> target = std::nullopt)
+{
+    const fs::path listed = folder.empty() ? fs::path(".") : folder;
+    const std::size_t longest = LongestNameIn(listed);
+    std::error_code ec;
+    std::vector<fs::path> left;
+    for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<std::size_t> suffix = TemporarySuffixStart(name);
+        if (suffix && (!target || name == TemporaryName(*target, std::string_view(name).substr(*suffix), longest)))
+            left.push_back(folder / name);
+    }
+    for (const fs::path& path : left) RemoveIfLeft(path);
+}
+
+// A write's temporary, made beside its target and held by its writer while fd is open.
+struct Temporary {
+    fs::path path;
+    int fd = -1;
+};
+
+// Makes the target's temporary with `mode` (the umask taking its share), under a name no other file has;
+// none, errno telling why, when it could not be made.
+std::optional<Temporary> MakeTemporary(const fs::path& target, mode_t mode)
 {
     static std::atomic<unsigned> s_serial{0};
-    fs::path temp = target;
-    temp += TemporarySuffix(::getpid(), s_serial++);
-    return temp;
+    const std::string targetName = target.filename().string();
+    const std::size_t longest = LongestNameIn(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+    for (int tried = 0; tried < kMostTemporaryNamesTried; ++tried) {
+        const fs::path path = target.parent_path() / TemporaryName(targetName, TemporarySuffix(::getpid(), s_serial++), longest);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return std::nullopt;
+        // Until it is locked, another write's clean-up may take it for a left one and remove it.
+        int locked = 0;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0 || IsNamedBy(fd, path)) return Temporary{path, fd};
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+// Puts the bytes in the target's place whole or not at all: written to a held temporary beside it,
+// flushed, given keptMode when there is one, and renamed over it. 0, or the errno of the failure.
+int PutInPlace(const fs::path& target, const std::string& bytes, mode_t mode, std::optional<mode_t> keptMode)
+{
+    const std::optional<Temporary> temp = MakeTemporary(target, mode);
+    if (!temp) return errno;
+    const bool ok = WriteAndFlush(temp->fd, bytes) && (!keptMode || ::fchmod(temp->fd, *keptMode) == 0) &&
+                    ::rename(temp->path.c_str(), target.c_str()) == 0;
+    const int error = errno;
+    if (!ok) ::unlink(temp->path.c_str());
+    // The lock goes only now that the name is renamed or gone.
+    ::close(temp->fd);
+    return ok ? 0 : error;
 }
 
 // A new file of a tool's user: as any program makes one, the umask taking its share.
@@ -189,42 +315,15 @@ sigset_t AllButFaultSignals()
     return signals;
 }
 
-// Puts the bytes in the target's place whole or not at all: written to a temporary beside it, flushed,
-// and renamed over it. An existing target's mode bits (keptMode) pass to the new file. The signals are
-// held meanwhile, so that none ends the program with the temporary left behind: one that comes (the
-// size limit's own among them) ends it once the temporary is gone. 0, or the errno of the failure.
+// Replaces a tool's output, after removing what killed writes of it left. An existing target's mode bits
+// (keptMode) pass to the new file. The signals are held meanwhile, so that none ends the program with the
+// temporary left behind: one that comes (the size limit's own among them) ends it once the temporary is
+// gone. 0, or the errno of the failure.
 int ReplaceFile(const fs::path& target, const std::string& bytes, std::optional<mode_t> keptMode)
 {
     const BlockedSignals held(AllButFaultSignals());
-    const fs::path temp = TemporaryBeside(target);
-    if (!WriteNewFile(temp, bytes, keptMode ? kPrivateFileMode : kNewNamedFileMode)) return errno;
-    if ((!keptMode || ::chmod(temp.c_str(), *keptMode) == 0) && ::rename(temp.c_str(), target.c_str()) == 0) return 0;
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return error;
-}
-
-// The writer of a file named as a write's temporary; none for any other name.
-std::optional<pid_t> TemporaryWriter(const std::string& fileName)
-{
-    const std::size_t mark = fileName.rfind(kTemporaryMark);
-    if (mark == std::string::npos || mark == 0) return std::nullopt;
-    const char* const end = fileName.data() + fileName.size();
-    const char* next = fileName.data() + mark + kTemporaryMark.size();
-    pid_t writer = 0;
-    unsigned serial = 0;
-    auto [afterWriter, writerError] = std::from_chars(next, end, writer);
-    if (writerError != std::errc() || afterWriter == end || *afterWriter != '.') return std::nullopt;
-    auto [afterSerial, serialError] = std::from_chars(afterWriter + 1, end, serial);
-    if (serialError != std::errc() || afterSerial != end || writer <= 0) return std::nullopt;
-    // Written back as a write names it: no sign, no leading zeros.
-    if (fileName.compare(mark, std::string::npos, TemporarySuffix(writer, serial)) != 0) return std::nullopt;
-    return writer;
-}
-
-bool IsRunning(pid_t process)
-{
-    return ::kill(process, 0) == 0 || errno == EPERM;
+    RemoveLeftTemporaries(target.parent_path(), target.filename().string());
+    return PutInPlace(target, bytes, keptMode ? kPrivateFileMode : kNewNamedFileMode, keptMode);
 }
 
 // How many numbered copies of one damaged file are tried before giving up.
@@ -494,12 +593,7 @@ void DeleteSettingsFile(std::u16string_view name)
 
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
 {
-    fs::path target = SettingsPath(name);
-    const fs::path temp = TemporaryBeside(target);
-    if (!WriteNewFile(temp, bytes)) return false;
-    if (::rename(temp.c_str(), target.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    return PutInPlace(SettingsPath(name), bytes, kSettingsFileMode, std::nullopt) == 0;
 }
 
 std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
@@ -539,17 +633,7 @@ std::vector<std::string> ReadDamagedSettingsCopies(std::u16string_view name)
 
 void RemoveStaleTemporaries(const fs::path& folder)
 {
-    std::error_code ec;
-    const pid_t self = ::getpid();
-    std::vector<fs::path> stale;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::optional<pid_t> writer = TemporaryWriter(it->path().filename().string());
-        std::error_code typeError;
-        if (writer && (*writer == self || !IsRunning(*writer)) &&
-            it->symlink_status(typeError).type() == fs::file_type::regular)
-            stale.push_back(it->path());
-    }
-    for (const fs::path& path : stale) fs::remove(path, ec);
+    RemoveLeftTemporaries(folder);
 }
 
 int TakeSettingsWriteFailures()

@@ -57,10 +57,9 @@ bool WriteSettingsFile(std::u16string_view name, const std::string& bytes);
 // be read or copied (a folder stands in its place, or the folder takes no file).
 std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
                                                       const std::function<bool(const std::string&)>& isDamaged = {});
-// Removes from the folder the temporaries that settings writes cut short (a killed process) left
-// behind, each named "<name>.tmp.<writer's pid>.<serial>": those of a writer that no longer runs, and
-// this process's own. Call only while holding the instance lock of that folder, so that no other game
-// is writing there, and before this process writes to it.
+// Removes from the folder the temporaries that writes cut short (a killed process) left behind, each
+// named "<name>.tmp.<writer's pid>.<serial>": those that no writer holds, as a write holds its own until
+// it is renamed, whatever process has that pid now. One a live write holds stays.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
 // The bytes of every copy of the settings file that KeepDamagedSettingsFile kept.
 std::vector<std::string> ReadDamagedSettingsCopies(std::u16string_view name);
@@ -82,9 +81,11 @@ bool ReadNamedFile(const std::filesystem::path& path, std::string& out, std::str
 // Writes a file a tool's user names, whatever it is. A regular file, or a name where none is yet, is
 // replaced whole or not at all: written to a temporary beside it ("<name>.tmp.<pid>.<serial>"), flushed,
 // and renamed over it; through a link, the file at the link's end is replaced and the link stays. An
-// existing file's permission bits pass to the new one; a new file has 0666 less the umask. Every signal
-// but a fault's waits meanwhile, so that one ending the program (the size limit's among them) leaves no
-// temporary. A pipe, a device, or a file held open named through /dev/stdout or /dev/fd is written where
+// existing file's permission bits pass to the new one (not set-id nor sticky bits); a new file has 0666
+// less the umask. The temporaries that killed writes of the same name left beside it are removed first;
+// one that is there already never stops the write, and the temporary's name is shortened to what the
+// folder takes. Every signal but a fault's waits meanwhile, so that one ending the program (the size
+// limit's among them) leaves no temporary. A pipe, a device, or a file held open named through /dev/stdout or /dev/fd is written where
 // it is; a pipe that nothing reads is refused at once, never waited on. False, with the reason in
 // `problem` ("cannot write <path>: ..."), when it could not be written whole; a regular file that was
 // there is then left as it was.

@@ -30,8 +30,51 @@
 #include <fcntl.h>
 #include <csignal>
 #include <thread>
+#include <climits>
+#include <dlfcn.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <vector>
 
 namespace fs = std::filesystem;
+
+// Calls of the C library that a test makes fail in a forked child, or end it, as a failing disk, a
+// target the kernel will not let go (bind-mounted) or a SIGKILL in the middle of a write would.
+enum class CallFault { None, FsyncFails, FsyncKills, FchmodFails, RenameFails };
+static CallFault g_callFault = CallFault::None;
+// The last file flushed, by its path: which temporary a write took.
+static std::string g_lastFlushed;
+
+template <typename Call>
+static Call Next(const char* name)
+{
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+extern "C" int fsync(int fd)
+{
+    char path[PATH_MAX] = {};
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+    g_lastFlushed.assign(path, length > 0 ? static_cast<std::size_t>(length) : 0);
+    if (g_callFault == CallFault::FsyncKills) ::kill(::getpid(), SIGKILL);
+    if (g_callFault != CallFault::FsyncFails) return Next<int (*)(int)>("fsync")(fd);
+    errno = EIO;
+    return -1;
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept
+{
+    if (g_callFault != CallFault::FchmodFails) return Next<int (*)(int, mode_t)>("fchmod")(fd, mode);
+    errno = EPERM;
+    return -1;
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    if (g_callFault != CallFault::RenameFails) return Next<int (*)(const char*, const char*)>("rename")(from, to);
+    errno = EBUSY;
+    return -1;
+}
 
 namespace {
 
@@ -277,7 +320,9 @@ TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse)
         {"hiscore_0.xml.tmp." + gone + ".4294967295", true},
         {"replay_0_1.txt.tmp." + self + ".3", true},
         {"a.tmp.1.2.tmp." + gone + ".5", true},
-        {"users.txt.tmp." + running + ".0", false},
+        // A pid tells nothing (another pid namespace, ids wrapped): only a writer's hold keeps a temporary.
+        {"users.txt.tmp." + running + ".0", true},
+        {"users.txt.tmp.1.0", true},
         {"replay_0_1.txt", false},
         {"foo.tmp", false},
         {"foo.tmp." + gone, false},
@@ -300,8 +345,15 @@ TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse)
     const std::string link = "link.tmp." + gone + ".1";
     fs::create_directory(m_root / "settings" / directory);
     fs::create_symlink("users.txt.damaged", m_root / "settings" / link);
+    // One a live writer holds, as a write holds its temporary until it is renamed.
+    const std::string held = "users.txt.tmp." + running + ".1";
+    PutSettings(held, "x");
+    const int holder = ::open((m_root / "settings" / held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
 
     RemoveStaleTemporaries(m_root / "settings");
+    EXPECT_TRUE(fs::exists(m_root / "settings" / held));
+    ::close(holder);
 
     for (const auto& c : cases) EXPECT_NE(fs::exists(m_root / "settings" / c.name), c.removed) << c.name;
     EXPECT_TRUE(fs::is_directory(m_root / "settings" / directory));
@@ -617,7 +669,9 @@ TEST_F(FilesTest, AWrittenFileReplacesTheOldOnlyOnceWhole)
         const std::string problem = write(folder / name);
         struct stat status {};
         if (!problem.empty() || ::stat((folder / name).c_str(), &status) != 0) return "not written: " + problem;
-        return (status.st_mode & 0777) == mode ? std::string() : "mode " + std::to_string(status.st_mode & 0777);
+        const mode_t got = status.st_mode & 07777;
+        return got == mode ? std::string() : "mode 0" + std::to_string(got >> 9 & 7) + std::to_string(got >> 6 & 7) +
+                                                 std::to_string(got >> 3 & 7) + std::to_string(got & 7);
     };
     const struct {
         const char* name;
@@ -640,6 +694,16 @@ TEST_F(FilesTest, AWrittenFileReplacesTheOldOnlyOnceWhole)
          [&] {
              fs::permissions(folder / "g.txt", fs::perms(0604));
              return modeAfterWrite("g.txt", 0604);
+         },
+         {{"g.txt", bytes}}},
+        {"set-id and sticky bits, which a write in place clears too", oldFile,
+         [&] {
+             std::string problems;
+             for (const mode_t mode : {04755, 02755, 01755, 06755}) {
+                 fs::permissions(folder / "g.txt", fs::perms(mode));
+                 problems += modeAfterWrite("g.txt", 0755);
+             }
+             return problems;
          },
          {{"g.txt", bytes}}},
         {"a new file's mode, from the umask", {},
@@ -675,6 +739,130 @@ TEST_F(FilesTest, AWrittenFileReplacesTheOldOnlyOnceWhole)
         EXPECT_EQ(test_support::RunInChild(c.write, kReadTimeLimit), c.ended);
         locked.reset();
         EXPECT_EQ(FolderState(folder), c.after);
+    }
+}
+
+// Whatever step of a replacement fails (the flush, the mode, the rename: a failing disk, a bind-mounted
+// target), the write is refused, the old file stays, and nothing is left beside it. A settings file too.
+TEST_F(FilesTest, AReplacementThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing)
+{
+    const fs::path folder = m_root / "out";
+    const std::map<std::string, std::string> old = {{"g.txt", "the old text\n"}};
+    const struct {
+        CallFault fault;
+        const char* said;
+    } cases[] = {
+        {CallFault::FsyncFails, "Input/output error"},
+        {CallFault::FchmodFails, "Operation not permitted"},
+        {CallFault::RenameFails, "Device or resource busy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        MakeFolderState(folder, old);
+        EXPECT_EQ(test_support::RunInChild([&] {
+                      g_callFault = c.fault;
+                      std::string problem;
+                      return WriteRefusedFor(WriteNamedFile(folder / "g.txt", "the new text\n", problem) ? "" : problem,
+                                             c.said);
+                  }),
+                  "");
+        EXPECT_EQ(FolderState(folder), old);
+    }
+    // The game's own writes: a flush that fails keeps the old settings file.
+    PutSettings("users.txt", "the old players\n");
+    EXPECT_EQ(test_support::RunInChild([] {
+                  g_callFault = CallFault::FsyncFails;
+                  return WriteSettingsFile(u"users.txt", "the new players\n") ? "written unflushed" : "";
+              }),
+              "");
+    EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "the old players\n"}}));
+}
+
+// A write killed before its rename leaves its temporary (SIGKILL cannot wait): the next write of the same
+// target removes it, and never stops at a temporary that is there already, even one under the very name
+// it takes (its writer had this process's id, in another pid namespace or before the ids wrapped). One a
+// live writer holds stays, as does anything that is not a temporary of the target. A name as long as the
+// file system takes is written too, and so is its temporary.
+TEST_F(FilesTest, ATemporaryLeftBesideTheTargetNeverStopsTheWritesThatFollow)
+{
+    const fs::path folder = m_root / "out";
+    const std::string bytes = "the new text\n";
+    const pid_t dead = test_support::EndedProcessId();
+    ASSERT_GT(dead, 0);
+    const std::string gone = std::to_string(dead);
+    const long longest = ::pathconf(m_root.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 30);
+    const std::string longName(static_cast<std::size_t>(longest), 'n');
+    const auto put = [&](const std::string& name) { test_support::TempFolder::WriteFile(folder / name, "cut"); };
+    // What a write killed in its flush leaves beside the target.
+    const auto killedWrite = [&](const std::string& target) {
+        const std::string ended = test_support::RunInChild([&] {
+            g_callFault = CallFault::FsyncKills;
+            std::string problem;
+            return "not killed: " + (WriteNamedFile(folder / target, bytes, problem) ? "written" : problem);
+        });
+        if (ended != "ended by signal " + std::to_string(SIGKILL)) throw std::runtime_error("the killed write " + ended);
+        if (FolderState(folder).empty()) throw std::runtime_error("the killed write left nothing");
+    };
+    const struct {
+        const char* name;
+        std::string target;
+        // Makes what is beside the target, given the temporary the write takes first: the names that stay.
+        std::function<std::vector<std::string>(const std::string& first)> before;
+    } cases[] = {
+        {"a killed write's temporary", "g.txt",
+         [&](const std::string&) {
+             killedWrite("g.txt");
+             return std::vector<std::string>{};
+         }},
+        {"one under the name the write takes first", "g.txt",
+         [&](const std::string& first) {
+             put(first);
+             return std::vector<std::string>{};
+         }},
+        {"one a live writer holds, under that name", "g.txt",
+         [&](const std::string& first) {
+             put(first);
+             // Held until the child ends.
+             const int holder = ::open((folder / first).c_str(), O_RDONLY);
+             if (::flock(holder, LOCK_EX) != 0) throw std::runtime_error("not held");
+             return std::vector<std::string>{first};
+         }},
+        {"killed writers' temporaries, and names that are no temporaries of the target", "g.txt",
+         [&](const std::string&) {
+             for (const std::string& name : {"g.txt.tmp." + gone + ".0", std::string("g.txt.tmp.1.7"), "h.txt.tmp." + gone + ".0",
+                                            "g.txt.tmp." + gone, "g.txt.tmp." + gone + ".0.txt", "xg.txt.tmp." + gone + ".0"})
+                 put(name);
+             return std::vector<std::string>{"h.txt.tmp." + gone + ".0", "g.txt.tmp." + gone, "g.txt.tmp." + gone + ".0.txt",
+                                             "xg.txt.tmp." + gone + ".0"};
+         }},
+        {"a name as long as the file system takes", longName, [](const std::string&) { return std::vector<std::string>{}; }},
+        {"a killed write's temporary of that name", longName,
+         [&](const std::string&) {
+             killedWrite(longName);
+             return std::vector<std::string>{};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFolderState(folder, {{"probe", ""}});
+        EXPECT_EQ(test_support::RunInChild([&] {
+                      std::string problem;
+                      if (!WriteNamedFile(folder / "probe", "", problem)) return "the probe: " + problem;
+                      fs::remove(folder / "probe");
+                      // "probe.tmp.<pid>.<serial>": the next write takes the next serial.
+                      const std::string probe = fs::path(g_lastFlushed).filename().string();
+                      const std::size_t serial = probe.rfind('.') + 1;
+                      const std::string first = c.target + probe.substr(5, serial - 5) +
+                                                std::to_string(std::stoul(probe.substr(serial)) + 1);
+                      const std::vector<std::string> stay = c.before(first);
+                      std::map<std::string, std::string> expected = {{c.target, bytes}};
+                      const std::map<std::string, std::string> state = FolderState(folder);
+                      for (const std::string& name : stay) expected[name] = state.at(name);
+                      if (!WriteNamedFile(folder / c.target, bytes, problem)) return problem;
+                      return FolderState(folder) == expected ? std::string() : "something left beside it, or taken";
+                  }),
+                  "");
     }
 }
 

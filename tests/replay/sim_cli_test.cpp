@@ -1,10 +1,13 @@
 // korvane-sim as a program: its final lines, its traces, its files and its refusals.
+#include "support/ended_process.h"
+#include "support/held_program.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "support/write_faults.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -492,6 +495,57 @@ TEST_F(SimCliTest, ARewriteCutShortKeepsTheTextItWouldReplace)
         for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
         EXPECT_EQ(names, std::vector<std::string>{"g.txt"});
     }
+}
+
+// A run killed in its write leaves its temporary beside the output, "<name>.tmp.<pid>.0" for its first
+// write: a later run with the same id (each run in a pid namespace of its own is pid 1) takes another name,
+// and the next run on that output removes what killed runs left. An output name as long as the file
+// system takes is recorded and rewritten as well.
+TEST_F(SimCliTest, AKilledRunsTemporaryNeverStopsTheRunsThatFollow)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = m_folder.Root() / "out";
+    fs::create_directories(folder);
+    const std::string game = PathOf("g.txt");
+    ASSERT_EQ(Run("--play 5 --mode 3 --max-ticks 200 --record " + game).status, 0);
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 30);
+    const std::string longName = (folder / std::string(static_cast<std::size_t>(longest), 'n')).string();
+    const pid_t dead = test_support::EndedProcessId();
+    ASSERT_GT(dead, 0);
+    const auto out = [&](const char* name) { return (folder / name).string(); };
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string output;
+    } cases[] = {
+        {"a record", {"--play", "5", "--mode", "3", "--max-ticks", "200", "--record", out("r.txt")}, out("r.txt")},
+        {"a rewrite", {"--max-ticks", "200", "--rewrite", out("w.txt"), game}, out("w.txt")},
+        {"a snapshot", {"--max-ticks", "200", "--snapshot", "100:" + out("s.png"), game}, out("s.png")},
+        {"a record under a long name", {"--play", "5", "--mode", "3", "--max-ticks", "200", "--record", longName}, ""},
+        {"a rewrite of it in place", {"--max-ticks", "200", "--rewrite", longName, longName}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ProgramRun run;
+        run.args = {KORVANE_SIM_PATH};
+        run.args.insert(run.args.end(), c.args.begin(), c.args.end());
+        run.environment = {"TMPDIR=" + m_folder.Root().string()};
+        run.errors = PathOf("stderr.txt");
+        const test_support::HeldProgram held = test_support::StartHeldProgram(run);
+        ASSERT_GT(held.id, 0);
+        if (!c.output.empty()) {
+            for (const pid_t writer : {held.id, dead}) TempFolder::WriteFile(c.output + ".tmp." + std::to_string(writer) + ".0", "cut");
+        }
+        const int status = test_support::LetRunAndWait(held);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << test_support::DescribeStatus(status) << ": " << TempFolder::ReadFile(PathOf("stderr.txt"));
+    }
+    EXPECT_EQ(TempFolder::ReadFile(longName), TempFolder::ReadFile(out("r.txt")));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{fs::path(longName).filename(), "r.txt", "s.png", "w.txt"}));
 }
 
 // The final lines that cannot be written (`korvane-sim ... >/dev/full`) fail the run with the reason,

@@ -1,5 +1,7 @@
 // The content tools write their outputs whole or not at all: a file a tool cannot write whole (a full
 // disk, `ulimit -f`) stays as it was, nothing is left beside it, and the tool fails with the reason.
+#include "support/ended_process.h"
+#include "support/held_program.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -47,41 +49,46 @@ protected:
         err = TempFolder::ReadFile(run.errors);
         return status;
     }
+    // Every content tool; bmp2png's input is a picture rendered as the build renders one.
+    std::vector<ContentTool> Tools() const
+    {
+        const fs::path picture = m_folder.Root() / "vane.bmp";
+        std::string err;
+        EXPECT_EQ(RunTool({KORVANE_SVG2BMP_PATH, (kSources / "intro/vane.svg").string(), picture.string(), "186", "42"}, err), 0)
+            << err;
+        return {
+            {"bmp2png", [picture](const fs::path& out) { return std::vector<std::string>{KORVANE_BMP2PNG_PATH, picture, out / "vane.png"}; }},
+            {"svg2bmp",
+             [](const fs::path& out) {
+                 return std::vector<std::string>{KORVANE_SVG2BMP_PATH, kSources / "intro/vane.svg", out / "vane.bmp", "186", "42"};
+             }},
+            {"glyphgen",
+             [](const fs::path& out) {
+                 return std::vector<std::string>{KORVANE_GLYPHGEN_PATH, out / "glyphs.dat", kSources / "glyphs/150-sniper.svg",
+                                                 kSources / "glyphs/170-rocket.svg"};
+             }},
+            {"modgen",
+             [](const fs::path& out) {
+                 return std::vector<std::string>{KORVANE_MODGEN_PATH, kSources / "sound/menu_bg.score", out / "menu_bg.mod"};
+             }},
+            {"sfxgen",
+             [](const fs::path& out) { return std::vector<std::string>{KORVANE_SFXGEN_PATH, kSources / "sound/effects.sfx", out}; }},
+            {"tutorialgen",
+             [](const fs::path& out) {
+                 return std::vector<std::string>{KORVANE_TUTORIALGEN_PATH, kSources / "tutorial/tutorial.script",
+                                                 out / "tutorial.txt"};
+             }},
+            {"uigen", [](const fs::path& out) { return std::vector<std::string>{KORVANE_UIGEN_PATH, kSources / "ui/layout.txt", out}; }},
+        };
+    }
 
     TempFolder m_folder;
 };
 
 TEST_F(ToolOutputTest, AnOutputThatCannotBeWrittenWholeKeepsTheFileItWouldReplace)
 {
-    // bmp2png's input: a picture as the build renders one.
-    const fs::path picture = m_folder.Root() / "vane.bmp";
     std::string err;
-    ASSERT_EQ(RunTool({KORVANE_SVG2BMP_PATH, (kSources / "intro/vane.svg").string(), picture.string(), "186", "42"}, err), 0)
-        << err;
-    const ContentTool tools[] = {
-        {"bmp2png", [&](const fs::path& out) { return std::vector<std::string>{KORVANE_BMP2PNG_PATH, picture, out / "vane.png"}; }},
-        {"svg2bmp",
-         [](const fs::path& out) {
-             return std::vector<std::string>{KORVANE_SVG2BMP_PATH, kSources / "intro/vane.svg", out / "vane.bmp", "186", "42"};
-         }},
-        {"glyphgen",
-         [](const fs::path& out) {
-             return std::vector<std::string>{KORVANE_GLYPHGEN_PATH, out / "glyphs.dat", kSources / "glyphs/150-sniper.svg",
-                                             kSources / "glyphs/170-rocket.svg"};
-         }},
-        {"modgen",
-         [](const fs::path& out) {
-             return std::vector<std::string>{KORVANE_MODGEN_PATH, kSources / "sound/menu_bg.score", out / "menu_bg.mod"};
-         }},
-        {"sfxgen",
-         [](const fs::path& out) { return std::vector<std::string>{KORVANE_SFXGEN_PATH, kSources / "sound/effects.sfx", out}; }},
-        {"tutorialgen",
-         [](const fs::path& out) {
-             return std::vector<std::string>{KORVANE_TUTORIALGEN_PATH, kSources / "tutorial/tutorial.script",
-                                             out / "tutorial.txt"};
-         }},
-        {"uigen", [](const fs::path& out) { return std::vector<std::string>{KORVANE_UIGEN_PATH, kSources / "ui/layout.txt", out}; }},
-    };
+    const std::vector<ContentTool> tools = Tools();
     for (const ContentTool& tool : tools) {
         SCOPED_TRACE(tool.name);
         const fs::path whole = m_folder.Root() / tool.name / "whole";
@@ -112,6 +119,35 @@ TEST_F(ToolOutputTest, AnOutputThatCannotBeWrittenWholeKeepsTheFileItWouldReplac
             }
             EXPECT_TRUE(FilesIn(limited) == old) << "a file was cut, or something was left beside them";
         }
+    }
+}
+
+// A tool killed in its write leaves the write's temporary beside its output, "<name>.tmp.<pid>.0" for its
+// first write: the tool's next run on that output removes what killed runs left, and one under the very
+// name it takes (the same id, in another pid namespace) never stops it.
+TEST_F(ToolOutputTest, AKilledRunsTemporaryNeverStopsTheToolsNextRun)
+{
+    const pid_t dead = test_support::EndedProcessId();
+    ASSERT_GT(dead, 0);
+    std::string err;
+    for (const ContentTool& tool : Tools()) {
+        SCOPED_TRACE(tool.name);
+        const fs::path out = m_folder.Root() / tool.name;
+        fs::create_directories(out);
+        ASSERT_EQ(RunTool(tool.args(out), err), 0) << err;
+        const std::map<std::string, std::string> written = FilesIn(out);
+        test_support::ProgramRun run;
+        run.args = tool.args(out);
+        run.errors = m_folder.Root() / "stderr.txt";
+        const test_support::HeldProgram held = test_support::StartHeldProgram(run);
+        ASSERT_GT(held.id, 0);
+        for (const auto& [name, bytes] : written) {
+            for (const pid_t writer : {held.id, dead}) TempFolder::WriteFile(out / (name + ".tmp." + std::to_string(writer) + ".0"), "cut");
+        }
+        const int status = test_support::LetRunAndWait(held);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << test_support::DescribeStatus(status) << ": " << TempFolder::ReadFile(run.errors);
+        EXPECT_TRUE(FilesIn(out) == written) << "a temporary stayed beside the outputs, or an output changed";
     }
 }
 
