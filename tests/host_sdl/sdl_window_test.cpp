@@ -395,11 +395,13 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
 // Terminate: the process is asked to end, which answers this box and every later one.
 // ReleaseHeldReturnThenReturn: Return, held since before the box appeared, repeats into it for a
 // while and is let go, which answers nothing; then it is pressed anew (ReleaseHeldEscapeThenEscape
-// the same with Escape; LetGoOfHeldReturnThenReturn the same at once, not waiting for repeats).
+// the same with Escape; LetGoOfHeldReturnThenReturn the same at once, not waiting for repeats;
+// PressHeldReturnAnewAtOnce the press straight after the release and held on, nothing between them).
 // ReturnHeldOn: Return is pressed and stays down, repeating into whatever comes next.
 enum class Answer {
     ClickOk,
     Return,
+    KeypadEnter,
     Escape,
     Close,
     ReleaseHeldThenClickOk,
@@ -407,6 +409,7 @@ enum class Answer {
     ReleaseHeldReturnThenReturn,
     ReleaseHeldEscapeThenEscape,
     LetGoOfHeldReturnThenReturn,
+    PressHeldReturnAnewAtOnce,
     ReturnHeldOn
 };
 
@@ -414,6 +417,16 @@ enum class Answer {
 const char* HeldKeyOf(Answer answer)
 {
     return answer == Answer::ReleaseHeldEscapeThenEscape ? "Escape" : "Return";
+}
+
+// The key symbol that answers with a key press.
+const char* AnswerKey(Answer answer)
+{
+    switch (answer) {
+    case Answer::KeypadEnter: return "KP_Enter";
+    case Answer::Escape: return "Escape";
+    default: return "Return";
+    }
 }
 
 // The key repeats a held key is left to send into a box before it is let go.
@@ -505,11 +518,12 @@ private:
                 x.Click(window, okX, okY);
                 break;
             case Answer::Return:
+            case Answer::KeypadEnter:
             case Answer::Escape:
                 // The pointer brings the keyboard to the window; a click beside the button answers nothing.
                 x.Click(window, layout.text.left + 1, layout.text.top + 1);
                 ++m_host.answersGiven;
-                x.Key(answers[index] == Answer::Return ? "Return" : "Escape");
+                x.Key(AnswerKey(answers[index]));
                 break;
             case Answer::Close:
                 ++m_host.answersGiven;
@@ -535,6 +549,11 @@ private:
                 x.Key(HeldKeyOf(answers[index]));
                 break;
             }
+            case Answer::PressHeldReturnAnewAtOnce:
+                ++m_host.answersGiven;
+                x.KeyUp("Return");
+                x.KeyDown("Return");
+                break;
             case Answer::ReturnHeldOn:
                 ++m_host.answersGiven;
                 x.KeyDown("Return");
@@ -586,6 +605,7 @@ const char* AnswerName(Answer answer)
     switch (answer) {
     case Answer::ClickOk: return "a click on OK";
     case Answer::Return: return "Return";
+    case Answer::KeypadEnter: return "keypad Enter";
     case Answer::Escape: return "Escape";
     case Answer::Close: return "the window's close";
     case Answer::ReleaseHeldThenClickOk: return "a held button let go, then a click on OK";
@@ -593,6 +613,7 @@ const char* AnswerName(Answer answer)
     case Answer::ReleaseHeldReturnThenReturn: return "a held Return let go, then Return";
     case Answer::ReleaseHeldEscapeThenEscape: return "a held Escape let go, then Escape";
     case Answer::LetGoOfHeldReturnThenReturn: return "a held Return let go at once, then Return";
+    case Answer::PressHeldReturnAnewAtOnce: return "a held Return let go and pressed anew at once";
     case Answer::ReturnHeldOn: return "Return, held on";
     }
     return "";
@@ -604,7 +625,7 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
     const std::u16string text = u"There is no active user! The list of players could not be read whole.";
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
     ASSERT_GE(layout.lines.size(), 2u);
-    for (Answer answer : {Answer::ClickOk, Answer::Return, Answer::Escape, Answer::Close}) {
+    for (Answer answer : {Answer::ClickOk, Answer::Return, Answer::KeypadEnter, Answer::Escape, Answer::Close}) {
         SCOPED_TRACE(AnswerName(answer));
         MakeHost();
         m_host->drawBoxes = true;
@@ -876,6 +897,10 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
         {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true, true},
         {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true},
         {"Return held in the window, let go with no repeat between", Answer::LetGoOfHeldReturnThenReturn, false, false},
+        // However soon the press follows the release, and however late the box looks.
+        {"Return held from before the window, pressed anew at once", Answer::PressHeldReturnAnewAtOnce, true, true},
+        {"Return held from before the window, pressed anew at once, no repeats", Answer::PressHeldReturnAnewAtOnce, true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

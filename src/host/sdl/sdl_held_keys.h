@@ -1,11 +1,13 @@
-// The keys a player holds down when a box shows, as the window system knows them. SDL forgets its
-// own key state when it tries its message box or a window loses the keyboard; the server's repeats
-// of a key held since then come to SDL as fresh presses, unflagged as repeats.
+// The keys a player holds down when a box shows, and the presses that answer it, as the window
+// system knows them. SDL forgets its own key state when it tries its message box or a window loses
+// the keyboard; the server's repeats of a key held since then come to SDL as fresh presses,
+// unflagged as repeats, and the release of a key it forgot is dropped.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,24 +21,30 @@ struct NamedKey {
 
 class KeysHeldBefore {
 public:
-    // Those of the keys down now: asked of the X server where SDL's window is an X window, else of SDL.
-    explicit KeysHeldBefore(std::span<const NamedKey> keys);
+    // Those of the keys down now. Where the window is an X window, the X server's own key events to
+    // it are followed from here on; else SDL's key state is all there is.
+    KeysHeldBefore(SDL_Window* window, std::span<const NamedKey> keys);
     ~KeysHeldBefore();
     KeysHeldBefore(const KeysHeldBefore&) = delete;
     KeysHeldBefore& operator=(const KeysHeldBefore&) = delete;
 
-    // Whether the key was down when this was made and has not been seen up since.
+    // Whether the X server tells of the keys; SDL's key events then answer nothing.
+    bool FromXServer() const { return m_x != nullptr; }
+    // From the X server: the first of the keys pressed since this was made that was up before its
+    // press, read in the order the server sent the releases and presses; taken once.
+    std::optional<SDL_Keycode> PressedAnew();
+
+    // From SDL: whether the key was down when this was made and has not been seen up since.
     bool IsHeldFromBefore(SDL_Keycode key) const;
     bool HoldsAny() const { return !m_held.empty(); }
-    // Lets go of the keys that are up now. Asked of the X server, not left to SDL's key-ups: SDL
-    // sends one of its own when it forgets its key state, and drops the real one of a key it forgot.
+    // From SDL: lets go of the keys that are up now.
     void ForgetReleased();
 
 private:
     class XKeyboard;
-    bool IsDown(const NamedKey& key) const;
 
     std::unique_ptr<XKeyboard> m_x;
+    std::vector<NamedKey> m_keys;
     std::vector<NamedKey> m_held;
 };
 

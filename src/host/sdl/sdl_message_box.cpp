@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace host::sdl {
@@ -162,16 +163,47 @@ bool IsDismissKey(SDL_Keycode key)
     return std::ranges::any_of(kDismissKeys, [key](const NamedKey& k) { return k.key == key; });
 }
 
-// How often a box looks whether a key held from before it was let go: SDL may never tell.
-constexpr int kHeldKeyLookMilliseconds = 20;
+// How often a box looks for the X server's key events, which come over a connection of their own,
+// and whether a key held from before it was let go: SDL may never tell.
+constexpr int kKeyLookMilliseconds = 20;
+// How long SDL is given to read a press that answered the box from the X server.
+constexpr Uint32 kPressCopyMilliseconds = 500;
 
-// The box's next event; false when SDL can give none. Keys held from before are let go as soon as
-// they are seen up, between events and at short intervals while any is held.
-bool NextBoxEvent(SDL_Event& event, KeysHeldBefore& heldKeys)
+// The press that answered the box came to SDL's window too: it is the box's, not for whatever
+// comes after it.
+void TakeSdlsCopyOfThePress(SDL_Keycode key)
 {
-    while (heldKeys.HoldsAny()) {
-        const bool got = SDL_WaitEventTimeout(&event, kHeldKeyLookMilliseconds) != 0;
-        heldKeys.ForgetReleased();
+    struct Taking {
+        SDL_Keycode key;
+        bool taken;
+    } taking{key, false};
+    const auto filter = [](void* data, SDL_Event* event) -> int {
+        auto& t = *static_cast<Taking*>(data);
+        if (t.taken || event->type != SDL_KEYDOWN || event->key.keysym.sym != t.key) return 1;
+        t.taken = true;
+        return 0;
+    };
+    const Uint32 start = SDL_GetTicks();
+    while (true) {
+        SDL_PumpEvents();
+        SDL_FilterEvents(filter, &taking);
+        if (taking.taken || SDL_GetTicks() - start >= kPressCopyMilliseconds) return;
+        SDL_Delay(1);
+    }
+}
+
+// The box's next event; false when SDL can give none or a key answered the box. Keys held from
+// before are let go as soon as they are seen up, between events and at short intervals while any
+// is held.
+bool NextBoxEvent(SDL_Event& event, KeysHeldBefore& keys)
+{
+    while (keys.FromXServer() || keys.HoldsAny()) {
+        if (const std::optional<SDL_Keycode> answer = keys.PressedAnew()) {
+            TakeSdlsCopyOfThePress(*answer);
+            return false;
+        }
+        const bool got = SDL_WaitEventTimeout(&event, kKeyLookMilliseconds) != 0;
+        keys.ForgetReleased();
         if (got) return true;
     }
     return SDL_WaitEvent(&event) != 0;
@@ -275,7 +307,7 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
     // So are keys still down: SDL may have forgotten them, and then takes their repeats for presses.
-    KeysHeldBefore heldKeys(kDismissKeys);
+    KeysHeldBefore heldKeys(window, kDismissKeys);
     ShowPicture(window, picture, layout.box);
     bool pressedOnOk = false;
     const auto isOnOk = [&layout](const SDL_MouseButtonEvent& button) {
@@ -298,8 +330,9 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) ShowPicture(window, picture, layout.box);
             break;
         case SDL_KEYDOWN:
-            // A key held since before repeats into the box; only a press of its own answers it.
-            if (event.key.repeat == 0 && IsDismissKey(event.key.keysym.sym) &&
+            // A key held since before repeats into the box; only a press of its own answers it. The
+            // X server's word on that, where it is had, goes before SDL's.
+            if (!heldKeys.FromXServer() && event.key.repeat == 0 && IsDismissKey(event.key.keysym.sym) &&
                 !heldKeys.IsHeldFromBefore(event.key.keysym.sym))
                 return;
             break;
