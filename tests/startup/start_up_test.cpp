@@ -222,16 +222,23 @@ TEST_F(ProgramTest, FirstStartRunsDialogsLoadingAndTutorialAndTheNextStartOpensT
     EXPECT_EQ(StoredPlayerNames(), Names{u"Ada"});
 }
 
-TEST_F(ProgramTest, FirstStartKeepsPlayerOneWhenTheDialogIsCancelledOrPlayerOneIsEntered)
+TEST_F(ProgramTest, FirstStartKeepsPlayerOneWhenTheDialogMakesNoOtherPlayer)
 {
     struct Case {
         const char* name;
         std::optional<std::u16string> entered;
+        const char* playerFileInTheFolder = nullptr;
     };
-    const Case cases[] = {{"cancelled", std::nullopt}, {"\"Player 1\" entered: chosen", u"Player 1"}};
+    const Case cases[] = {
+        {"cancelled", std::nullopt},
+        {"\"Player 1\" entered: chosen", u"Player 1"},
+        // A player file of the highest id leaves no id for a new player.
+        {"no id left: the name refused", u"Ada", "UserSettings2147483646.xml"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_folder.ClearSettings();
+        if (c.playerFileInTheFolder) m_folder.WriteSetting(c.playerFileInTheFolder, "");
         Restart();
         ThenAnswerFirstStartDialogs(c.entered);
         ThenCloseInTheTutorial();
