@@ -26,29 +26,36 @@ exec /usr/bin/dpkg-query "$@"
 STUB
 chmod +x "$work/bin/dpkg-query"
 
-# Holds the package manager's locks as apt and dpkg take them (fcntl write locks) for $1 seconds.
+# Holds the package manager's locks as apt and dpkg take them (fcntl write locks) for $1 seconds. A
+# machine whose own package manager keeps them for two minutes skips the test.
 hold_package_locks() {
   perl -e '
-    use Fcntl qw(F_SETLK F_WRLCK SEEK_SET);
+    use Fcntl qw(F_SETLKW F_WRLCK SEEK_SET);
     my $seconds = shift @ARGV;
     my @held;
+    $SIG{ALRM} = sub { exit 3 };
+    alarm 120;
     for my $path (@ARGV) {
       open(my $fh, "+<", $path) or die "open $path: $!";
       my $lock = pack("s s x![q] q q i x![q]", F_WRLCK, SEEK_SET, 0, 0, 0);
-      fcntl($fh, F_SETLK, $lock) or die "lock $path: $!";
+      fcntl($fh, F_SETLKW, $lock) or die "lock $path: $!";
       push @held, $fh;
     }
+    alarm 0;
     $| = 1;
     print "held\n";
     sleep $seconds;' "$1" /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
       /var/cache/apt/archives/lock > "$work/held" &
   holder=$!
-  for _ in $(seq 100); do
-    grep -q held "$work/held" 2>/dev/null && return 0
+  while ! grep -q held "$work/held" 2>/dev/null; do
+    if ! kill -0 "$holder" 2>/dev/null; then
+      wait "$holder"
+      (($? == 3)) && { echo "skipped: the machine's own package manager stayed busy"; exit 77; }
+      echo "FAIL: could not take the package manager's locks"
+      exit 1
+    fi
     sleep 0.1
   done
-  echo "FAIL: could not take the package manager's locks"
-  exit 1
 }
 
 failed=0
