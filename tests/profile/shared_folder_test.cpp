@@ -4,13 +4,13 @@
 #include "app/profile/user_list.h"
 #include "app/profile/user_settings.h"
 
+#include "support/bounded_child.h"
+#include "support/player_list.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -313,18 +313,40 @@ TEST_F(SharedFolderTest, StepsTakenAtTheSameMomentKeepBothChanges)
     }
 }
 
-// A game stopped in the middle of a step (SIGSTOP, a debugger) holds the list's lock: another game's
-// step waits for it only so long, then goes on as steps did before there was a lock.
-TEST_F(SharedFolderTest, AStepGoesOnWhenAnotherGameHoldsTheListForLong)
+// Another game in the middle of a step holds the list's lock. While that game runs, however slowly (its
+// flushed writes on a busy disk), a step waits for it and both changes are kept; a game stopped there
+// (SIGSTOP, a debugger) holds the list only so long, and the step then goes on as steps did before there
+// was a lock.
+TEST_F(SharedFolderTest, AStepWaitsForAnotherGamesRunningStepButNotForAStoppedOne)
 {
-    const int held = ::open(m_folder.Settings().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(AddPlayer(u"Ann"), PlayerChange::Made);
-    ::close(held);
-    UserList written;
-    written.Parse(m_folder.ReadSetting("users.txt"));
-    EXPECT_EQ(PlayersOf(written), "Ada:0 Bo:1 Cyd:2 Ann:3 ");
+    using Moment = test_support::AnotherGamesStep::Moment;
+    struct Case {
+        const char* what;
+        Moment when;
+        std::string players;
+    };
+    const Case cases[] = {
+        {"the other game runs on slowly", Moment::AfterASlowWhile, "Ada:0 Bo:1 Cyd:2 Ann:3 Ben:4 "},
+        {"the other game is stopped", Moment::Stopped, "Ada:0 Bo:1 Cyd:2 Ben:3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFolder();
+        test_support::AnotherGamesStep other(c.when, [](UserList& list) {
+            list.AddUser(u"Ann");
+            list.Save();
+        });
+        ASSERT_TRUE(other.Holds());
+        // Under the child's bound, which a step waiting on a stopped game as on a running one would pass.
+        EXPECT_EQ(test_support::RunInChild([] { return AddPlayer(u"Ben") == PlayerChange::Made ? "" : "not made"; }),
+                  "");
+        if (c.when == Moment::AfterASlowWhile) {
+            EXPECT_EQ(other.Outcome(), "made");
+        }
+        UserList written;
+        written.Parse(m_folder.ReadSetting("users.txt"));
+        EXPECT_EQ(PlayersOf(written), c.players);
+    }
 }
 
 // Killed at any moment while one deletes a player and the other adds one, the two games leave a list

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -415,6 +419,40 @@ TEST_F(UserListTest, UnknownPlayersThrowTheirTexts)
 // While a game runs it holds its list for the session. The file stays the truth wherever it gives
 // players (another game on the folder, or a hand, may have changed it); the held list stands in only
 // where it gives none, and is always the latest read.
+// However often a step takes the list's lock again, the folder is held on one descriptor, and let go
+// with the outermost: another game's lock then takes it at once.
+TEST_F(UserListTest, TheListLockHoldsTheFolderOnOneDescriptorAndLetsItGoAtTheEnd)
+{
+    const std::filesystem::path folder = std::filesystem::canonical(m_folder.Settings());
+    const auto descriptorsOnFolder = [&folder] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(entry.path(), ec) == folder) ++count;
+        }
+        return count;
+    };
+    // Another open of the folder, as another game's lock is.
+    const auto lockableElsewhere = [&folder] {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0) ::close(fd);
+        return locked;
+    };
+    {
+        PlayerListLock step;
+        EXPECT_EQ(descriptorsOnFolder(), 1);
+        {
+            PlayerListLock nested;
+            EXPECT_EQ(descriptorsOnFolder(), 1);
+        }
+        EXPECT_EQ(descriptorsOnFolder(), 1);
+        EXPECT_FALSE(lockableElsewhere()) << "the outer step still holds the list";
+    }
+    EXPECT_EQ(descriptorsOnFolder(), 0);
+    EXPECT_TRUE(lockableElsewhere());
+}
+
 class SessionListTest : public UserListTest {
 protected:
     void TearDown() override { UserList::EndSession(); }

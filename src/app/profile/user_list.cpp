@@ -6,14 +6,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -129,10 +134,14 @@ std::optional<int>& SessionPlayer()
     return player;
 }
 
-// How long a step waits for another game's step on the list before it goes on unguarded: steps take
-// milliseconds, so only a game stopped in the middle of one holds the lock that long.
+// How long a step waits for another game's step on the list before it goes on unguarded. A game that
+// runs is waited for, as its flushed writes may take seconds on a busy disk; only one that hangs holds
+// the list that long. A game stopped in the middle of a step (a debugger), or a holder that cannot be
+// told, is waited for as long as a step takes at most on an idle disk.
+constexpr auto kListLockPatienceWhileRunning = std::chrono::seconds(30);
 constexpr auto kListLockPatience = std::chrono::seconds(1);
-constexpr auto kListLockRetry = std::chrono::milliseconds(1);
+constexpr auto kListLockFirstRetry = std::chrono::milliseconds(1);
+constexpr auto kListLockLongestRetry = std::chrono::milliseconds(8);
 
 struct ListLockState {
     int fd = -1;
@@ -145,19 +154,71 @@ ListLockState& ListLock()
     return state;
 }
 
+// The process that holds the flock on this folder, as /proc/locks tells it:
+// "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF" (a waiter's line has "->" after the number). None
+// when no line tells (no /proc, another pid namespace, a lock let go meanwhile).
+std::optional<pid_t> ListLockHolder(const struct stat& folder)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, file;
+        long pid = 0;
+        fields >> number >> kind >> mode >> access >> pid >> file;
+        if (!fields || kind != "FLOCK" || access != "WRITE" || pid <= 0) continue;
+        unsigned major = 0;
+        unsigned minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+        if (major == ::major(folder.st_dev) && minor == ::minor(folder.st_dev) && inode == folder.st_ino)
+            return static_cast<pid_t>(pid);
+    }
+    return std::nullopt;
+}
+
+// True when the folder's lock is held by another process that runs: neither stopped nor gone. This
+// process never waits on itself.
+bool IsListLockHolderRunning(const struct stat& folder)
+{
+    const std::optional<pid_t> holder = ListLockHolder(folder);
+    if (!holder || *holder == ::getpid()) return false;
+    // "<pid> (<name>) <state> ...": the name may hold spaces and parentheses.
+    std::ifstream statFile("/proc/" + std::to_string(*holder) + "/stat");
+    std::string stat;
+    std::getline(statFile, stat);
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) return false;
+    const char state = stat[nameEnd + 2];
+    return state != 'T' && state != 't' && state != 'Z' && state != 'X';
+}
+
 // The settings folder locked, or -1 when it takes no lock or another game held it past the patience.
 int LockSettingsFolder()
 {
     const int fd = ::open(SettingsPath(u"").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
-    const auto giveUp = std::chrono::steady_clock::now() + kListLockPatience;
+    struct stat folder {};
+    const bool known = ::fstat(fd, &folder) == 0;
+    const auto start = std::chrono::steady_clock::now();
+    auto retry = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kListLockFirstRetry);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
+        if (errno != EWOULDBLOCK) {
             ::close(fd);
             return -1;
         }
-        std::this_thread::sleep_for(kListLockRetry);
+        // The holder is looked up at each try: it may have let go, and another game taken the lock.
+        const auto patience =
+            known && IsListLockHolderRunning(folder) ? kListLockPatienceWhileRunning : kListLockPatience;
+        if (std::chrono::steady_clock::now() - start >= patience) {
+            // A holder that let go just before it was looked up counts as none: one last try.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+            ::close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(retry);
+        retry = std::min<std::chrono::steady_clock::duration>(2 * retry, kListLockLongestRetry);
     }
     return fd;
 }
