@@ -19,8 +19,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <ios>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -306,6 +308,19 @@ LinkEnd FollowLinks(fs::path path)
     return {path, false};
 }
 
+// Whether the file that /proc/<pid>/fd/<n> names was opened for appending by the process holding it.
+bool IsOpenForAppending(const fs::path& heldOpen)
+{
+    std::ifstream info(heldOpen.parent_path().parent_path() / "fdinfo" / heldOpen.filename());
+    std::string key;
+    unsigned long flags = 0;
+    while (info >> key) {
+        if (key == "flags:") return static_cast<bool>(info >> std::oct >> flags) && (flags & O_APPEND) != 0;
+        info.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return false;
+}
+
 // Every signal but a fault's, which cannot wait.
 sigset_t AllButFaultSignals()
 {
@@ -536,10 +551,12 @@ bool WriteNamedFile(const fs::path& path, const std::string& bytes, std::string&
         return error == 0 || refuse(error);
     }
     // A pipe, a device or a file held open is written where it is; a reader that is there is waited on,
-    // as any writer waits.
+    // as any writer waits. A file its holder appends to (`>> log`) is appended to, not emptied.
     const int flags = ::fcntl(fd, F_GETFL);
-    bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-                   (!S_ISREG(status.st_mode) || ::ftruncate(fd, 0) == 0) && WriteAll(fd, bytes.data(), bytes.size());
+    const bool appended = S_ISREG(status.st_mode) && end.heldOpen && IsOpenForAppending(end.path);
+    bool written = flags >= 0 && ::fcntl(fd, F_SETFL, (flags & ~O_NONBLOCK) | (appended ? O_APPEND : 0)) == 0 &&
+                   (!S_ISREG(status.st_mode) || appended || ::ftruncate(fd, 0) == 0) &&
+                   WriteAll(fd, bytes.data(), bytes.size());
     int error = errno;
     if (::close(fd) != 0 && written) {
         written = false;

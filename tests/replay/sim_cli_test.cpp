@@ -548,6 +548,25 @@ TEST_F(SimCliTest, AKilledRunsTemporaryNeverStopsTheRunsThatFollow)
     EXPECT_EQ(names, (std::vector<std::string>{fs::path(longName).filename(), "r.txt", "s.png", "w.txt"}));
 }
 
+// A record into the program's standard output goes where the shell sends it: after what a file opened for
+// appending (`>> log`) holds already, in place of what one opened to be written anew (`> log`) held.
+TEST_F(SimCliTest, ARecordIntoStandardOutputAppendsWhereTheShellAppends)
+{
+    const std::string play = "--play 3 --mode 0 --max-ticks 50 --record ";
+    ASSERT_EQ(Run(play + PathOf("g.txt")).status, 0);
+    const std::string record = TempFolder::ReadFile(PathOf("g.txt"));
+    ASSERT_FALSE(record.empty());
+    for (const std::string redirect : {">>", ">"}) {
+        SCOPED_TRACE(redirect);
+        WriteFile("log.txt", "an earlier run\n");
+        const Outcome o = Run(play + "/dev/stdout " + redirect + PathOf("log.txt"));
+        ASSERT_EQ(o.status, 0) << o.err;
+        const std::string log = TempFolder::ReadFile(PathOf("log.txt"));
+        EXPECT_EQ(log.rfind("an earlier run\n", 0) == 0, redirect == ">>") << log.substr(0, 40);
+        EXPECT_NE(log.find(record), std::string::npos);
+    }
+}
+
 // The final lines that cannot be written (`korvane-sim ... >/dev/full`) fail the run with the reason,
 // though the run itself went well.
 TEST_F(SimCliTest, FinalLinesThatCannotBeWrittenFailTheRun)
