@@ -4,11 +4,15 @@
 
 #include "sound/mixer.h"
 #include "support/pull_sound_engine.h"
+#include "support/player_list.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -251,6 +255,66 @@ TEST_F(ActiveUserTest, TheLiveCopyOfAPlayerWhoLeftTheListIsStoredUnderNobodyElse
         EXPECT_EQ(Stored(c.id).options.language, c.name);
         EXPECT_EQ(Stored(c.id).options.group_name, u"");
         UserList::EndSession();
+    }
+}
+
+// Another game's step on the list that comes while this game's step reads it: this game's step waits
+// for it, then neither writes the other's change over nor stores the settings of a player it deleted.
+TEST_F(ActiveUserTest, AnotherGamesStepAtTheReadOfAStepIsNeitherWrittenOverNorUndone)
+{
+    struct Case {
+        const char* what;
+        test_support::AnotherGamesStep::Change other;
+        std::function<bool(const LiveProfile&)> step;
+        std::vector<std::u16string> players;
+        const char16_t* active;
+    };
+    const Case cases[] = {
+        {"a switch while another game adds a player",
+         [](UserList& list) {
+             list.AddUser(u"Dee");
+             list.Save();
+         },
+         [](const LiveProfile& live) { return SwitchActiveUser(live, u"Bo"); }, {u"Anna", u"Bo", u"Cy", u"Dee"}, u"Bo"},
+        {"the quit's save while another game deletes the game's player",
+         [](UserList& list) {
+             list.RemoveUser(u"Anna");
+             if (list.Save()) DeleteUserFiles(0);
+         },
+         [](const LiveProfile& live) { return SaveActiveUserProfile(live); }, {u"Bo", u"Cy"}, u"Bo"},
+    };
+    const std::map<std::string, std::string> start = m_folder.SettingsFiles();
+    // The other game may come too late while the step reads the list unguarded: it then tries again.
+    constexpr int kTries = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string outcome = "late";
+        for (int attempt = 0; attempt < kTries && outcome == "late"; ++attempt) {
+            m_folder.ClearSettings();
+            for (const auto& [name, bytes] : start) m_folder.WriteSetting(name, bytes);
+            UserList session;
+            session.Load();
+            UserList::HoldForSession(session);
+            ApplyActiveUserProfile(m_live);
+            test_support::AnotherGamesStep other(test_support::AnotherGamesStep::Moment::InsideTheStepOf, c.other,
+                                                 ::getpid());
+            ASSERT_TRUE(other.Holds());
+            EXPECT_TRUE(c.step(m_live));
+            outcome = other.Outcome();
+            UserList::EndSession();
+        }
+        EXPECT_EQ(outcome, "made");
+        UserList written;
+        written.Load();
+        std::vector<std::u16string> players;
+        for (const UserPtr& user : written.Users()) players.push_back(user->name);
+        EXPECT_EQ(players, c.players);
+        EXPECT_EQ(written.FindActiveUserName(), c.active);
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Settings())) {
+            const std::optional<int> id = PlayerFileId(entry.path().filename().string());
+            EXPECT_TRUE(!id || std::ranges::any_of(written.Users(), [&](const UserPtr& u) { return u->id == *id; }))
+                << entry.path().filename() << " names no player";
+        }
     }
 }
 

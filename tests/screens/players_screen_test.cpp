@@ -276,6 +276,26 @@ TEST_F(PlayersScreenTest, APlayerAnotherGameDeletedIsNotSelectedAndTheListShowsT
     EXPECT_EQ(List().Selected(), 0) << "the active player's row";
 }
 
+// Another game deletes the chosen player just as Select looks for them: Select waits for that game's
+// step rather than switching to a player gone, and stays on the screen as for a player deleted before.
+TEST_F(PlayersScreenTest, APlayerAnotherGameDeletesAsSelectLooksIsNotSelected)
+{
+    Open({u"Anna", u"Bo", u"Cy"}, u"Anna");
+    TapRow(1);
+    test_support::AnotherGamesStep other(test_support::AnotherGamesStep::Moment::InsideTheStepOf,
+                                         [](UserList& list) {
+                                             list.RemoveUser(u"Bo");
+                                             list.Save();
+                                         },
+                                         ::getpid());
+    ASSERT_TRUE(other.Holds());
+    EXPECT_NO_THROW(TapWidget(*Players().select));
+    EXPECT_EQ(other.Outcome(), "made");
+    EXPECT_FALSE(TakePosted());
+    ExpectListAsStored();
+    EXPECT_EQ(StoredActivePlayer(), u"Anna");
+}
+
 // Another game deleted the chosen player before a Rename or a Delete, or while its dialog was up: the
 // request changes nothing and says nothing, and the screen shows the players the file holds.
 TEST_F(PlayersScreenTest, APlayerAnotherGameDeletedIsNeitherRenamedNorDeleted)
