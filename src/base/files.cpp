@@ -248,11 +248,11 @@ std::optional<Temporary> MakeTemporary(const fs::path& target, mode_t mode)
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return std::nullopt;
-        // Until it is locked, another write's clean-up may take it for a left one and remove it.
-        int locked = 0;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0 || IsNamedBy(fd, path)) return Temporary{path, fd};
+        // Until it is locked, another write's clean-up may take it for a left one and remove it: a lock
+        // refused, or a name that no longer leads to it, sends the write to the next name. Where the file
+        // system takes no lock, the temporary is never taken for a left one.
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (locked ? IsNamedBy(fd, path) : errno != EWOULDBLOCK) return Temporary{path, fd};
         ::close(fd);
     }
     errno = EEXIST;
