@@ -174,6 +174,12 @@ std::optional<std::size_t> TemporarySuffixStart(const std::string& fileName)
     return mark;
 }
 
+// The folder a name is in: "." for a bare name.
+fs::path FolderOf(const fs::path& path)
+{
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
 // The longest file name the folder takes.
 std::size_t LongestNameIn(const fs::path& folder)
 {
@@ -186,7 +192,8 @@ std::size_t LongestNameIn(const fs::path& folder)
 std::string TemporaryName(const std::string& targetName, std::string_view suffix, std::size_t longest)
 {
     std::size_t kept = std::min(targetName.size(), longest > suffix.size() ? longest - suffix.size() : 0);
-    while (kept > 0 && kept < targetName.size() && (static_cast<unsigned char>(targetName[kept]) & 0xC0) == 0x80) --kept;
+    const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(targetName[at]) & 0xC0) == 0x80; };
+    while (kept > 0 && kept < targetName.size() && continues(kept)) --kept;
     return targetName.substr(0, kept) + std::string(suffix);
 }
 
@@ -217,11 +224,10 @@ void RemoveIfLeft(const fs::path& path)
 // file named `target` in it.
 void RemoveLeftTemporaries(const fs::path& folder, std::optional<std::string> target = std::nullopt)
 {
-    const fs::path listed = folder.empty() ? fs::path(".") : folder;
-    const std::size_t longest = LongestNameIn(listed);
+    const std::size_t longest = LongestNameIn(folder);
     std::error_code ec;
     std::vector<fs::path> left;
-    for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const std::optional<std::size_t> suffix = TemporarySuffixStart(name);
         if (suffix && (!target || name == TemporaryName(*target, std::string_view(name).substr(*suffix), longest)))
@@ -242,9 +248,10 @@ std::optional<Temporary> MakeTemporary(const fs::path& target, mode_t mode)
 {
     static std::atomic<unsigned> s_serial{0};
     const std::string targetName = target.filename().string();
-    const std::size_t longest = LongestNameIn(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+    const fs::path folder = FolderOf(target);
+    const std::size_t longest = LongestNameIn(folder);
     for (int tried = 0; tried < kMostTemporaryNamesTried; ++tried) {
-        const fs::path path = target.parent_path() / TemporaryName(targetName, TemporarySuffix(::getpid(), s_serial++), longest);
+        const fs::path path = folder / TemporaryName(targetName, TemporarySuffix(::getpid(), s_serial++), longest);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return std::nullopt;
@@ -297,9 +304,8 @@ LinkEnd FollowLinks(fs::path path)
         struct stat status {};
         if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
         // /proc/<pid>/fd/<n>: what it names is the open file, which may have no name left to replace.
-        const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
         struct statfs fileSystem {};
-        if (::statfs(folder.c_str(), &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC) return {path, true};
+        if (::statfs(FolderOf(path).c_str(), &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC) return {path, true};
         std::error_code ec;
         const fs::path target = fs::read_symlink(path, ec);
         if (ec) break;
@@ -308,10 +314,14 @@ LinkEnd FollowLinks(fs::path path)
     return {path, false};
 }
 
-// Whether the file that /proc/<pid>/fd/<n> names was opened for appending by the process holding it.
+// Whether the file that /proc/<pid>/fd/<n> (or /dev/fd/<n>) names was opened for appending by the process
+// holding it.
 bool IsOpenForAppending(const fs::path& heldOpen)
 {
-    std::ifstream info(heldOpen.parent_path().parent_path() / "fdinfo" / heldOpen.filename());
+    std::error_code ec;
+    const fs::path descriptors = fs::canonical(heldOpen.parent_path(), ec);
+    if (ec) return false;
+    std::ifstream info(descriptors.parent_path() / "fdinfo" / heldOpen.filename());
     std::string key;
     unsigned long flags = 0;
     while (info >> key) {
@@ -337,7 +347,7 @@ sigset_t AllButFaultSignals()
 int ReplaceFile(const fs::path& target, const std::string& bytes, std::optional<mode_t> keptMode)
 {
     const BlockedSignals held(AllButFaultSignals());
-    RemoveLeftTemporaries(target.parent_path(), target.filename().string());
+    RemoveLeftTemporaries(FolderOf(target), target.filename().string());
     return PutInPlace(target, bytes, keptMode ? kPrivateFileMode : kNewNamedFileMode, keptMode);
 }
 

@@ -535,7 +535,8 @@ TEST_F(SimCliTest, AKilledRunsTemporaryNeverStopsTheRunsThatFollow)
         const test_support::HeldProgram held = test_support::StartHeldProgram(run);
         ASSERT_GT(held.id, 0);
         if (!c.output.empty()) {
-            for (const pid_t writer : {held.id, dead}) TempFolder::WriteFile(c.output + ".tmp." + std::to_string(writer) + ".0", "cut");
+            for (const pid_t writer : {held.id, dead})
+                TempFolder::WriteFile(c.output + ".tmp." + std::to_string(writer) + ".0", "cut");
         }
         const int status = test_support::LetRunAndWait(held);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)

@@ -142,7 +142,8 @@ TEST_F(ToolOutputTest, AKilledRunsTemporaryNeverStopsTheToolsNextRun)
         const test_support::HeldProgram held = test_support::StartHeldProgram(run);
         ASSERT_GT(held.id, 0);
         for (const auto& [name, bytes] : written) {
-            for (const pid_t writer : {held.id, dead}) TempFolder::WriteFile(out / (name + ".tmp." + std::to_string(writer) + ".0"), "cut");
+            for (const pid_t writer : {held.id, dead})
+                TempFolder::WriteFile(out / (name + ".tmp." + std::to_string(writer) + ".0"), "cut");
         }
         const int status = test_support::LetRunAndWait(held);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
