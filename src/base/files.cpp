@@ -236,10 +236,12 @@ void RemoveLeftTemporaries(const fs::path& folder, std::optional<std::string> ta
     for (const fs::path& path : left) RemoveIfLeft(path);
 }
 
-// A write's temporary, made beside its target and held by its writer while fd is open.
+// A write's temporary, made beside its target: written through fd, and held by its writer while `hold` is
+// open (fd itself where the file cannot be opened to be read).
 struct Temporary {
     fs::path path;
     int fd = -1;
+    int hold = -1;
 };
 
 // Makes the target's temporary with `mode` (the umask taking its share), under a name no other file has;
@@ -255,11 +257,17 @@ std::optional<Temporary> MakeTemporary(const fs::path& target, mode_t mode)
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return std::nullopt;
+        // The lock is held through a reading file of its own, so that the written one is closed before the
+        // rename, as by any writer: a watcher of the folder sees the target take its name once, whole.
+        const int reading = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int hold = reading >= 0 ? reading : fd;
         // Until it is locked, another write's clean-up may take it for a left one and remove it: a lock
         // refused, or a name that no longer leads to it, sends the write to the next name. Where the file
         // system takes no lock, the temporary is never taken for a left one.
-        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (locked ? IsNamedBy(fd, path) : errno != EWOULDBLOCK) return Temporary{path, fd};
+        const bool locked = ::flock(hold, LOCK_EX | LOCK_NB) == 0;
+        if (locked ? IsNamedBy(fd, path) && IsNamedBy(hold, path) : errno != EWOULDBLOCK)
+            return Temporary{path, fd, hold};
+        if (reading >= 0) ::close(reading);
         ::close(fd);
     }
     errno = EEXIST;
@@ -272,12 +280,19 @@ int PutInPlace(const fs::path& target, const std::string& bytes, mode_t mode, st
 {
     const std::optional<Temporary> temp = MakeTemporary(target, mode);
     if (!temp) return errno;
-    const bool ok = WriteAndFlush(temp->fd, bytes) && (!keptMode || ::fchmod(temp->fd, *keptMode) == 0) &&
-                    ::rename(temp->path.c_str(), target.c_str()) == 0;
-    const int error = errno;
+    bool ok = WriteAndFlush(temp->fd, bytes) && (!keptMode || ::fchmod(temp->fd, *keptMode) == 0);
+    int error = errno;
+    if (temp->hold != temp->fd && ::close(temp->fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp->path.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) ::unlink(temp->path.c_str());
     // The lock goes only now that the name is renamed or gone.
-    ::close(temp->fd);
+    ::close(temp->hold);
     return ok ? 0 : error;
 }
 
