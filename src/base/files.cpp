@@ -276,7 +276,7 @@ std::optional<Temporary> MakeTemporary(const fs::path& target, mode_t mode)
 
 // Puts the bytes in the target's place whole or not at all: written to a held temporary beside it,
 // flushed, given keptMode when there is one, and renamed over it. 0, or the errno of the failure.
-int PutInPlace(const fs::path& target, const std::string& bytes, mode_t mode, std::optional<mode_t> keptMode)
+int PutInPlace(const fs::path& target, const std::string& bytes, mode_t mode, const std::optional<mode_t>& keptMode)
 {
     const std::optional<Temporary> temp = MakeTemporary(target, mode);
     if (!temp) return errno;
@@ -359,7 +359,7 @@ sigset_t AllButFaultSignals()
 // (keptMode) pass to the new file. The signals are held meanwhile, so that none ends the program with the
 // temporary left behind: one that comes (the size limit's own among them) ends it once the temporary is
 // gone. 0, or the errno of the failure.
-int ReplaceFile(const fs::path& target, const std::string& bytes, std::optional<mode_t> keptMode)
+int ReplaceFile(const fs::path& target, const std::string& bytes, const std::optional<mode_t>& keptMode)
 {
     const BlockedSignals held(AllButFaultSignals());
     RemoveLeftTemporaries(FolderOf(target), target.filename().string());
