@@ -20,7 +20,7 @@ StartResult InitInstance(ShellServices& services, InstanceLock& lock)
         services.lockFile.empty() ? SettingsPath(kInstanceLockName) : services.lockFile;
     const InstanceLock::State lockState = lock.Acquire(lockFile);
     if (lockState == InstanceLock::State::HeldElsewhere) return StartResult::AlreadyRunning;
-    // Only the lock's holder knows that no other game is writing in its folder.
+    // What killed writes left goes; a live write holds its own temporary, so it stays.
     if (lockState == InstanceLock::State::Acquired) RemoveStaleTemporaries(lockFile.parent_path());
 
     try {

@@ -208,10 +208,11 @@ int LockSettingsFolder()
             ::close(fd);
             return -1;
         }
-        // The holder is looked up at each try: it may have let go, and another game taken the lock.
-        const auto patience =
-            known && IsListLockHolderRunning(folder) ? kListLockPatienceWhileRunning : kListLockPatience;
-        if (std::chrono::steady_clock::now() - start >= patience) {
+        // Within the short patience any holder is waited for; past it the holder is looked up at each
+        // try, as it may have let go and another game taken the lock.
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= kListLockPatience &&
+            (waited >= kListLockPatienceWhileRunning || !known || !IsListLockHolderRunning(folder))) {
             // A holder that let go just before it was looked up counts as none: one last try.
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
             ::close(fd);
