@@ -1,99 +1,183 @@
 #!/usr/bin/env bash
-# scripts/setup, with a package missing, while another program holds every lock of the package manager:
-# it waits and then installs; and it gives up, saying why, once a lock is held past its bound.
+# scripts/setup, with a package missing, while another program holds a lock of the package manager: it says
+# so and waits, then installs; it gives up, saying why, once a lock is held past its bound; it runs apt-get
+# again when another program took a lock between its look and apt-get's. The package manager is a stand-in
+# (apt-get, dpkg-query and sudo first in PATH) and its locks are private files: neither the machine's package
+# manager nor the network is touched, and any user may run it.
 set -uo pipefail
 source_dir=$1
 
-if [[ $(id -u) -ne 0 || ! -r /proc/locks ]] || ! command -v perl >/dev/null || ! command -v apt-get >/dev/null; then
-  echo "skipped: needs root, /proc/locks, perl and apt-get"
+if [[ ! -r /proc/locks ]] || ! command -v perl >/dev/null; then
+  echo "skipped: needs /proc/locks and perl"
   exit 77
 fi
 
 work=$(mktemp -d)
 holder=
+setup_pid=
 cleanup() {
+  [[ -n "$setup_pid" ]] && kill "$setup_pid" 2>/dev/null
   [[ -n "$holder" ]] && kill "$holder" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# dpkg-query says one installed package is missing, so setup runs apt-get for real.
-mkdir "$work/bin"
-cat > "$work/bin/dpkg-query" <<'STUB'
-#!/bin/sh
-for arg in "$@"; do [ "$arg" = pkg-config ] && exit 1; done
-exec /usr/bin/dpkg-query "$@"
-STUB
-chmod +x "$work/bin/dpkg-query"
+missing=pkg-config
+mkdir "$work/bin" "$work/locks" "$work/tmp"
+locks=("$work/locks/lock-frontend" "$work/locks/lock" "$work/locks/lists-lock" "$work/locks/archives-lock")
+touch "${locks[@]}"
+KORVANE_SETUP_PACKAGE_LOCKS=$(IFS=:; echo "${locks[*]}")
+export KORVANE_SETUP_PACKAGE_LOCKS TMPDIR="$work/tmp" PATH="$work/bin:$PATH"
+unset KORVANE_SETUP_LOCK_WAIT
 
-# Holds the package manager's locks as apt and dpkg take them (fcntl write locks) for $1 seconds. A
-# machine whose own package manager keeps them for two minutes skips the test.
-hold_package_locks() {
+# Every package is installed but one.
+cat > "$work/bin/dpkg-query" <<STUB
+#!/bin/sh
+for arg in "\$@"; do [ "\$arg" = $missing ] && exit 1; done
+printf 'install ok installed'
+STUB
+# apt-get notes each call's arguments as a line of apt-calls. While apt-failures has lines, a call prints the
+# first as its error, takes it away and ends with status 100, as apt-get does.
+cat > "$work/bin/apt-get" <<STUB
+#!/usr/bin/env bash
+echo "\$*" >> "$work/apt-calls"
+if [[ -s "$work/apt-failures" ]]; then
+  head -n 1 "$work/apt-failures" >&2
+  sed -i 1d "$work/apt-failures"
+  exit 100
+fi
+echo "apt-get \$*: done"
+STUB
+cat > "$work/bin/sudo" <<'STUB'
+#!/bin/sh
+exec "$@"
+STUB
+chmod +x "$work/bin/"*
+
+# Another program holds lock $1 as apt and dpkg take theirs (an fcntl write lock) until it is killed; its pid
+# is $holder. Should this test be killed, it lets go by itself after a while.
+holder_bound_seconds=900
+hold_lock() {
+  rm -f "$work/held"
   perl -e '
-    use Fcntl qw(F_SETLKW F_WRLCK SEEK_SET);
-    my $seconds = shift @ARGV;
-    my @held;
-    $SIG{ALRM} = sub { exit 3 };
-    alarm 120;
-    for my $path (@ARGV) {
-      open(my $fh, "+<", $path) or die "open $path: $!";
-      my $lock = pack("s s x![q] q q i x![q]", F_WRLCK, SEEK_SET, 0, 0, 0);
-      fcntl($fh, F_SETLKW, $lock) or die "lock $path: $!";
-      push @held, $fh;
-    }
-    alarm 0;
+    use Fcntl qw(F_SETLK F_WRLCK SEEK_SET);
+    my ($path, $seconds) = @ARGV;
+    open(my $fh, "+<", $path) or die "open $path: $!";
+    my $lock = pack("s s x![q] q q i x![q]", F_WRLCK, SEEK_SET, 0, 0, 0);
+    fcntl($fh, F_SETLK, $lock) or die "lock $path: $!";
     $| = 1;
     print "held\n";
-    sleep $seconds;' "$1" /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
-      /var/cache/apt/archives/lock > "$work/held" &
+    sleep $seconds;' "$1" "$holder_bound_seconds" > "$work/held" &
   holder=$!
   while ! grep -q held "$work/held" 2>/dev/null; do
     if ! kill -0 "$holder" 2>/dev/null; then
-      wait "$holder"
-      (($? == 3)) && { echo "skipped: the machine's own package manager stayed busy"; exit 77; }
-      echo "FAIL: could not take the package manager's locks"
+      echo "FAIL: could not lock $1"
       exit 1
     fi
     sleep 0.1
   done
 }
+let_go() {
+  kill "$holder"
+  wait "$holder"
+  holder=
+}
 
+# Starts setup in the background, its output in $out; $1, when given, bounds its wait in seconds.
+start_setup() {
+  out="$work/$((passed + failed)).out"
+  : > "$work/apt-calls"
+  env ${1:+KORVANE_SETUP_LOCK_WAIT=$1} timeout 300 "$source_dir/scripts/setup" > "$out" 2>&1 &
+  setup_pid=$!
+}
+finish_setup() {
+  wait "$setup_pid"
+  status=$?
+  setup_pid=
+}
+# True once setup has printed $1; false when it ended without.
+setup_has_said() {
+  while ! grep -qF "$1" "$out"; do
+    kill -0 "$setup_pid" 2>/dev/null || { grep -qF "$1" "$out"; return; }
+    sleep 0.1
+  done
+}
+
+# True when apt-get was called exactly so, one argument a call; a lock timeout above 0 is written N here.
+apt_calls_were() {
+  diff <(printf '%s\n' "$@") <(sed -E 's/(DPkg::Lock::Timeout=)[1-9][0-9]*/\1N/' "$work/apt-calls") >/dev/null
+}
+update="-o DPkg::Lock::Timeout=N update"
+install="-o DPkg::Lock::Timeout=N install -y --no-install-recommends $missing"
+
+passed=0
 failed=0
+begin() {
+  case_name=$1
+  case_failed=0
+}
 expect() {
   local what=$1
   shift
   if ! "$@"; then
-    echo "FAIL: $what"
-    failed=1
+    echo "FAIL ($case_name): $what"
+    case_failed=1
+  fi
+}
+end() {
+  if ((case_failed)); then
+    echo "--- what setup printed ($case_name):"
+    cat "$out"
+    echo "--- apt-get's calls:"
+    cat "$work/apt-calls"
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
   fi
 }
 
-run_setup() {
-  PATH="$work/bin:$PATH" timeout 300 "$source_dir/scripts/setup" > "$work/out" 2>&1
+# The lock is let go only once setup has said that it waits.
+begin "waits while another program holds a lock, then installs"
+hold_lock "${locks[3]}"
+start_setup
+expect "setup did not say that it waits" setup_has_said "waiting for it"
+expect "the message does not name the holder" grep -qF "process $holder (perl)" "$out"
+expect "the message does not give the bound" grep -qF "at most 15 minutes" "$out"
+expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
+let_go
+finish_setup
+expect "setup ended with status $status once the lock was let go" test "$status" -eq 0
+expect "apt-get was not given a lock timeout, an update and then the install" apt_calls_were "$update" "$install"
+end
+
+# The lock is held until setup has ended.
+begin "gives up once a lock is held past its bound"
+hold_lock "${locks[0]}"
+start_setup 3
+finish_setup
+expect "setup ended with status $status while the lock stayed held" test "$status" -eq 1
+expect "setup gave up without saying so" grep -qF "still busy (process $holder (perl)) after 3 seconds of waiting" "$out"
+expect "the holder let go before setup ended" kill -0 "$holder"
+expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
+let_go
+end
+
+# apt-get's first call fails with error $2: setup ends with status $3, having called apt-get so ($4...).
+first_apt_get_fails() {
+  begin "$1"
+  echo "$2" > "$work/apt-failures"
+  start_setup
+  finish_setup
+  expect "setup ended with status $status" test "$status" -eq "$3"
+  expect "apt-get was called otherwise" apt_calls_were "${@:4}"
+  rm -f "$work/apt-failures"
+  end
 }
+# A lock error names the lock: another program took it between setup's look and apt-get's.
+first_apt_get_fails "runs apt-get again after a lock error" \
+  "E: Could not get lock ${locks[2]}. It is held by process 4242 (apt-get)" 0 "$update" "$update" "$install"
+first_apt_get_fails "ends at another error" \
+  "E: Failed to fetch http://deb.example.org/dists/stable/InRelease  Could not resolve 'deb.example.org'" 100 "$update"
 
-# Held for a few seconds: setup says it waits, then installs.
-hold_package_locks 4
-KORVANE_SETUP_LOCK_WAIT=120 run_setup
-status=$?
-expect "setup ended with status $status while the locks were held for 4 s" test "$status" -eq 0
-expect "setup did not say that it waits" grep -q "waiting for it" "$work/out"
-expect "apt-get was not run to its end" grep -q "pkg-config" "$work/out"
-wait "$holder"
-holder=
-
-# Held past the bound: setup gives up while the lock is still held, and says so.
-hold_package_locks 120
-KORVANE_SETUP_LOCK_WAIT=3 run_setup
-status=$?
-expect "setup did not fail when the locks stayed held" test "$status" -ne 0
-expect "setup gave up without saying so" grep -q "still busy" "$work/out"
-expect "setup waited for the holder rather than for its bound" kill -0 "$holder"
-
-if ((failed)); then
-  echo "--- what setup printed last:"
-  cat "$work/out"
-  echo "0 passed, 1 failed"
-  exit 1
-fi
-echo "1 passed, 0 failed"
+echo "$passed passed, $failed failed"
+((failed == 0))
