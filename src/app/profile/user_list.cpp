@@ -1,6 +1,7 @@
 // Reading and writing the player list: decimal numbers and raw UTF-16LE names, separated by LF.
 #include "app/profile/user_list.h"
 
+#include "app/profile/list_lock.h"
 #include "app/profile/user_settings.h"
 #include "base/files.h"
 
@@ -142,6 +143,7 @@ constexpr auto kListLockPatienceWhileRunning = std::chrono::seconds(30);
 constexpr auto kListLockPatience = std::chrono::seconds(1);
 constexpr auto kListLockFirstRetry = std::chrono::milliseconds(1);
 constexpr auto kListLockLongestRetry = std::chrono::milliseconds(8);
+constexpr const char* kSystemLocks = "/proc/locks";
 
 struct ListLockState {
     int fd = -1;
@@ -154,14 +156,31 @@ ListLockState& ListLock()
     return state;
 }
 
-// The process that holds the flock on this folder, as /proc/locks tells it:
-// "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF" (a waiter's line has "->" after the number). None
-// when no line tells (no /proc, another pid namespace, a lock let go meanwhile).
-std::optional<pid_t> ListLockHolder(const struct stat& folder)
+// True when the folder's lock is held by another process that runs: neither stopped nor gone. This
+// process never waits on itself.
+bool IsFolderLockHolderRunning(const struct stat& folder, const std::filesystem::path& locks)
 {
-    std::ifstream locks("/proc/locks");
+    const std::optional<pid_t> holder = FolderLockHolder(folder, locks);
+    if (!holder || *holder == ::getpid()) return false;
+    // "<pid> (<name>) <state> ...": the name may hold spaces and parentheses.
+    std::ifstream statFile("/proc/" + std::to_string(*holder) + "/stat");
+    std::string stat;
+    std::getline(statFile, stat);
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) return false;
+    const char state = stat[nameEnd + 2];
+    return state != 'T' && state != 't' && state != 'Z' && state != 'X';
+}
+
+} // namespace
+
+// A line of the table: "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF" (a waiter's line has "->" after
+// the number). No line tells with no /proc, a holder in another pid namespace, a lock let go meanwhile.
+std::optional<pid_t> FolderLockHolder(const struct stat& folder, const std::filesystem::path& locks)
+{
+    std::ifstream table(locks);
     std::string line;
-    while (std::getline(locks, line)) {
+    while (std::getline(table, line)) {
         std::istringstream fields(line);
         std::string number, kind, mode, access, file;
         long pid = 0;
@@ -177,29 +196,12 @@ std::optional<pid_t> ListLockHolder(const struct stat& folder)
     return std::nullopt;
 }
 
-// True when the folder's lock is held by another process that runs: neither stopped nor gone. This
-// process never waits on itself.
-bool IsListLockHolderRunning(const struct stat& folder)
+int LockFolder(const std::filesystem::path& folder, const FolderLockWait& wait)
 {
-    const std::optional<pid_t> holder = ListLockHolder(folder);
-    if (!holder || *holder == ::getpid()) return false;
-    // "<pid> (<name>) <state> ...": the name may hold spaces and parentheses.
-    std::ifstream statFile("/proc/" + std::to_string(*holder) + "/stat");
-    std::string stat;
-    std::getline(statFile, stat);
-    const std::size_t nameEnd = stat.rfind(')');
-    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) return false;
-    const char state = stat[nameEnd + 2];
-    return state != 'T' && state != 't' && state != 'Z' && state != 'X';
-}
-
-// The settings folder locked, or -1 when it takes no lock or another game held it past the patience.
-int LockSettingsFolder()
-{
-    const int fd = ::open(SettingsPath(u"").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat folder {};
-    const bool known = ::fstat(fd, &folder) == 0;
+    struct stat opened {};
+    const bool known = ::fstat(fd, &opened) == 0;
     const auto start = std::chrono::steady_clock::now();
     auto retry = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kListLockFirstRetry);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -209,10 +211,10 @@ int LockSettingsFolder()
             return -1;
         }
         // Within the short patience any holder is waited for; past it the holder is looked up at each
-        // try, as it may have let go and another game taken the lock.
+        // try, as it may have let go and another process taken the lock.
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= kListLockPatience &&
-            (waited >= kListLockPatienceWhileRunning || !known || !IsListLockHolderRunning(folder))) {
+        if (waited >= wait.patience &&
+            (waited >= wait.patienceWhileRunning || !known || !IsFolderLockHolderRunning(opened, wait.locks))) {
             // A holder that let go just before it was looked up counts as none: one last try.
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
             ::close(fd);
@@ -224,12 +226,11 @@ int LockSettingsFolder()
     return fd;
 }
 
-} // namespace
-
 PlayerListLock::PlayerListLock()
 {
     ListLockState& state = ListLock();
-    if (state.depth++ == 0) state.fd = LockSettingsFolder();
+    if (state.depth++ == 0)
+        state.fd = LockFolder(SettingsPath(u""), {kListLockPatience, kListLockPatienceWhileRunning, kSystemLocks});
 }
 
 PlayerListLock::~PlayerListLock()
