@@ -172,10 +172,32 @@ bool IsFolderLockHolderRunning(const struct stat& folder, const std::filesystem:
     return state != 'T' && state != 't' && state != 'Z' && state != 'X';
 }
 
+// What a process's open descriptors tell of a folder.
+enum class DescriptorsOfProcess { ShowTheFolder, DoNotShowIt, CannotBeRead };
+
+DescriptorsOfProcess FolderAmongDescriptors(pid_t pid, const struct stat& folder)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator descriptor("/proc/" + std::to_string(pid) + "/fd", ec);
+    // Another user's process, or one that has ended.
+    if (ec) return DescriptorsOfProcess::CannotBeRead;
+    for (; !ec && descriptor != std::filesystem::directory_iterator(); descriptor.increment(ec)) {
+        struct stat opened {};
+        if (::stat(descriptor->path().c_str(), &opened) == 0 && opened.st_dev == folder.st_dev &&
+            opened.st_ino == folder.st_ino)
+            return DescriptorsOfProcess::ShowTheFolder;
+    }
+    return DescriptorsOfProcess::DoNotShowIt;
+}
+
 } // namespace
 
 // A line of the table: "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF" (a waiter's line has "->" after
-// the number). No line tells with no /proc, a holder in another pid namespace, a lock let go meanwhile.
+// the number). Its device is not always the one stat gives (btrfs gives a subvolume's to stat and its
+// own here), so a line is matched by the inode, and its process confirmed as the holder by its own open
+// descriptors; where those cannot be read, the device must match too. The process a line names is not
+// the holder when the holder runs in a pid namespace this one cannot see: the line then names 0, or a
+// process that does not have the folder open. No line tells with no /proc, or a lock let go meanwhile.
 std::optional<pid_t> FolderLockHolder(const struct stat& folder, const std::filesystem::path& locks)
 {
     std::ifstream table(locks);
@@ -189,9 +211,15 @@ std::optional<pid_t> FolderLockHolder(const struct stat& folder, const std::file
         unsigned major = 0;
         unsigned minor = 0;
         unsigned long long inode = 0;
-        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
-        if (major == ::major(folder.st_dev) && minor == ::minor(folder.st_dev) && inode == folder.st_ino)
-            return static_cast<pid_t>(pid);
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3 || inode != folder.st_ino) continue;
+        const bool sameDevice = major == ::major(folder.st_dev) && minor == ::minor(folder.st_dev);
+        switch (FolderAmongDescriptors(static_cast<pid_t>(pid), folder)) {
+        case DescriptorsOfProcess::ShowTheFolder: return static_cast<pid_t>(pid);
+        case DescriptorsOfProcess::CannotBeRead:
+            if (sameDevice) return static_cast<pid_t>(pid);
+            break;
+        case DescriptorsOfProcess::DoNotShowIt: break;
+        }
     }
     return std::nullopt;
 }
