@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Set by a test: every flock of a folder fails as on a file system that takes no lock, and is counted.
