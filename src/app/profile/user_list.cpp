@@ -1,6 +1,7 @@
 // Reading and writing the player list: decimal numbers and raw UTF-16LE names, separated by LF.
 #include "app/profile/user_list.h"
 
+#include "app/profile/list_lock.h"
 #include "app/profile/user_settings.h"
 #include "base/files.h"
 
@@ -142,6 +143,7 @@ constexpr auto kListLockPatienceWhileRunning = std::chrono::seconds(30);
 constexpr auto kListLockPatience = std::chrono::seconds(1);
 constexpr auto kListLockFirstRetry = std::chrono::milliseconds(1);
 constexpr auto kListLockLongestRetry = std::chrono::milliseconds(8);
+constexpr const char* kSystemLocks = "/proc/locks";
 
 struct ListLockState {
     int fd = -1;
@@ -154,34 +156,11 @@ ListLockState& ListLock()
     return state;
 }
 
-// The process that holds the flock on this folder, as /proc/locks tells it:
-// "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF" (a waiter's line has "->" after the number). None
-// when no line tells (no /proc, another pid namespace, a lock let go meanwhile).
-std::optional<pid_t> ListLockHolder(const struct stat& folder)
-{
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, file;
-        long pid = 0;
-        fields >> number >> kind >> mode >> access >> pid >> file;
-        if (!fields || kind != "FLOCK" || access != "WRITE" || pid <= 0) continue;
-        unsigned major = 0;
-        unsigned minor = 0;
-        unsigned long long inode = 0;
-        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
-        if (major == ::major(folder.st_dev) && minor == ::minor(folder.st_dev) && inode == folder.st_ino)
-            return static_cast<pid_t>(pid);
-    }
-    return std::nullopt;
-}
-
 // True when the folder's lock is held by another process that runs: neither stopped nor gone. This
 // process never waits on itself.
-bool IsListLockHolderRunning(const struct stat& folder)
+bool IsFolderLockHolderRunning(const struct stat& folder, const std::filesystem::path& locks)
 {
-    const std::optional<pid_t> holder = ListLockHolder(folder);
+    const std::optional<pid_t> holder = FolderLockHolder(folder, locks);
     if (!holder || *holder == ::getpid()) return false;
     // "<pid> (<name>) <state> ...": the name may hold spaces and parentheses.
     std::ifstream statFile("/proc/" + std::to_string(*holder) + "/stat");
@@ -193,13 +172,64 @@ bool IsListLockHolderRunning(const struct stat& folder)
     return state != 'T' && state != 't' && state != 'Z' && state != 'X';
 }
 
-// The settings folder locked, or -1 when it takes no lock or another game held it past the patience.
-int LockSettingsFolder()
+// What a process's open descriptors tell of a folder.
+enum class DescriptorsOfProcess { ShowTheFolder, DoNotShowIt, CannotBeRead };
+
+DescriptorsOfProcess FolderAmongDescriptors(pid_t pid, const struct stat& folder)
 {
-    const int fd = ::open(SettingsPath(u"").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::error_code ec;
+    std::filesystem::directory_iterator descriptor("/proc/" + std::to_string(pid) + "/fd", ec);
+    // Another user's process, or one that has ended.
+    if (ec) return DescriptorsOfProcess::CannotBeRead;
+    for (; !ec && descriptor != std::filesystem::directory_iterator(); descriptor.increment(ec)) {
+        struct stat opened {};
+        if (::stat(descriptor->path().c_str(), &opened) == 0 && opened.st_dev == folder.st_dev &&
+            opened.st_ino == folder.st_ino)
+            return DescriptorsOfProcess::ShowTheFolder;
+    }
+    return DescriptorsOfProcess::DoNotShowIt;
+}
+
+} // namespace
+
+// A line of the table: "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF" (a waiter's line has "->" after
+// the number). Its device is not always the one stat gives (btrfs gives a subvolume's to stat and its
+// own here), so a line is matched by the inode, and its process confirmed as the holder by its own open
+// descriptors; where those cannot be read, the device must match too. The process a line names is not
+// the holder when the holder runs in a pid namespace this one cannot see: the line then names 0, or a
+// process that does not have the folder open. No line tells with no /proc, or a lock let go meanwhile.
+std::optional<pid_t> FolderLockHolder(const struct stat& folder, const std::filesystem::path& locks)
+{
+    std::ifstream table(locks);
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, file;
+        long pid = 0;
+        fields >> number >> kind >> mode >> access >> pid >> file;
+        if (!fields || kind != "FLOCK" || access != "WRITE" || pid <= 0) continue;
+        unsigned major = 0;
+        unsigned minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3 || inode != folder.st_ino) continue;
+        const bool sameDevice = major == ::major(folder.st_dev) && minor == ::minor(folder.st_dev);
+        switch (FolderAmongDescriptors(static_cast<pid_t>(pid), folder)) {
+        case DescriptorsOfProcess::ShowTheFolder: return static_cast<pid_t>(pid);
+        case DescriptorsOfProcess::CannotBeRead:
+            if (sameDevice) return static_cast<pid_t>(pid);
+            break;
+        case DescriptorsOfProcess::DoNotShowIt: break;
+        }
+    }
+    return std::nullopt;
+}
+
+int LockFolder(const std::filesystem::path& folder, const FolderLockWait& wait)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat folder {};
-    const bool known = ::fstat(fd, &folder) == 0;
+    struct stat opened {};
+    const bool known = ::fstat(fd, &opened) == 0;
     const auto start = std::chrono::steady_clock::now();
     auto retry = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kListLockFirstRetry);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -209,10 +239,10 @@ int LockSettingsFolder()
             return -1;
         }
         // Within the short patience any holder is waited for; past it the holder is looked up at each
-        // try, as it may have let go and another game taken the lock.
+        // try, as it may have let go and another process taken the lock.
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= kListLockPatience &&
-            (waited >= kListLockPatienceWhileRunning || !known || !IsListLockHolderRunning(folder))) {
+        if (waited >= wait.patience &&
+            (waited >= wait.patienceWhileRunning || !known || !IsFolderLockHolderRunning(opened, wait.locks))) {
             // A holder that let go just before it was looked up counts as none: one last try.
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
             ::close(fd);
@@ -224,12 +254,11 @@ int LockSettingsFolder()
     return fd;
 }
 
-} // namespace
-
 PlayerListLock::PlayerListLock()
 {
     ListLockState& state = ListLock();
-    if (state.depth++ == 0) state.fd = LockSettingsFolder();
+    if (state.depth++ == 0)
+        state.fd = LockFolder(SettingsPath(u""), {kListLockPatience, kListLockPatienceWhileRunning, kSystemLocks});
 }
 
 PlayerListLock::~PlayerListLock()
