@@ -140,6 +140,20 @@ void XUser::KeyUp(const char* keysym)
     FakeKey(D(m_display), keysym, false);
 }
 
+void XUser::SendKeyPress(unsigned long window, const char* keysym)
+{
+    Display* d = D(m_display);
+    XEvent e{};
+    e.xkey.type = KeyPress;
+    e.xkey.window = window;
+    e.xkey.root = DefaultRootWindow(d);
+    e.xkey.time = CurrentTime;
+    e.xkey.keycode = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    e.xkey.same_screen = True;
+    XSendEvent(d, window, True, KeyPressMask, &e);
+    XFlush(d);
+}
+
 void XUser::SetAutoRepeat(bool on)
 {
     Display* d = D(m_display);

@@ -34,6 +34,8 @@ public:
     // Presses the key, which stays down (and repeats, as the server repeats it) until KeyUp.
     void KeyDown(const char* keysym);
     void KeyUp(const char* keysym);
+    // A press of the key made up by this client and sent to the window (XSendEvent): no key went down.
+    void SendKeyPress(unsigned long window, const char* keysym);
     // Whether the server repeats a held key (it does, unless told not to).
     void SetAutoRepeat(bool on);
     // What the window manager's close button sends.
