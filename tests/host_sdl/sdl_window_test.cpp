@@ -402,7 +402,9 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
 // ReleaseHeldReturnThenReturn: Return, held since before the box appeared, repeats into it for a
 // while and is let go, which answers nothing; then it is pressed anew (ReleaseHeldEscapeThenEscape
 // the same with Escape; LetGoOfHeldReturnThenReturn the same at once, not waiting for repeats;
-// PressHeldReturnAnewAtOnce the press straight after the release and held on, nothing between them).
+// PressHeldReturnAnewAtOnce the press straight after the release and held on, nothing between them;
+// LetGoOfHeldReturnElsewhereThenReturn the release made while the pointer, and with it the keyboard,
+// is away from the window, which hears of it only as the keyboard comes back).
 // ReturnHeldOn: Return is pressed and stays down, repeating into whatever comes next.
 // ReturnAndAgainSoon: Return answers, and is pressed again shortly after, for what comes next.
 // SentReturnThenReturn: another program sends the window a press of Return, which answers nothing;
@@ -418,6 +420,7 @@ enum class Answer {
     ReleaseHeldReturnThenReturn,
     ReleaseHeldEscapeThenEscape,
     LetGoOfHeldReturnThenReturn,
+    LetGoOfHeldReturnElsewhereThenReturn,
     PressHeldReturnAnewAtOnce,
     ReturnHeldOn,
     ReturnAndAgainSoon,
@@ -443,6 +446,8 @@ const char* AnswerKey(Answer answer)
 
 // The key repeats a held key is left to send into a box before it is let go.
 constexpr int kRepeatsIntoABox = 5;
+// Where the pointer is put right of the box, outside the game window: the screen is wider.
+constexpr int kAwayFromTheWindow = 400;
 // As soon as a player presses a key again.
 constexpr auto kPressAgainAfter = std::chrono::milliseconds(120);
 // How long a box is left alone while its thread's wake-ups are counted.
@@ -585,6 +590,16 @@ private:
                 x.Key(HeldKeyOf(answers[index]));
                 break;
             }
+            case Answer::LetGoOfHeldReturnElsewhereThenReturn:
+                x.Move(window, layout.box.right + kAwayFromTheWindow, layout.box.top);
+                x.KeyboardFollowsPointer();
+                x.KeyUp("Return");
+                // Time for the release to end the box, were it taken for an answer.
+                WaitFor(std::chrono::seconds(1), over);
+                ++m_host.answersGiven;
+                x.Click(window, layout.text.left + 1, layout.text.top + 1);
+                x.Key("Return");
+                break;
             case Answer::PressHeldReturnAnewAtOnce:
                 ++m_host.answersGiven;
                 x.KeyUp("Return");
@@ -679,6 +694,7 @@ const char* AnswerName(Answer answer)
     case Answer::ReleaseHeldReturnThenReturn: return "a held Return let go, then Return";
     case Answer::ReleaseHeldEscapeThenEscape: return "a held Escape let go, then Escape";
     case Answer::LetGoOfHeldReturnThenReturn: return "a held Return let go at once, then Return";
+    case Answer::LetGoOfHeldReturnElsewhereThenReturn: return "a held Return let go away from the window, then Return";
     case Answer::PressHeldReturnAnewAtOnce: return "a held Return let go and pressed anew at once";
     case Answer::ReturnHeldOn: return "Return, held on";
     case Answer::ReturnAndAgainSoon: return "Return, and again soon after";
@@ -966,6 +982,7 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
         {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true, true},
         {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true},
         {"Return held in the window, let go with no repeat between", Answer::LetGoOfHeldReturnThenReturn, false, false},
+        {"Return held in the window, let go away from it", Answer::LetGoOfHeldReturnElsewhereThenReturn, false, true},
         // However soon the press follows the release, and however late the box looks.
         {"Return held from before the window, pressed anew at once", Answer::PressHeldReturnAnewAtOnce, true, true},
         {"Return held from before the window, pressed anew at once, no repeats", Answer::PressHeldReturnAnewAtOnce, true,

@@ -26,6 +26,10 @@ public:
     std::uint32_t Pixel(unsigned long window, int x, int y);
     // Moves the pointer there and presses and releases the button (1 the left, 3 the right).
     void Click(unsigned long window, int x, int y, unsigned button = 1);
+    // Moves the pointer there.
+    void Move(unsigned long window, int x, int y);
+    // The keyboard goes wherever the pointer is, not to a window of its own (as SDL asks for its window).
+    void KeyboardFollowsPointer();
     // Moves the pointer there and presses the button, which stays down until Release.
     void Press(unsigned long window, int x, int y, unsigned button = 1);
     void Release(unsigned button = 1);

@@ -153,10 +153,11 @@ public:
         if (message.subsystem != kSysWmX11) return 0;
         const XEventData& event = message.event;
         // Sent before the key map was read, and so already in it; or made up by a client.
-        if (event.any.window != m_window || event.any.serial < m_since || event.any.sendEvent) return 0;
+        if (event.any.serial < m_since || event.any.sendEvent) return 0;
         switch (event.type) {
         case kKeymapNotify:
-            // The window has the keyboard back: what was pressed or let go elsewhere is in it.
+            // A window has the keyboard back: what was pressed or let go elsewhere is in it. (It names
+            // no window.)
             m_down = FromKeymap(event.keymap.keys);
             return 0;
         case kKeyRelease:
@@ -165,7 +166,8 @@ public:
         case kKeyPress:
             if (event.key.keycode >= m_down.size() || m_down.test(event.key.keycode)) return 0; // a repeat
             m_down.set(event.key.keycode);
-            return KeysymOf(event.key.keycode);
+            // A press in another of SDL's windows is for that one.
+            return event.key.window == m_window ? KeysymOf(event.key.keycode) : 0;
         default: return 0;
         }
     }
@@ -177,7 +179,7 @@ private:
     {
         if (!m_queryKeymap || !m_nextRequest || !m_detectableAutoRepeat || !m_keycodeToKeysym) return false;
         int detectable = 0;
-        // As SDL asks for itself.
+        // SDL asks for it too.
         if (!m_detectableAutoRepeat(m_display, 1, &detectable) || !detectable) return false;
         m_windowEventsBefore = SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         m_following = true;
