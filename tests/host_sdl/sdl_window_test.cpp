@@ -1089,7 +1089,8 @@ TEST_F(SdlWindowTest, TheAnsweringPressIsTheBoxsAloneAndTheNextOneReachesTheGame
             BoxUser player(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout,
                            {Answer::ReturnAndAgainSoon});
             m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
-            nextPressQueued = QueuedUntil([&](const SDL_Event& e) { return player.pressedAgain && IsKeyDown(e, SDLK_RETURN); });
+            nextPressQueued =
+                QueuedUntil([&](const SDL_Event& e) { return player.pressedAgain && IsKeyDown(e, SDLK_RETURN); });
             returnsQueued = QueuedKeyDowns(SDLK_RETURN);
             player.Answered();
             shown = player.shown;

@@ -28,7 +28,8 @@ public:
     void Click(unsigned long window, int x, int y, unsigned button = 1);
     // Moves the pointer there.
     void Move(unsigned long window, int x, int y);
-    // The keyboard goes wherever the pointer is, not to a window of its own (as SDL asks for its window).
+    // The keyboard goes to whichever window the pointer is over, as when the server starts, instead of
+    // the window given it (SDL gives its window the keyboard as it raises it).
     void KeyboardFollowsPointer();
     // Moves the pointer there and presses the button, which stays down until Release.
     void Press(unsigned long window, int x, int y, unsigned button = 1);
