@@ -16,12 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -161,6 +164,7 @@ public:
     {
         boxes.push_back(text);
         if (!drawBoxes) return host::IDOK;
+        boxThread = ::gettid();
         const int number = ++begun;
         const int result = SdlHost::ShowMessageBox(text, caption, flags);
         if (answersGiven < number) ++unanswered;
@@ -195,6 +199,8 @@ public:
     std::atomic<int> ended{0};
     std::atomic<int> answersGiven{0};
     int unanswered = 0;
+    // The thread that waits on the drawn boxes.
+    std::atomic<pid_t> boxThread{0};
 };
 
 // A framework window that paints itself one colour and turns green when pressed.
@@ -396,8 +402,13 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
 // ReleaseHeldReturnThenReturn: Return, held since before the box appeared, repeats into it for a
 // while and is let go, which answers nothing; then it is pressed anew (ReleaseHeldEscapeThenEscape
 // the same with Escape; LetGoOfHeldReturnThenReturn the same at once, not waiting for repeats;
-// PressHeldReturnAnewAtOnce the press straight after the release and held on, nothing between them).
+// PressHeldReturnAnewAtOnce the press straight after the release and held on, nothing between them;
+// LetGoOfHeldReturnElsewhereThenReturn the release made while the pointer, and with it the keyboard,
+// is away from the window, which hears of it only as the keyboard comes back).
 // ReturnHeldOn: Return is pressed and stays down, repeating into whatever comes next.
+// ReturnAndAgainSoon: Return answers, and is pressed again shortly after, for what comes next.
+// SentReturnThenReturn: another program sends the window a press of Return, which answers nothing;
+// then Return is pressed. IdleThenClickOk: nothing happens for a while; then OK is clicked.
 enum class Answer {
     ClickOk,
     Return,
@@ -409,8 +420,12 @@ enum class Answer {
     ReleaseHeldReturnThenReturn,
     ReleaseHeldEscapeThenEscape,
     LetGoOfHeldReturnThenReturn,
+    LetGoOfHeldReturnElsewhereThenReturn,
     PressHeldReturnAnewAtOnce,
-    ReturnHeldOn
+    ReturnHeldOn,
+    ReturnAndAgainSoon,
+    SentReturnThenReturn,
+    IdleThenClickOk
 };
 
 // The key an answer holds from before the box.
@@ -431,6 +446,26 @@ const char* AnswerKey(Answer answer)
 
 // The key repeats a held key is left to send into a box before it is let go.
 constexpr int kRepeatsIntoABox = 5;
+// Where the pointer is put right of the box, outside the game window: the screen is wider.
+constexpr int kAwayFromTheWindow = 400;
+// As soon as a player presses a key again.
+constexpr auto kPressAgainAfter = std::chrono::milliseconds(120);
+// How long a box is left alone while its thread's wake-ups are counted.
+constexpr auto kIdleSpell = std::chrono::seconds(2);
+
+// The times the thread has given up the processor to wait, as the kernel counts them; none when it
+// does not tell.
+std::optional<long> VoluntarySwitches(pid_t thread)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    std::string key;
+    for (std::string line; std::getline(status, line);) {
+        std::istringstream fields(line);
+        long value = 0;
+        if (fields >> key >> value && key == "voluntary_ctxt_switches:") return value;
+    }
+    return std::nullopt;
+}
 
 // The player at the drawn message boxes, on a thread of its own while a box holds the program's:
 // waits for each box in the window find() names, reads the first one's ink, answers each in turn,
@@ -462,12 +497,18 @@ public:
     bool terminateHandled = true;
     int textInk = 0;
     int captionInk = 0;
+    // How often the box's thread woke while nothing happened; none when not counted.
+    std::optional<long> idleWakeups;
+    // Once the press after the answer is made.
+    std::atomic<bool> pressedAgain{false};
 
 private:
     // On the thread that reads the X server's events, as they come.
     static int CountRepeats(void* user, SDL_Event* event)
     {
-        if (event->type == SDL_KEYDOWN && event->key.repeat != 0) ++static_cast<BoxUser*>(user)->m_repeats;
+        if (event->type != SDL_KEYDOWN) return 0;
+        auto& self = *static_cast<BoxUser*>(user);
+        ++(event->key.repeat != 0 ? self.m_repeats : self.m_presses);
         return 0;
     }
     template <class Done>
@@ -549,6 +590,16 @@ private:
                 x.Key(HeldKeyOf(answers[index]));
                 break;
             }
+            case Answer::LetGoOfHeldReturnElsewhereThenReturn:
+                x.Move(window, layout.box.right + kAwayFromTheWindow, layout.box.top);
+                x.KeyboardFollowsPointer();
+                x.KeyUp("Return");
+                // Time for the release to end the box, were it taken for an answer.
+                WaitFor(std::chrono::seconds(1), over);
+                ++m_host.answersGiven;
+                x.Click(window, layout.text.left + 1, layout.text.top + 1);
+                x.Key("Return");
+                break;
             case Answer::PressHeldReturnAnewAtOnce:
                 ++m_host.answersGiven;
                 x.KeyUp("Return");
@@ -558,6 +609,35 @@ private:
                 ++m_host.answersGiven;
                 x.KeyDown("Return");
                 break;
+            case Answer::ReturnAndAgainSoon:
+                x.Click(window, layout.text.left + 1, layout.text.top + 1);
+                ++m_host.answersGiven;
+                x.Key("Return");
+                std::this_thread::sleep_for(kPressAgainAfter);
+                x.Key("Return");
+                pressedAgain = true;
+                break;
+            case Answer::SentReturnThenReturn: {
+                x.Click(window, layout.text.left + 1, layout.text.top + 1);
+                const int before = m_presses;
+                x.SendKeyPress(window, "Return");
+                // SDL takes it for a press; the box must not.
+                WaitFor(std::chrono::seconds(10), [&] { return m_presses > before || over(); });
+                // Time for it to end the box, were it taken for an answer.
+                WaitFor(std::chrono::seconds(1), over);
+                ++m_host.answersGiven;
+                x.Key("Return");
+                break;
+            }
+            case Answer::IdleThenClickOk: {
+                const std::optional<long> before = VoluntarySwitches(m_host.boxThread);
+                WaitFor(kIdleSpell, over);
+                const std::optional<long> after = VoluntarySwitches(m_host.boxThread);
+                if (before && after && !over()) idleWakeups = *after - *before;
+                ++m_host.answersGiven;
+                x.Click(window, okX, okY);
+                break;
+            }
             case Answer::Terminate: {
                 struct sigaction current {};
                 ::sigaction(SIGTERM, nullptr, &current);
@@ -597,6 +677,7 @@ private:
     const int m_first;
     std::atomic<bool> m_answered{false};
     std::atomic<int> m_repeats{0};
+    std::atomic<int> m_presses{0};
     std::thread m_thread;
 };
 
@@ -613,8 +694,12 @@ const char* AnswerName(Answer answer)
     case Answer::ReleaseHeldReturnThenReturn: return "a held Return let go, then Return";
     case Answer::ReleaseHeldEscapeThenEscape: return "a held Escape let go, then Escape";
     case Answer::LetGoOfHeldReturnThenReturn: return "a held Return let go at once, then Return";
+    case Answer::LetGoOfHeldReturnElsewhereThenReturn: return "a held Return let go away from the window, then Return";
     case Answer::PressHeldReturnAnewAtOnce: return "a held Return let go and pressed anew at once";
     case Answer::ReturnHeldOn: return "Return, held on";
+    case Answer::ReturnAndAgainSoon: return "Return, and again soon after";
+    case Answer::SentReturnThenReturn: return "a Return sent by another program, then Return";
+    case Answer::IdleThenClickOk: return "nothing for a while, then a click on OK";
     }
     return "";
 }
@@ -897,6 +982,7 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
         {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true, true},
         {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true},
         {"Return held in the window, let go with no repeat between", Answer::LetGoOfHeldReturnThenReturn, false, false},
+        {"Return held in the window, let go away from it", Answer::LetGoOfHeldReturnElsewhereThenReturn, false, true},
         // However soon the press follows the release, and however late the box looks.
         {"Return held from before the window, pressed anew at once", Answer::PressHeldReturnAnewAtOnce, true, true},
         {"Return held from before the window, pressed anew at once, no repeats", Answer::PressHeldReturnAnewAtOnce, true,
@@ -974,6 +1060,95 @@ TEST_F(SdlWindowTest, AHeldReturnAnswersOnlyTheBoxItWasPressedFor)
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(m_host->unanswered, 0) << "a box ended before its answer";
     EXPECT_FALSE(stayed);
+}
+
+// The key-downs of the key waiting in the game's event queue.
+int QueuedKeyDowns(SDL_Keycode key)
+{
+    std::vector<SDL_Event> queued(1024);
+    const int count =
+        SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return static_cast<int>(std::count_if(queued.begin(), queued.begin() + std::max(count, 0),
+                                          [key](const SDL_Event& e) { return IsKeyDown(e, key); }));
+}
+
+// Return answers the box in the game window and is pressed again soon after: the box ends at the
+// answer, which is its own, and the next press is the game's.
+TEST_F(SdlWindowTest, TheAnsweringPressIsTheBoxsAloneAndTheNextOneReachesTheGame)
+{
+    const std::u16string text = u"Can't open file!";
+    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    int shown = 0;
+    bool stayed = false;
+    bool nextPressQueued = false;
+    int returnsQueued = 0;
+    SetApplicationEntry(
+        [&] {
+            ASSERT_NE(m_host->xWindow, 0u);
+            m_host->drawBoxes = true;
+            BoxUser player(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout,
+                           {Answer::ReturnAndAgainSoon});
+            m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+            nextPressQueued =
+                QueuedUntil([&](const SDL_Event& e) { return player.pressedAgain && IsKeyDown(e, SDLK_RETURN); });
+            returnsQueued = QueuedKeyDowns(SDLK_RETURN);
+            player.Answered();
+            shown = player.shown;
+            stayed = player.stayed;
+            SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+            m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
+            plexa::run();
+        },
+        nullptr);
+    EXPECT_EQ(WinMain(m_services), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(m_host->unanswered, 0);
+    EXPECT_FALSE(stayed);
+    EXPECT_TRUE(nextPressQueued) << "the press after the answer was lost";
+    EXPECT_EQ(returnsQueued, 1) << "the answering press went on to the game";
+}
+
+// A press another program makes up and sends to the window is no player's answer; a real press is.
+TEST_F(SdlWindowTest, APressSentByAnotherProgramAnswersNot)
+{
+    const std::u16string text = u"Can't open file!";
+    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    m_host->drawBoxes = true;
+    std::optional<BoxUser> user;
+    SetApplicationEntry(
+        [&] {
+            user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout,
+                         std::vector{Answer::SentReturnThenReturn});
+            throw std::logic_error("Can't open file!");
+        },
+        nullptr);
+    EXPECT_EQ(WinMain(m_services), kFailureExitStatus);
+    ASSERT_TRUE(user);
+    user->Answered();
+    EXPECT_EQ(user->shown, 1);
+    EXPECT_EQ(m_host->unanswered, 0) << "the sent press answered the box";
+    EXPECT_FALSE(user->stayed) << "the real press after it left the box";
+}
+
+// A box nobody answers waits for the player without waking the game: an error box may stand for
+// hours.
+TEST_F(SdlWindowTest, ABoxLeftAloneSleeps)
+{
+    // Many wake-ups a second when it looks for events by turns; none when it waits for them.
+    constexpr long kMostWakeups = 6;
+    const std::u16string text = u"Can't open file!";
+    const host::NativeRect size = host::sdl::OwnMessageBoxWindow(m_host->GetSystemFont(), text);
+    const host::sdl::MessageBoxLayout layout =
+        host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, size.right, size.bottom);
+    m_host->drawBoxes = true;
+    BoxUser user(*m_host, [](XUser& x) { return x.FindWindow("Varnholt"); }, layout, {Answer::IdleThenClickOk});
+    m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+    user.Answered();
+    EXPECT_EQ(user.shown, 1);
+    EXPECT_EQ(m_host->unanswered, 0);
+    EXPECT_FALSE(user.stayed);
+    ASSERT_TRUE(user.idleWakeups) << "the kernel tells of no wake-ups";
+    EXPECT_LE(*user.idleWakeups, kMostWakeups);
 }
 
 // A text or caption no caller should give, with a surrogate out of its pair, shows with U+FFFD in its

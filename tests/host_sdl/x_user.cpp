@@ -95,7 +95,7 @@ void XUser::Click(unsigned long window, int x, int y, unsigned button)
     Release(button);
 }
 
-void XUser::Press(unsigned long window, int x, int y, unsigned button)
+void XUser::Move(unsigned long window, int x, int y)
 {
     Display* d = D(m_display);
     int rootX = 0;
@@ -103,6 +103,19 @@ void XUser::Press(unsigned long window, int x, int y, unsigned button)
     Window child = 0;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
+    XFlush(d);
+}
+
+void XUser::KeyboardFollowsPointer()
+{
+    XSetInputFocus(D(m_display), PointerRoot, RevertToPointerRoot, CurrentTime);
+    XFlush(D(m_display));
+}
+
+void XUser::Press(unsigned long window, int x, int y, unsigned button)
+{
+    Move(window, x, y);
+    Display* d = D(m_display);
     XTestFakeButtonEvent(d, button, True, CurrentTime);
     XFlush(d);
 }
@@ -138,6 +151,20 @@ void XUser::KeyDown(const char* keysym)
 void XUser::KeyUp(const char* keysym)
 {
     FakeKey(D(m_display), keysym, false);
+}
+
+void XUser::SendKeyPress(unsigned long window, const char* keysym)
+{
+    Display* d = D(m_display);
+    XEvent e{};
+    e.xkey.type = KeyPress;
+    e.xkey.window = window;
+    e.xkey.root = DefaultRootWindow(d);
+    e.xkey.time = CurrentTime;
+    e.xkey.keycode = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    e.xkey.same_screen = True;
+    XSendEvent(d, window, True, KeyPressMask, &e);
+    XFlush(d);
 }
 
 void XUser::SetAutoRepeat(bool on)

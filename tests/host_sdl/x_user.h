@@ -26,6 +26,11 @@ public:
     std::uint32_t Pixel(unsigned long window, int x, int y);
     // Moves the pointer there and presses and releases the button (1 the left, 3 the right).
     void Click(unsigned long window, int x, int y, unsigned button = 1);
+    // Moves the pointer there.
+    void Move(unsigned long window, int x, int y);
+    // The keyboard goes to whichever window the pointer is over, as when the server starts, instead of
+    // the window given it (SDL gives its window the keyboard as it raises it).
+    void KeyboardFollowsPointer();
     // Moves the pointer there and presses the button, which stays down until Release.
     void Press(unsigned long window, int x, int y, unsigned button = 1);
     void Release(unsigned button = 1);
@@ -34,6 +39,8 @@ public:
     // Presses the key, which stays down (and repeats, as the server repeats it) until KeyUp.
     void KeyDown(const char* keysym);
     void KeyUp(const char* keysym);
+    // A press of the key made up by this client and sent to the window (XSendEvent): no key went down.
+    void SendKeyPress(unsigned long window, const char* keysym);
     // Whether the server repeats a held key (it does, unless told not to).
     void SetAutoRepeat(bool on);
     // What the window manager's close button sends.

@@ -1,5 +1,5 @@
 // Keys held from before a box and the presses that answer it: the X server's key events to SDL's
-// window, read over a connection of our own.
+// window, as SDL reads them.
 #include "host/sdl/sdl_held_keys.h"
 
 #include <dlfcn.h>
@@ -11,7 +11,7 @@
 #include <iterator>
 
 // SDL_syswm.h would bring Xlib's macros into the files built with this one: SDL's call is declared
-// here, with the part of SDL_SysWMinfo that tells of an X window laid out as there.
+// here, with the parts of SDL_SysWMinfo and SDL_SysWMmsg that tell of X laid out as there.
 struct SDL_SysWMinfo;
 extern "C" SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
 
@@ -35,20 +35,27 @@ struct X11WindowInfo {
 };
 constexpr int kSysWmX11 = 2;
 
-// The X window behind SDL's window; 0 when it is none.
-unsigned long X11WindowOf(SDL_Window* window)
+// The X connection and window behind SDL's window; none when it is no X window.
+std::optional<X11WindowInfo> X11WindowOf(SDL_Window* window)
 {
     X11WindowInfo info{};
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, reinterpret_cast<SDL_SysWMinfo*>(&info)) ||
-        info.subsystem != kSysWmX11)
-        return 0;
-    return info.info.x11.window;
+        info.subsystem != kSysWmX11 || !info.info.x11.display)
+        return std::nullopt;
+    return info;
 }
 
 // The events a box reads, laid out as in Xlib's XEvent.
 union XEventData {
     int type;
+    struct {
+        int type;
+        unsigned long serial;
+        int sendEvent;
+        void* display;
+        unsigned long window;
+    } any;
     struct {
         int type;
         unsigned long serial;
@@ -73,9 +80,13 @@ union XEventData {
 constexpr int kKeyPress = 2;
 constexpr int kKeyRelease = 3;
 constexpr int kKeymapNotify = 11;
-constexpr long kKeyPressMask = 1L << 0;
-constexpr long kKeyReleaseMask = 1L << 1;
-constexpr long kKeymapStateMask = 1L << 14;
+
+// What SDL queues of each X event while window-system events are on.
+struct X11WindowMessage {
+    SDL_version version;
+    int subsystem;
+    XEventData event;
+};
 
 using KeyCodes = std::bitset<8 * kKeymapBytes>;
 
@@ -92,16 +103,13 @@ KeyCodes FromKeymap(const char* keymap)
 } // namespace
 
 // Xlib as SDL reaches it: already loaded where SDL runs on X, so the game links no X library of its
-// own and runs where there is none. Its own connection: SDL's is not ours to share. It asks for
-// SDL's window's key events too (any number of clients may), so it hears what SDL hears, in the
-// server's order and held in the connection while the game cannot read them.
+// own and runs where there is none. SDL's own connection, which takes the window's key events
+// (and the key map when the window gets the keyboard back), read in the server's order and held
+// there while the game cannot read them; SDL hands each on as a window-system event just before the
+// key event it makes of it, so a press seen here is known in SDL's queue too. No connection of our
+// own: its events would come apart from SDL's, with nothing to tell which of SDL's is which.
 class KeysHeldBefore::XKeyboard {
-    using OpenDisplay = void* (*)(const char*);
-    using CloseDisplay = int (*)(void*);
     using QueryKeymap = int (*)(void*, char*);
-    using SelectInput = int (*)(void*, unsigned long, long);
-    using Pending = int (*)(void*);
-    using NextEvent = int (*)(void*, void*);
     using NextRequest = unsigned long (*)(void*);
     using SetDetectableAutoRepeat = int (*)(void*, int, int*);
     using KeycodeToKeysym = unsigned long (*)(void*, unsigned char, int, int);
@@ -111,74 +119,70 @@ public:
     {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver || std::strcmp(driver, "x11") != 0) return nullptr;
-        const unsigned long xWindow = X11WindowOf(window);
-        if (xWindow == 0) return nullptr;
+        const std::optional<X11WindowInfo> x = X11WindowOf(window);
+        if (!x) return nullptr;
         void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
         if (!library) return nullptr;
-        auto keyboard = std::make_unique<XKeyboard>(library);
-        if (!keyboard->m_display || !keyboard->Follow(xWindow)) return nullptr;
+        auto keyboard = std::make_unique<XKeyboard>(library, x->info.x11.display, x->info.x11.window);
+        if (!keyboard->Follow()) return nullptr;
         return keyboard;
     }
-    // Owns the reference to the library; without a display Open gives up on it.
-    explicit XKeyboard(void* library) : m_library(library)
+    // Owns the reference to the library.
+    XKeyboard(void* library, void* display, unsigned long window)
+        : m_library(library), m_display(display), m_window(window)
     {
-        const auto open = reinterpret_cast<OpenDisplay>(::dlsym(library, "XOpenDisplay"));
-        m_closeDisplay = reinterpret_cast<CloseDisplay>(::dlsym(library, "XCloseDisplay"));
         m_queryKeymap = reinterpret_cast<QueryKeymap>(::dlsym(library, "XQueryKeymap"));
-        m_selectInput = reinterpret_cast<SelectInput>(::dlsym(library, "XSelectInput"));
-        m_pending = reinterpret_cast<Pending>(::dlsym(library, "XPending"));
-        m_nextEvent = reinterpret_cast<NextEvent>(::dlsym(library, "XNextEvent"));
         m_nextRequest = reinterpret_cast<NextRequest>(::dlsym(library, "XNextRequest"));
         m_detectableAutoRepeat =
             reinterpret_cast<SetDetectableAutoRepeat>(::dlsym(library, "XkbSetDetectableAutoRepeat"));
         m_keycodeToKeysym = reinterpret_cast<KeycodeToKeysym>(::dlsym(library, "XkbKeycodeToKeysym"));
-        // The server SDL's window is on: SDL opens DISPLAY too.
-        if (open && m_closeDisplay && m_queryKeymap && m_selectInput && m_pending && m_nextEvent && m_nextRequest &&
-            m_detectableAutoRepeat && m_keycodeToKeysym)
-            m_display = open(nullptr);
     }
     ~XKeyboard()
     {
-        if (m_display) m_closeDisplay(m_display);
+        if (m_following) SDL_EventState(SDL_SYSWMEVENT, m_windowEventsBefore);
         ::dlclose(m_library);
     }
     XKeyboard(const XKeyboard&) = delete;
     XKeyboard& operator=(const XKeyboard&) = delete;
 
-    // The key symbol of the next key pressed while up, among the events come so far; 0 when none.
-    unsigned long NextFreshPress()
+    // The key symbol the event presses while up; 0 when it is no such press.
+    unsigned long FreshPressIn(const SDL_Event& sdlEvent)
     {
-        while (m_pending(m_display) > 0) {
-            XEventData event{};
-            m_nextEvent(m_display, &event);
-            // Sent before the key map was read, and so already in it; or made up by a client.
-            if (event.key.serial < m_since || event.key.sendEvent) continue;
-            switch (event.type) {
-            case kKeymapNotify:
-                // The window has the keyboard back: what was pressed or let go elsewhere is in it.
-                m_down = FromKeymap(event.keymap.keys);
-                break;
-            case kKeyRelease:
-                if (event.key.keycode < m_down.size()) m_down.reset(event.key.keycode);
-                break;
-            case kKeyPress:
-                if (event.key.keycode >= m_down.size() || m_down.test(event.key.keycode)) break; // a repeat
-                m_down.set(event.key.keycode);
-                return KeysymOf(event.key.keycode);
-            default: break;
-            }
+        if (sdlEvent.type != SDL_SYSWMEVENT || !sdlEvent.syswm.msg) return 0;
+        const auto& message = *reinterpret_cast<const X11WindowMessage*>(sdlEvent.syswm.msg);
+        if (message.subsystem != kSysWmX11) return 0;
+        const XEventData& event = message.event;
+        // Sent before the key map was read, and so already in it; or made up by a client.
+        if (event.any.serial < m_since || event.any.sendEvent) return 0;
+        switch (event.type) {
+        case kKeymapNotify:
+            // A window has the keyboard back: what was pressed or let go elsewhere is in it. (It names
+            // no window.)
+            m_down = FromKeymap(event.keymap.keys);
+            return 0;
+        case kKeyRelease:
+            if (event.key.keycode < m_down.size()) m_down.reset(event.key.keycode);
+            return 0;
+        case kKeyPress:
+            if (event.key.keycode >= m_down.size() || m_down.test(event.key.keycode)) return 0; // a repeat
+            m_down.set(event.key.keycode);
+            // A press in another of SDL's windows is for that one.
+            return event.key.window == m_window ? KeysymOf(event.key.keycode) : 0;
+        default: return 0;
         }
-        return 0;
     }
 
 private:
-    // Key events from here on, a held key's repeats told apart from presses, then the keys down:
+    // The raw events from here on, a held key's repeats told apart from presses, then the keys down:
     // events sent before the key map's answer are in it.
-    bool Follow(unsigned long window)
+    bool Follow()
     {
+        if (!m_queryKeymap || !m_nextRequest || !m_detectableAutoRepeat || !m_keycodeToKeysym) return false;
         int detectable = 0;
+        // SDL asks for it too.
         if (!m_detectableAutoRepeat(m_display, 1, &detectable) || !detectable) return false;
-        m_selectInput(m_display, window, kKeyPressMask | kKeyReleaseMask | kKeymapStateMask);
+        m_windowEventsBefore = SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        m_following = true;
         m_since = m_nextRequest(m_display);
         std::array<char, kKeymapBytes> keymap{};
         m_queryKeymap(m_display, keymap.data());
@@ -191,15 +195,14 @@ private:
     }
 
     void* m_library;
-    void* m_display = nullptr;
-    CloseDisplay m_closeDisplay = nullptr;
+    void* m_display;
+    unsigned long m_window;
     QueryKeymap m_queryKeymap = nullptr;
-    SelectInput m_selectInput = nullptr;
-    Pending m_pending = nullptr;
-    NextEvent m_nextEvent = nullptr;
     NextRequest m_nextRequest = nullptr;
     SetDetectableAutoRepeat m_detectableAutoRepeat = nullptr;
     KeycodeToKeysym m_keycodeToKeysym = nullptr;
+    bool m_following = false;
+    Uint8 m_windowEventsBefore = SDL_DISABLE;
     unsigned long m_since = 0;
     KeyCodes m_down;
 };
@@ -220,14 +223,14 @@ KeysHeldBefore::KeysHeldBefore(SDL_Window* window, std::span<const NamedKey> key
 
 KeysHeldBefore::~KeysHeldBefore() = default;
 
-std::optional<SDL_Keycode> KeysHeldBefore::PressedAnew()
+std::optional<SDL_Keycode> KeysHeldBefore::PressedAnew(const SDL_Event& event)
 {
     if (!m_x) return std::nullopt;
-    while (const unsigned long keysym = m_x->NextFreshPress()) {
-        const auto key = std::ranges::find(m_keys, keysym, &NamedKey::xKeysym);
-        if (key != m_keys.end()) return key->key;
-    }
-    return std::nullopt;
+    const unsigned long keysym = m_x->FreshPressIn(event);
+    if (keysym == 0) return std::nullopt;
+    const auto key = std::ranges::find(m_keys, keysym, &NamedKey::xKeysym);
+    if (key == m_keys.end()) return std::nullopt;
+    return key->key;
 }
 
 bool KeysHeldBefore::IsHeldFromBefore(SDL_Keycode key) const

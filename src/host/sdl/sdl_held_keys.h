@@ -22,7 +22,9 @@ struct NamedKey {
 class KeysHeldBefore {
 public:
     // Those of the keys down now. Where the window is an X window, the X server's own key events to
-    // it are followed from here on; else SDL's key state is all there is.
+    // it are followed from here on, as SDL reads them: SDL queues each X event it reads as a
+    // window-system event while this lives, just before what it makes of it. Else SDL's key state is
+    // all there is.
     KeysHeldBefore(SDL_Window* window, std::span<const NamedKey> keys);
     ~KeysHeldBefore();
     KeysHeldBefore(const KeysHeldBefore&) = delete;
@@ -30,9 +32,10 @@ public:
 
     // Whether the X server tells of the keys; SDL's key events then answer nothing.
     bool FromXServer() const { return m_x != nullptr; }
-    // From the X server: the first of the keys pressed since this was made that was up before its
-    // press, read in the order the server sent the releases and presses; taken once.
-    std::optional<SDL_Keycode> PressedAnew();
+    // From the X server: the key, of the keys, that the window-system event presses while it is up;
+    // events are to be given in the order SDL queued them. SDL's own key-down for that press, if
+    // any, is the event queued straight after this one.
+    std::optional<SDL_Keycode> PressedAnew(const SDL_Event& event);
 
     // From SDL: whether the key was down when this was made and has not been seen up since.
     bool IsHeldFromBefore(SDL_Keycode key) const;

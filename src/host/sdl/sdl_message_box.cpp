@@ -146,13 +146,20 @@ void ShowPicture(SDL_Window* window, std::vector<std::uint32_t>& pixels, const N
     SDL_UpdateWindowSurface(window);
 }
 
+// Takes the event next in the queue out of it when it is of the type and matches.
+template <class Match>
+void DropNextEventIf(Uint32 type, Match match)
+{
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == type && match(next))
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, type, type);
+}
+
 // SDL follows the close of its last window with a quit; the close only answers the box, and the
 // quit left behind would answer the next box before anyone saw it.
 void DropQuitOfClose()
 {
-    SDL_Event next;
-    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_QUIT)
-        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
+    DropNextEventIf(SDL_QUIT, [](const SDL_Event&) { return true; });
 }
 
 // The keys that answer the box, with the X server's names for them.
@@ -163,45 +170,23 @@ bool IsDismissKey(SDL_Keycode key)
     return std::ranges::any_of(kDismissKeys, [key](const NamedKey& k) { return k.key == key; });
 }
 
-// How often a box looks for the X server's key events, which come over a connection of their own,
-// and whether a key held from before it was let go: SDL may never tell.
+// How often a box without the X server's word looks whether a key held from before it was let go:
+// SDL may never tell.
 constexpr int kKeyLookMilliseconds = 20;
-// How long SDL is given to read a press that answered the box from the X server.
-constexpr Uint32 kPressCopyMilliseconds = 500;
 
-// The press that answered the box came to SDL's window too: it is the box's, not for whatever
-// comes after it.
+// The press that answered the box came to SDL's window too, and SDL queued its key-down for it
+// straight after the X server's event: it is the box's, not for whatever comes after it.
 void TakeSdlsCopyOfThePress(SDL_Keycode key)
 {
-    struct Taking {
-        SDL_Keycode key;
-        bool taken;
-    } taking{key, false};
-    const auto filter = [](void* data, SDL_Event* event) -> int {
-        auto& t = *static_cast<Taking*>(data);
-        if (t.taken || event->type != SDL_KEYDOWN || event->key.keysym.sym != t.key) return 1;
-        t.taken = true;
-        return 0;
-    };
-    const Uint32 start = SDL_GetTicks();
-    while (true) {
-        SDL_PumpEvents();
-        SDL_FilterEvents(filter, &taking);
-        if (taking.taken || SDL_GetTicks() - start >= kPressCopyMilliseconds) return;
-        SDL_Delay(1);
-    }
+    DropNextEventIf(SDL_KEYDOWN, [key](const SDL_Event& next) { return next.key.keysym.sym == key; });
 }
 
-// The box's next event; false when SDL can give none or a key answered the box. Keys held from
-// before are let go as soon as they are seen up, between events and at short intervals while any
-// is held.
+// The box's next event, waited for; false when SDL can give none. Keys held from before, as SDL
+// alone knows them, are let go as soon as they are seen up, between events and at short intervals
+// while any is held.
 bool NextBoxEvent(SDL_Event& event, KeysHeldBefore& keys)
 {
-    while (keys.FromXServer() || keys.HoldsAny()) {
-        if (const std::optional<SDL_Keycode> answer = keys.PressedAnew()) {
-            TakeSdlsCopyOfThePress(*answer);
-            return false;
-        }
+    while (keys.HoldsAny()) {
         const bool got = SDL_WaitEventTimeout(&event, kKeyLookMilliseconds) != 0;
         keys.ForgetReleased();
         if (got) return true;
@@ -328,6 +313,12 @@ void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_vie
                 return;
             }
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) ShowPicture(window, picture, layout.box);
+            break;
+        case SDL_SYSWMEVENT:
+            if (const std::optional<SDL_Keycode> answer = heldKeys.PressedAnew(event)) {
+                TakeSdlsCopyOfThePress(*answer);
+                return;
+            }
             break;
         case SDL_KEYDOWN:
             // A key held since before repeats into the box; only a press of its own answers it. The

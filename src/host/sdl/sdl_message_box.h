@@ -42,7 +42,8 @@ std::vector<std::uint32_t> PaintMessageBox(SystemFont& font, const MessageBoxLay
 // Draws the box into the window and waits for OK: a click on the button, Return or Escape, or the
 // window's close; a request to end the process (SDL's quit) ends the wait and is left pending.
 // Keys and buttons queued before the box showed answer nothing, nor does a key down when it showed,
-// however it repeats, until it is let go.
+// however it repeats, until it is let go. The press that answers it goes no further; what came after
+// it stays queued for the caller.
 // The window's pixels under the box are the caller's to restore.
 void RunDrawnMessageBox(SDL_Window* window, SystemFont& font, std::u16string_view text, std::u16string_view caption);
 
