@@ -882,6 +882,34 @@ TEST_F(FilesTest, AWriteNeverListsItsFolder)
     }
 }
 
+// A settings file has 0644 less the umask, new or replaced (whatever mode the one it replaces had), made
+// unnamed or named at once.
+TEST_F(FilesTest, ASettingsFileHasItsOwnModeLessTheUmask)
+{
+    for (const FileSystem& fileSystem : kFileSystems) {
+        for (const mode_t umask : {mode_t{022}, mode_t{002}, mode_t{077}}) {
+            SCOPED_TRACE(std::string(fileSystem.name) + ", umask " + std::to_string(umask));
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          g_unnamedFiles = fileSystem.unnamed;
+                          ::umask(umask);
+                          std::ostringstream modes;
+                          for (const bool replaced : {false, true}) {
+                              if (replaced) fs::permissions(m_folder.Settings() / "users.txt", fs::perms(0777));
+                              else fs::remove(m_folder.Settings() / "users.txt");
+                              struct stat status {};
+                              if (!WriteSettingsFile(u"users.txt", "players\n") ||
+                                  ::stat((m_folder.Settings() / "users.txt").c_str(), &status) != 0)
+                                  return std::string("not written");
+                              if ((status.st_mode & 07777) != (0644 & ~umask))
+                                  modes << (replaced ? "replaced: 0" : "new: 0") << std::oct << (status.st_mode & 07777) << " ";
+                          }
+                          return modes.str();
+                      }),
+                      "");
+        }
+    }
+}
+
 // Whatever step of a replacement fails (the flush, the mode, the naming, the rename: a failing disk, a
 // bind-mounted target), the write is refused, the old file stays, and nothing is left beside it, on every
 // file system. A settings file too.
