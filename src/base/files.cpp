@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -15,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -142,36 +140,19 @@ bool WriteNewFile(const fs::path& path, const std::string& bytes, mode_t mode = 
     return ok;
 }
 
-// A write's temporary is "<name>.tmp.<writer's pid>.<serial>", the name shortened as far as the folder's
-// longest name needs. Its writer holds a lock on it (flock) from just after making it until it is renamed
-// or removed: a temporary that no one holds was left by a writer that ended, whatever process has its pid
-// now (pids are reused, and each pid namespace has its own).
+// A write's temporary is made unnamed in its target's folder, where the file system takes that, and given a
+// name beside the target only once whole, just before its rename over it: a write killed until then leaves
+// nothing. The name is "<name>.tmp.<writer's pid>.<serial>", shortened as far as the folder's longest name
+// needs; one that is taken is passed by, never written into nor removed, as nothing tells a killed write's
+// temporary from a file of the user's under that name.
 constexpr std::string_view kTemporaryMark = ".tmp.";
-// Names a write tries for its temporary before it gives up: one is taken only by another live writer
-// with the same pid and serial, or by a file of the user's own under that name.
+// Names a write tries for its temporary before it gives up: one is taken only by a temporary that a write
+// killed between its naming and its rename left, or by a file of the user's under that name.
 constexpr int kMostTemporaryNamesTried = 100;
 
 std::string TemporarySuffix(pid_t writer, unsigned serial)
 {
     return std::string(kTemporaryMark) + std::to_string(writer) + "." + std::to_string(serial);
-}
-
-// Where the suffix of a temporary's name starts; none for any other name.
-std::optional<std::size_t> TemporarySuffixStart(const std::string& fileName)
-{
-    const std::size_t mark = fileName.rfind(kTemporaryMark);
-    if (mark == std::string::npos || mark == 0) return std::nullopt;
-    const char* const end = fileName.data() + fileName.size();
-    const char* next = fileName.data() + mark + kTemporaryMark.size();
-    pid_t writer = 0;
-    unsigned serial = 0;
-    auto [afterWriter, writerError] = std::from_chars(next, end, writer);
-    if (writerError != std::errc() || afterWriter == end || *afterWriter != '.') return std::nullopt;
-    auto [afterSerial, serialError] = std::from_chars(afterWriter + 1, end, serial);
-    if (serialError != std::errc() || afterSerial != end || writer <= 0) return std::nullopt;
-    // Written back as a write names it: no sign, no leading zeros.
-    if (fileName.compare(mark, std::string::npos, TemporarySuffix(writer, serial)) != 0) return std::nullopt;
-    return mark;
 }
 
 // The folder a name is in: "." for a bare name.
@@ -197,56 +178,10 @@ std::string TemporaryName(const std::string& targetName, std::string_view suffix
     return targetName.substr(0, kept) + std::string(suffix);
 }
 
-// Whether the open file is the one the name leads to (no link followed).
-bool IsNamedBy(int fd, const fs::path& path)
-{
-    struct stat opened {}, named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
-}
-
-// Removes a temporary that no writer holds. The lock taken is kept until it is gone, and the name must
-// still lead to the file locked: a writer that made it and has yet to lock it finds it gone and takes
-// another name, and one that renamed it has let its name go.
-void RemoveIfLeft(const fs::path& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        IsNamedBy(fd, path))
-        ::unlink(path.c_str());
-    ::close(fd);
-}
-
-// Removes from the folder the temporaries that writers which ended left: every one, or only those of the
-// file named `target` in it.
-void RemoveLeftTemporaries(const fs::path& folder, std::optional<std::string> target = std::nullopt)
-{
-    const std::size_t longest = LongestNameIn(folder);
-    std::error_code ec;
-    std::vector<fs::path> left;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::optional<std::size_t> suffix = TemporarySuffixStart(name);
-        if (suffix && (!target || name == TemporaryName(*target, std::string_view(name).substr(*suffix), longest)))
-            left.push_back(folder / name);
-    }
-    for (const fs::path& path : left) RemoveIfLeft(path);
-}
-
-// A write's temporary, made beside its target: written through fd, and held by its writer while `hold` is
-// open (fd itself where the file cannot be opened to be read).
-struct Temporary {
-    fs::path path;
-    int fd = -1;
-    int hold = -1;
-};
-
-// Makes the target's temporary with `mode` (the umask taking its share), under a name no other file has;
-// none, errno telling why, when it could not be made.
-std::optional<Temporary> MakeTemporary(const fs::path& target, mode_t mode)
+// Makes a file under the first of the target's temporary names that is free: `make` makes it under the name
+// given (false, errno telling why, when it could not), and a name taken (EEXIST) sends it to the next. The
+// name made; none, errno telling why, when a making failed otherwise or every name tried was taken.
+std::optional<fs::path> MakeUnderFreeName(const fs::path& target, const std::function<bool(const fs::path&)>& make)
 {
     static std::atomic<unsigned> s_serial{0};
     const std::string targetName = target.filename().string();
@@ -254,46 +189,82 @@ std::optional<Temporary> MakeTemporary(const fs::path& target, mode_t mode)
     const std::size_t longest = LongestNameIn(folder);
     for (int tried = 0; tried < kMostTemporaryNamesTried; ++tried) {
         const fs::path path = folder / TemporaryName(targetName, TemporarySuffix(::getpid(), s_serial++), longest);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return std::nullopt;
-        // The lock is held through a reading file of its own, so that the written one is closed before the
-        // rename, as by any writer: a watcher of the folder sees the target take its name once, whole.
-        const int reading = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        const int hold = reading >= 0 ? reading : fd;
-        // Until it is locked, another write's clean-up may take it for a left one and remove it: a lock
-        // refused, or a name that no longer leads to it, sends the write to the next name. Where the file
-        // system takes no lock, the temporary is never taken for a left one.
-        const bool locked = ::flock(hold, LOCK_EX | LOCK_NB) == 0;
-        if (locked ? IsNamedBy(fd, path) && IsNamedBy(hold, path) : errno != EWOULDBLOCK)
-            return Temporary{path, fd, hold};
-        if (reading >= 0) ::close(reading);
-        ::close(fd);
+        if (make(path)) return path;
+        if (errno != EEXIST) return std::nullopt;
     }
     errno = EEXIST;
     return std::nullopt;
 }
 
-// Puts the bytes in the target's place whole or not at all: written to a held temporary beside it,
-// flushed, given keptMode when there is one, and renamed over it. 0, or the errno of the failure.
+// Whether an unnamed file's refusal says that the folder's file system makes none (vfat, some network and
+// overlay file systems, kernels before 3.11), rather than that the write cannot go.
+bool MakesNoUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// A write's temporary: written through fd; its name beside the target once it has one.
+struct Temporary {
+    int fd = -1;
+    std::optional<fs::path> name;
+};
+
+// Gives up a temporary after a failed step: closed, and its name, when it has one, gone. The error is kept.
+int GiveUp(const Temporary& temp, int error)
+{
+    ::close(temp.fd);
+    if (temp.name) ::unlink(temp.name->c_str());
+    return error;
+}
+
+// The bytes, flushed, and keptMode when there is one, in the temporary.
+bool Fill(int fd, const std::string& bytes, const std::optional<mode_t>& keptMode)
+{
+    return WriteAndFlush(fd, bytes) && (!keptMode || ::fchmod(fd, *keptMode) == 0);
+}
+
+// The target's temporary, filled and named: made unnamed and named once whole where the folder's file
+// system takes that (and /proc is there to name it through), made under its name at once otherwise. 0, or
+// the errno of the failure, which leaves nothing.
+int MakeWholeTemporary(const fs::path& target, const std::string& bytes, mode_t mode,
+                       const std::optional<mode_t>& keptMode, Temporary& temp)
+{
+    temp.fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (temp.fd >= 0) {
+        if (!Fill(temp.fd, bytes, keptMode)) return GiveUp(temp, errno);
+        const std::string opened = "/proc/self/fd/" + std::to_string(temp.fd);
+        temp.name = MakeUnderFreeName(target, [&](const fs::path& path) {
+            return ::linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        });
+        if (temp.name) return 0;
+        // No /proc (ENOENT): the file cannot be named, and a named temporary is made instead.
+        if (errno != ENOENT) return GiveUp(temp, errno);
+        ::close(temp.fd);
+    } else if (!MakesNoUnnamedFiles(errno)) {
+        return errno;
+    }
+    temp.name = MakeUnderFreeName(target, [&](const fs::path& path) {
+        temp.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return temp.fd >= 0;
+    });
+    if (!temp.name) return errno;
+    return Fill(temp.fd, bytes, keptMode) ? 0 : GiveUp(temp, errno);
+}
+
+// Puts the bytes in the target's place whole or not at all: written to a temporary beside it, flushed, given
+// keptMode when there is one, and renamed over it. 0, or the errno of the failure.
 int PutInPlace(const fs::path& target, const std::string& bytes, mode_t mode, const std::optional<mode_t>& keptMode)
 {
-    const std::optional<Temporary> temp = MakeTemporary(target, mode);
-    if (!temp) return errno;
-    bool ok = WriteAndFlush(temp->fd, bytes) && (!keptMode || ::fchmod(temp->fd, *keptMode) == 0);
-    int error = errno;
-    if (temp->hold != temp->fd && ::close(temp->fd) != 0 && ok) {
-        ok = false;
-        error = errno;
+    Temporary temp;
+    if (const int error = MakeWholeTemporary(target, bytes, mode, keptMode, temp); error != 0) return error;
+    // Closed before its rename, as by any writer: a watcher of the folder sees the target take its name
+    // once, whole.
+    if (::close(temp.fd) != 0 || ::rename(temp.name->c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.name->c_str());
+        return error;
     }
-    if (ok && ::rename(temp->path.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) ::unlink(temp->path.c_str());
-    // The lock goes only now that the name is renamed or gone.
-    ::close(temp->hold);
-    return ok ? 0 : error;
+    return 0;
 }
 
 // A new file of a tool's user: as any program makes one, the umask taking its share.
@@ -355,14 +326,12 @@ sigset_t AllButFaultSignals()
     return signals;
 }
 
-// Replaces a tool's output, after removing what killed writes of it left. An existing target's mode bits
-// (keptMode) pass to the new file. The signals are held meanwhile, so that none ends the program with the
-// temporary left behind: one that comes (the size limit's own among them) ends it once the temporary is
-// gone. 0, or the errno of the failure.
+// Replaces a tool's output. An existing target's mode bits (keptMode) pass to the new file. The signals are
+// held meanwhile, so that none ends the program with the temporary left behind: one that comes (the size
+// limit's own among them) ends it once the temporary is gone. 0, or the errno of the failure.
 int ReplaceFile(const fs::path& target, const std::string& bytes, const std::optional<mode_t>& keptMode)
 {
     const BlockedSignals held(AllButFaultSignals());
-    RemoveLeftTemporaries(FolderOf(target), target.filename().string());
     return PutInPlace(target, bytes, keptMode ? kPrivateFileMode : kNewNamedFileMode, keptMode);
 }
 
@@ -671,11 +640,6 @@ std::vector<std::string> ReadDamagedSettingsCopies(std::u16string_view name)
         if (ReadWholeFile(SettingsPath(DamagedCopyName(name, copy)), bytes)) copies.push_back(std::move(bytes));
     }
     return copies;
-}
-
-void RemoveStaleTemporaries(const fs::path& folder)
-{
-    RemoveLeftTemporaries(folder);
 }
 
 int TakeSettingsWriteFailures()

@@ -46,8 +46,8 @@ StreamHandle OpenSettingsFileReadOnly(std::u16string_view name);
 std::optional<std::string> ReadSettingsFileUpTo(std::u16string_view name, std::size_t maxBytes);
 void DeleteSettingsFile(std::u16string_view name);
 
-// Replaces a settings file atomically (temporary file, then rename). False when it failed;
-// the old file is then left as it was.
+// Replaces a settings file atomically, its temporary made as WriteNamedFile makes one, then renamed over
+// it. False when it failed; the old file is then left as it was.
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes);
 // Keeps a copy of a settings file that did not read whole, before anything replaces it: under
 // "<name>.damaged", or "<name>.damaged.<n>" when that is taken, never over an earlier copy. A copy with
@@ -57,10 +57,6 @@ bool WriteSettingsFile(std::u16string_view name, const std::string& bytes);
 // be read or copied (a folder stands in its place, or the folder takes no file).
 std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,
                                                       const std::function<bool(const std::string&)>& isDamaged = {});
-// Removes from the folder the temporaries that writes cut short (a killed process) left behind, each
-// named "<name>.tmp.<writer's pid>.<serial>": those that no writer holds, as a write holds its own until
-// it is renamed, whatever process has that pid now. One a live write holds stays.
-void RemoveStaleTemporaries(const std::filesystem::path& folder);
 // The bytes of every copy of the settings file that KeepDamagedSettingsFile kept.
 std::vector<std::string> ReadDamagedSettingsCopies(std::u16string_view name);
 // The number of write-backs at release that failed since the last call (and resets it),
@@ -79,16 +75,18 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::siz
 bool ReadNamedFile(const std::filesystem::path& path, std::string& out, std::string& problem,
                    std::size_t maxBytes = kMaxWholeFileBytes);
 // Writes a file a tool's user names, whatever it is. A regular file, or a name where none is yet, is
-// replaced whole or not at all: written to a temporary beside it ("<name>.tmp.<pid>.<serial>"), flushed,
-// and renamed over it; through a link, the file at the link's end is replaced and the link stays. An
-// existing file's permission bits pass to the new one (not set-id nor sticky bits); a new file has 0666
-// less the umask. The temporaries that killed writes of the same name left beside it are removed first;
-// one that is there already never stops the write, and the temporary's name is shortened to what the
-// folder takes. Every signal but a fault's waits meanwhile, so that one ending the program (the size
-// limit's among them) leaves no temporary. A pipe, a device, or a file held open named through /dev/stdout or /dev/fd is written where
-// it is; a pipe that nothing reads is refused at once, never waited on. False, with the reason in
-// `problem` ("cannot write <path>: ..."), when it could not be written whole; a regular file that was
-// there is then left as it was.
+// replaced whole or not at all: written to a temporary in its folder, flushed, named beside it
+// ("<name>.tmp.<pid>.<serial>", shortened to what the folder takes, a name already taken passed by) and
+// renamed over it; through a link, the file at the link's end is replaced and the link stays. The
+// temporary has no name until it is whole, where the file system takes that (not vfat, nor some network
+// or overlay file systems, which get a named one at once): a write killed before then leaves nothing. No
+// other file beside it is ever touched, nor the folder listed. An existing file's permission bits pass to
+// the new one (not set-id nor sticky bits); a new file has 0666 less the umask. Every signal but a fault's
+// waits meanwhile, so that one ending the program (the size limit's among them) leaves no temporary. A
+// pipe, a device, or a file held open named through /dev/stdout or /dev/fd is written where it is; a pipe
+// that nothing reads is refused at once, never waited on. False, with the reason in `problem` ("cannot
+// write <path>: ..."), when it could not be written whole; a regular file that was there is then left as
+// it was.
 bool WriteNamedFile(const std::filesystem::path& path, const std::string& bytes, std::string& problem);
 // The stream's bytes from its read position on: one read of the size the stream tells, then whatever
 // follows (a stream that cannot tell its size is read to its end as it comes). For streams that tell

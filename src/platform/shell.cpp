@@ -18,10 +18,7 @@ StartResult InitInstance(ShellServices& services, InstanceLock& lock)
 {
     const std::filesystem::path lockFile =
         services.lockFile.empty() ? SettingsPath(kInstanceLockName) : services.lockFile;
-    const InstanceLock::State lockState = lock.Acquire(lockFile);
-    if (lockState == InstanceLock::State::HeldElsewhere) return StartResult::AlreadyRunning;
-    // What killed writes left goes; a live write holds its own temporary, so it stays.
-    if (lockState == InstanceLock::State::Acquired) RemoveStaleTemporaries(lockFile.parent_path());
+    if (lock.Acquire(lockFile) == InstanceLock::State::HeldElsewhere) return StartResult::AlreadyRunning;
 
     try {
         plexa::open_main_window(&WndProc);

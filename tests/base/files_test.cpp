@@ -32,6 +32,9 @@
 #include <thread>
 #include <climits>
 #include <dlfcn.h>
+#include <dirent.h>
+#include <cstdarg>
+#include <string_view>
 #include <stdexcept>
 #include <sys/file.h>
 #include <vector>
@@ -39,11 +42,18 @@
 namespace fs = std::filesystem;
 
 // Calls of the C library that a test makes fail in a forked child, or end it, as a failing disk, a
-// target the kernel will not let go (bind-mounted) or a SIGKILL in the middle of a write would.
-enum class CallFault { None, FsyncFails, FsyncKills, FchmodFails, RenameFails };
+// target the kernel will not let go (bind-mounted) or a SIGKILL in the middle of a write would. A kill at
+// the link or the rename comes once the temporary has its name, just before it is renamed.
+enum class CallFault { None, FsyncFails, FsyncKills, FchmodFails, LinkFails, LinkKills, RenameFails, RenameKills };
 static CallFault g_callFault = CallFault::None;
-// The last file flushed, by its path: which temporary a write took.
-static std::string g_lastFlushed;
+// What the folder's file system makes of a file opened unnamed (O_TMPFILE): one that makes none (vfat,
+// some network and overlay file systems), or a machine without /proc through which to name it.
+enum class UnnamedFiles { Made, Refused, NeverNamed };
+static UnnamedFiles g_unnamedFiles = UnnamedFiles::Made;
+// The last name a write gave its temporary: by a link of the unnamed file, or made at once.
+static std::string g_lastTemporaryName;
+// How many times a folder was opened to be listed.
+static int g_folderListings = 0;
 
 template <typename Call>
 static Call Next(const char* name)
@@ -53,9 +63,6 @@ static Call Next(const char* name)
 
 extern "C" int fsync(int fd)
 {
-    char path[PATH_MAX] = {};
-    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-    g_lastFlushed.assign(path, length > 0 ? static_cast<std::size_t>(length) : 0);
     if (g_callFault == CallFault::FsyncKills) ::kill(::getpid(), SIGKILL);
     if (g_callFault != CallFault::FsyncFails) return Next<int (*)(int)>("fsync")(fd);
     errno = EIO;
@@ -71,9 +78,74 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept
 
 extern "C" int rename(const char* from, const char* to) noexcept
 {
+    if (g_callFault == CallFault::RenameKills) ::kill(::getpid(), SIGKILL);
     if (g_callFault != CallFault::RenameFails) return Next<int (*)(const char*, const char*)>("rename")(from, to);
     errno = EBUSY;
     return -1;
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
+{
+    if (g_unnamedFiles == UnnamedFiles::NeverNamed && std::string_view(from).rfind("/proc/", 0) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (g_callFault == CallFault::LinkFails) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const int linked = Next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from, toFolder, to, flags);
+    if (linked == 0) g_lastTemporaryName = to;
+    if (linked == 0 && g_callFault == CallFault::LinkKills) ::kill(::getpid(), SIGKILL);
+    return linked;
+}
+
+static int OpenFile(const char* call, const char* path, int flags, mode_t mode)
+{
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    if (unnamed && g_unnamedFiles == UnnamedFiles::Refused) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = Next<int (*)(const char*, int, ...)>(call)(path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT) != 0) g_lastTemporaryName = path;
+    return fd;
+}
+
+// The mode an open's flags say follows them; 0 when none does.
+static mode_t OpenMode(int flags, va_list rest)
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
+}
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = OpenMode(flags, rest);
+    va_end(rest);
+    return OpenFile("open", path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = OpenMode(flags, rest);
+    va_end(rest);
+    return OpenFile("open64", path, flags, mode);
+}
+
+extern "C" DIR* opendir(const char* path)
+{
+    ++g_folderListings;
+    return Next<DIR* (*)(const char*)>("opendir")(path);
+}
+
+extern "C" DIR* fdopendir(int fd)
+{
+    ++g_folderListings;
+    return Next<DIR* (*)(int)>("fdopendir")(fd);
 }
 
 namespace {
@@ -301,64 +373,6 @@ TEST_F(FilesTest, AFileHoldingMoreThanItsSizeToldIsRefused)
     std::string bytes = "as it was";
     EXPECT_FALSE(ReadWholeFile("/proc/self/status", bytes));
     EXPECT_EQ(bytes, "as it was");
-}
-
-// The temporaries of writes cut short go: a writer that no longer runs, or this process before it
-// writes. A running writer's temporary, and every name a write does not make, stay.
-TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse)
-{
-    const pid_t dead = test_support::EndedProcessId();
-    ASSERT_GT(dead, 0);
-    const std::string self = std::to_string(::getpid());
-    const std::string gone = std::to_string(dead);
-    const std::string running = std::to_string(::getppid());
-    const struct {
-        std::string name;
-        bool removed;
-    } cases[] = {
-        {"users.txt.tmp." + gone + ".0", true},
-        {"hiscore_0.xml.tmp." + gone + ".4294967295", true},
-        {"replay_0_1.txt.tmp." + self + ".3", true},
-        {"a.tmp.1.2.tmp." + gone + ".5", true},
-        // A pid tells nothing (another pid namespace, ids wrapped): only a writer's hold keeps a temporary.
-        {"users.txt.tmp." + running + ".0", true},
-        {"users.txt.tmp.1.0", true},
-        {"replay_0_1.txt", false},
-        {"foo.tmp", false},
-        {"foo.tmp." + gone, false},
-        {"foo.tmp." + gone + ".", false},
-        {"foo.tmp." + gone + ".x", false},
-        {"foo.tmp." + gone + ".1.txt", false},
-        {"foo.tmp.0" + gone + ".1", false},
-        {"foo.tmp.-" + gone + ".1", false},
-        {"foo.tmp.+" + gone + ".1", false},
-        {"foo.tmp.0.1", false},
-        {"foo.tmp." + gone + ".4294967296", false},
-        {"foo.tmp.99999999999.1", false},
-        {".tmp." + gone + ".1", false},
-        {"foo.TMP." + gone + ".1", false},
-        {"users.txt.damaged", false},
-    };
-    for (const auto& c : cases) PutSettings(c.name, "x");
-    // Only files: a directory or a link under such a name is nothing a write left.
-    const std::string directory = "dir.tmp." + gone + ".1";
-    const std::string link = "link.tmp." + gone + ".1";
-    fs::create_directory(m_root / "settings" / directory);
-    fs::create_symlink("users.txt.damaged", m_root / "settings" / link);
-    // One a live writer holds, as a write holds its temporary until it is renamed.
-    const std::string held = "users.txt.tmp." + running + ".1";
-    PutSettings(held, "x");
-    const int holder = ::open((m_root / "settings" / held).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-
-    RemoveStaleTemporaries(m_root / "settings");
-    EXPECT_TRUE(fs::exists(m_root / "settings" / held));
-    ::close(holder);
-
-    for (const auto& c : cases) EXPECT_NE(fs::exists(m_root / "settings" / c.name), c.removed) << c.name;
-    EXPECT_TRUE(fs::is_directory(m_root / "settings" / directory));
-    EXPECT_TRUE(fs::is_symlink(m_root / "settings" / link));
-    RemoveStaleTemporaries(m_root / "no such folder");
 }
 
 // Far below the cap, and far above what a refusal reads (the read count's own file included).
@@ -723,6 +737,18 @@ TEST_F(FilesTest, AWrittenFileReplacesTheOldOnlyOnceWhole)
              return problem;
          },
          {{"g.txt", bytes}}},
+        {"/dev/fd/<n>, a file opened for appending (3>>log)", oldFile,
+         [&] {
+             const int fd = ::open((folder / "g.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+             return fd < 0 ? std::string("no file") : write("/dev/fd/" + std::to_string(fd));
+         },
+         {{"g.txt", old + bytes}}},
+        {"/dev/fd/<n>, a file opened to be written anew (3>log)", oldFile,
+         [&] {
+             const int fd = ::open((folder / "g.txt").c_str(), O_WRONLY | O_CLOEXEC);
+             return fd < 0 ? std::string("no file") : write("/dev/fd/" + std::to_string(fd));
+         },
+         {{"g.txt", bytes}}},
         {"a directory in the file's place", {{"g.txt/x", old}},
          [&] { return WriteRefusedFor(write(folder / "g.txt"), "Is a directory"); }, {{"g.txt/x", old}}},
         {"a folder that takes no new file", oldFile, [&] { return WriteRefusedFor(write(folder / "g.txt"), ""); },
@@ -742,8 +768,151 @@ TEST_F(FilesTest, AWrittenFileReplacesTheOldOnlyOnceWhole)
     }
 }
 
-// Whatever step of a replacement fails (the flush, the mode, the rename: a failing disk, a bind-mounted
-// target), the write is refused, the old file stays, and nothing is left beside it. A settings file too.
+// The file systems a write meets: one that makes unnamed files, one that makes none (vfat, some network and
+// overlay file systems), and a machine without /proc, through which an unnamed file is given its name.
+struct FileSystem {
+    UnnamedFiles unnamed;
+    const char* name;
+};
+constexpr FileSystem kFileSystems[] = {
+    {UnnamedFiles::Made, "unnamed files made"},
+    {UnnamedFiles::Refused, "no unnamed files"},
+    {UnnamedFiles::NeverNamed, "no /proc to name them"},
+};
+
+// The names this process's next write of `target` in the folder tries for its temporary, in their order:
+// learnt from a write of a file "probe" beside it, removed again.
+std::vector<std::string> NextTemporaryNames(const fs::path& folder, const std::string& target, int count)
+{
+    std::string problem;
+    if (!WriteNamedFile(folder / "probe", "", problem)) throw std::runtime_error("the probe: " + problem);
+    fs::remove(folder / "probe");
+    // "probe.tmp.<pid>.<serial>"
+    const std::string probe = fs::path(g_lastTemporaryName).filename().string();
+    const std::size_t serial = probe.rfind('.') + 1;
+    if (probe.rfind("probe.tmp.", 0) != 0 || serial == 0) throw std::runtime_error("the probe's temporary: " + probe);
+    std::vector<std::string> names;
+    for (int next = 1; next <= count; ++next)
+        names.push_back(target + probe.substr(5, serial - 5) + std::to_string(std::stoul(probe.substr(serial)) + next));
+    return names;
+}
+
+// The names in the folder state and the size of each, to tell what changed.
+std::string Described(const std::map<std::string, std::string>& state)
+{
+    std::string said;
+    for (const auto& [name, bytes] : state) said += " " + name + "(" + std::to_string(bytes.size()) + ")";
+    return said;
+}
+
+// A write takes nothing beside its target: every file of the user's stays byte for byte whatever its name,
+// one named as a temporary of the target's among them, even under the very names the write tries first
+// (taken, they are passed by and never written into), a hard link to another of their files, a folder, a
+// link. The target then holds the new bytes alone. A tool's output and a settings file, on every file system.
+TEST_F(FilesTest, AWriteTouchesNothingBesideItsTarget)
+{
+    const pid_t dead = test_support::EndedProcessId();
+    ASSERT_GT(dead, 0);
+    const std::string bytes = "new\n";
+    const std::string theirs = "a file of the user's, longer than the new bytes\n";
+    const struct {
+        const char* name;
+        fs::path folder;
+        std::string target;
+        std::function<bool()> write;
+    } writes[] = {
+        {"a tool's output", m_root / "out", "o.rec",
+         [&] {
+             std::string problem;
+             return WriteNamedFile(m_root / "out" / "o.rec", bytes, problem);
+         }},
+        {"a settings file", m_folder.Settings(), "users.txt", [&] { return WriteSettingsFile(u"users.txt", bytes); }},
+    };
+    for (const FileSystem& fileSystem : kFileSystems) {
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(w.name) + ", " + fileSystem.name);
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          g_unnamedFiles = fileSystem.unnamed;
+                          const std::string& t = w.target;
+                          MakeFolderState(w.folder, {});
+                          std::map<std::string, std::string> before = {{t, "old\n"}, {"mine", theirs}};
+                          for (const std::string& name : NextTemporaryNames(w.folder, t, 3)) before[name] = theirs;
+                          for (const std::string& name : {t + ".tmp." + std::to_string(dead) + ".0", t + ".tmp.1.0",
+                                                          t + ".tmp.2026.12", t + ".tmp.31337.1", std::string("x.tmp.1.0"),
+                                                          std::string("scores.tmp.2026.12")})
+                              before[name] = theirs;
+                          MakeFolderState(w.folder, before);
+                          fs::create_hard_link(w.folder / "mine", w.folder / (t + ".tmp.2.0"));
+                          fs::create_directory(w.folder / (t + ".tmp.3.0"));
+                          fs::create_symlink("mine", w.folder / (t + ".tmp.4.0"));
+                          std::map<std::string, std::string> expected = before;
+                          expected[t] = bytes;
+                          expected[t + ".tmp.2.0"] = theirs;
+                          expected[t + ".tmp.4.0"] = "-> mine";
+                          if (!w.write()) return std::string("not written");
+                          const std::map<std::string, std::string> after = FolderState(w.folder);
+                          if (after != expected) return "the folder holds" + Described(after);
+                          if (!fs::is_directory(w.folder / (t + ".tmp.3.0"))) return std::string("the folder went");
+                          if (fs::hard_link_count(w.folder / "mine") != 2) return std::string("the hard link went");
+                          return std::string();
+                      }),
+                      "");
+        }
+    }
+}
+
+// A write's cost never grows with the files beside its target: it never lists the folder.
+TEST_F(FilesTest, AWriteNeverListsItsFolder)
+{
+    const fs::path folder = m_root / "out";
+    for (const FileSystem& fileSystem : kFileSystems) {
+        SCOPED_TRACE(fileSystem.name);
+        EXPECT_EQ(test_support::RunInChild([&] {
+                      g_unnamedFiles = fileSystem.unnamed;
+                      MakeFolderState(folder, {{"old.txt", "old"}, {"old.txt.tmp.1.0", "theirs"}});
+                      const int before = g_folderListings;
+                      std::string problem;
+                      if (!WriteNamedFile(folder / "new.txt", "new", problem) ||
+                          !WriteNamedFile(folder / "old.txt", "new", problem) || !WriteSettingsFile(u"users.txt", "new"))
+                          return "not written: " + problem;
+                      return g_folderListings == before ? std::string()
+                                                        : "the folder listed " + std::to_string(g_folderListings - before) + " times";
+                  }),
+                  "");
+    }
+}
+
+// A settings file has 0644 less the umask, new or replaced (whatever mode the one it replaces had), made
+// unnamed or named at once.
+TEST_F(FilesTest, ASettingsFileHasItsOwnModeLessTheUmask)
+{
+    for (const FileSystem& fileSystem : kFileSystems) {
+        for (const mode_t umask : {mode_t{022}, mode_t{002}, mode_t{077}}) {
+            SCOPED_TRACE(std::string(fileSystem.name) + ", umask " + std::to_string(umask));
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          g_unnamedFiles = fileSystem.unnamed;
+                          ::umask(umask);
+                          std::ostringstream modes;
+                          for (const bool replaced : {false, true}) {
+                              if (replaced) fs::permissions(m_folder.Settings() / "users.txt", fs::perms(0777));
+                              else fs::remove(m_folder.Settings() / "users.txt");
+                              struct stat status {};
+                              if (!WriteSettingsFile(u"users.txt", "players\n") ||
+                                  ::stat((m_folder.Settings() / "users.txt").c_str(), &status) != 0)
+                                  return std::string("not written");
+                              if ((status.st_mode & 07777) != (0644 & ~umask))
+                                  modes << (replaced ? "replaced: 0" : "new: 0") << std::oct << (status.st_mode & 07777) << " ";
+                          }
+                          return modes.str();
+                      }),
+                      "");
+        }
+    }
+}
+
+// Whatever step of a replacement fails (the flush, the mode, the naming, the rename: a failing disk, a
+// bind-mounted target), the write is refused, the old file stays, and nothing is left beside it, on every
+// file system. A settings file too.
 TEST_F(FilesTest, AReplacementThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing)
 {
     const fs::path folder = m_root / "out";
@@ -751,22 +920,28 @@ TEST_F(FilesTest, AReplacementThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing)
     const struct {
         CallFault fault;
         const char* said;
+        bool unnamedOnly = false; // a step only a temporary made unnamed takes
     } cases[] = {
         {CallFault::FsyncFails, "Input/output error"},
         {CallFault::FchmodFails, "Operation not permitted"},
+        {CallFault::LinkFails, "No space left on device", true},
         {CallFault::RenameFails, "Device or resource busy"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.said);
-        MakeFolderState(folder, old);
-        EXPECT_EQ(test_support::RunInChild([&] {
-                      g_callFault = c.fault;
-                      std::string problem;
-                      return WriteRefusedFor(WriteNamedFile(folder / "g.txt", "the new text\n", problem) ? "" : problem,
-                                             c.said);
-                  }),
-                  "");
-        EXPECT_EQ(FolderState(folder), old);
+    for (const FileSystem& fileSystem : kFileSystems) {
+        for (const auto& c : cases) {
+            if (c.unnamedOnly && fileSystem.unnamed != UnnamedFiles::Made) continue;
+            SCOPED_TRACE(std::string(c.said) + ", " + fileSystem.name);
+            MakeFolderState(folder, old);
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          g_unnamedFiles = fileSystem.unnamed;
+                          g_callFault = c.fault;
+                          std::string problem;
+                          return WriteRefusedFor(WriteNamedFile(folder / "g.txt", "the new text\n", problem) ? "" : problem,
+                                                 c.said);
+                      }),
+                      "");
+            EXPECT_EQ(FolderState(folder), old);
+        }
     }
     // The game's own writes: a flush that fails keeps the old settings file.
     PutSettings("users.txt", "the old players\n");
@@ -778,91 +953,70 @@ TEST_F(FilesTest, AReplacementThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing)
     EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "the old players\n"}}));
 }
 
-// A write killed before its rename leaves its temporary (SIGKILL cannot wait): the next write of the same
-// target removes it, and never stops at a temporary that is there already, even one under the very name
-// it takes (its writer had this process's id, in another pid namespace or before the ids wrapped). One a
-// live writer holds stays, as does anything that is not a temporary of the target. A name as long as the
-// file system takes is written too, and so is its temporary.
-TEST_F(FilesTest, ATemporaryLeftBesideTheTargetNeverStopsTheWritesThatFollow)
+// A write killed at any step (SIGKILL cannot wait) leaves its target whole and as it was, and the next write
+// of it goes. A temporary made unnamed goes with its killed writer until it is whole and named: only a kill
+// between its naming and its rename leaves it, whole, under its name. Where the file system makes no
+// unnamed file, a killed write leaves its temporary. What is left stays, as nothing tells it from a file of
+// the user's; its name is shortened to what the folder takes, never inside a UTF-8 character.
+TEST_F(FilesTest, AWriteKilledAtAnyStepKeepsItsTargetWholeAndTheNextWriteGoes)
 {
     const fs::path folder = m_root / "out";
+    const std::string old = "the old text\n";
     const std::string bytes = "the new text\n";
-    const pid_t dead = test_support::EndedProcessId();
-    ASSERT_GT(dead, 0);
-    const std::string gone = std::to_string(dead);
     const long longest = ::pathconf(m_root.c_str(), _PC_NAME_MAX);
     ASSERT_GT(longest, 30);
-    const std::string longName(static_cast<std::size_t>(longest), 'n');
-    const auto put = [&](const std::string& name) { test_support::TempFolder::WriteFile(folder / name, "cut"); };
-    // What a write killed in its flush leaves beside the target.
-    const auto killedWrite = [&](const std::string& target) {
-        const std::string ended = test_support::RunInChild([&] {
-            g_callFault = CallFault::FsyncKills;
-            std::string problem;
-            return "not killed: " + (WriteNamedFile(folder / target, bytes, problem) ? "written" : problem);
-        });
-        if (ended != "ended by signal " + std::to_string(SIGKILL)) throw std::runtime_error("the killed write " + ended);
-        if (FolderState(folder).empty()) throw std::runtime_error("the killed write left nothing");
-    };
+    std::vector<std::string> targets = {"g.txt", std::string(static_cast<std::size_t>(longest), 'n')};
+    // Three-byte characters after 0, 1 and 2 bytes: whatever the suffix's length, a cut inside one is tried.
+    for (std::size_t lead = 0; lead < 3; ++lead) {
+        std::string name(lead, 'n');
+        while (name.size() + 3 <= static_cast<std::size_t>(longest)) name += "\u20ac";
+        targets.push_back(name);
+    }
     const struct {
         const char* name;
-        std::string target;
-        // Makes what is beside the target, given the temporary the write takes first: the names that stay.
-        std::function<std::vector<std::string>(const std::string& first)> before;
-    } cases[] = {
-        {"a killed write's temporary", "g.txt",
-         [&](const std::string&) {
-             killedWrite("g.txt");
-             return std::vector<std::string>{};
-         }},
-        {"one under the name the write takes first", "g.txt",
-         [&](const std::string& first) {
-             put(first);
-             return std::vector<std::string>{};
-         }},
-        {"one a live writer holds, under that name", "g.txt",
-         [&](const std::string& first) {
-             put(first);
-             // Held until the child ends.
-             const int holder = ::open((folder / first).c_str(), O_RDONLY);
-             if (::flock(holder, LOCK_EX) != 0) throw std::runtime_error("not held");
-             return std::vector<std::string>{first};
-         }},
-        {"killed writers' temporaries, and names that are no temporaries of the target", "g.txt",
-         [&](const std::string&) {
-             for (const std::string& name : {"g.txt.tmp." + gone + ".0", std::string("g.txt.tmp.1.7"), "h.txt.tmp." + gone + ".0",
-                                            "g.txt.tmp." + gone, "g.txt.tmp." + gone + ".0.txt", "xg.txt.tmp." + gone + ".0"})
-                 put(name);
-             return std::vector<std::string>{"h.txt.tmp." + gone + ".0", "g.txt.tmp." + gone, "g.txt.tmp." + gone + ".0.txt",
-                                             "xg.txt.tmp." + gone + ".0"};
-         }},
-        {"a name as long as the file system takes", longName, [](const std::string&) { return std::vector<std::string>{}; }},
-        {"a killed write's temporary of that name", longName,
-         [&](const std::string&) {
-             killedWrite(longName);
-             return std::vector<std::string>{};
-         }},
+        UnnamedFiles unnamed;
+        CallFault kill;
+        bool leavesTemporary;
+    } kills[] = {
+        {"killed at its flush", UnnamedFiles::Made, CallFault::FsyncKills, false},
+        {"killed once named", UnnamedFiles::Made, CallFault::LinkKills, true},
+        {"killed at its rename", UnnamedFiles::Made, CallFault::RenameKills, true},
+        {"no unnamed files, killed at its flush", UnnamedFiles::Refused, CallFault::FsyncKills, true},
+        {"no unnamed files, killed at its rename", UnnamedFiles::Refused, CallFault::RenameKills, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        MakeFolderState(folder, {{"probe", ""}});
-        EXPECT_EQ(test_support::RunInChild([&] {
-                      std::string problem;
-                      if (!WriteNamedFile(folder / "probe", "", problem)) return "the probe: " + problem;
-                      fs::remove(folder / "probe");
-                      // "probe.tmp.<pid>.<serial>": the next write takes the next serial.
-                      const std::string probe = fs::path(g_lastFlushed).filename().string();
-                      const std::size_t serial = probe.rfind('.') + 1;
-                      const std::string first = c.target + probe.substr(5, serial - 5) +
-                                                std::to_string(std::stoul(probe.substr(serial)) + 1);
-                      const std::vector<std::string> stay = c.before(first);
-                      std::map<std::string, std::string> expected = {{c.target, bytes}};
-                      const std::map<std::string, std::string> state = FolderState(folder);
-                      for (const std::string& name : stay) expected[name] = state.at(name);
-                      if (!WriteNamedFile(folder / c.target, bytes, problem)) return problem;
-                      return FolderState(folder) == expected ? std::string() : "something left beside it, or taken";
-                  }),
-                  "");
+    for (const std::string& target : targets) {
+        for (const auto& k : kills) {
+            SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(target.size()) + "-byte name " + target.substr(0, 6));
+            MakeFolderState(folder, {{target, old}});
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          g_unnamedFiles = k.unnamed;
+                          g_callFault = k.kill;
+                          std::string problem;
+                          return "not killed: " + (WriteNamedFile(folder / target, bytes, problem) ? "written" : problem);
+                      }),
+                      "ended by signal " + std::to_string(SIGKILL));
+            std::map<std::string, std::string> left = FolderState(folder);
+            EXPECT_EQ(left[target], old);
+            left.erase(target);
+            EXPECT_EQ(left.size(), k.leavesTemporary ? 1u : 0u) << Described(left);
+            for (const auto& [name, content] : left) {
+                EXPECT_EQ(content, bytes) << "a temporary left before it was whole";
+                const std::string kept = name.substr(0, name.rfind(".tmp."));
+                EXPECT_LE(name.size(), static_cast<std::size_t>(longest));
+                EXPECT_EQ(target.compare(0, kept.size(), kept), 0) << name;
+                EXPECT_TRUE(kept.size() == target.size() || (static_cast<unsigned char>(target[kept.size()]) & 0xC0) != 0x80)
+                    << "cut inside a character: " << name;
+            }
+            std::map<std::string, std::string> expected = left;
+            expected[target] = bytes;
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          std::string problem;
+                          if (!WriteNamedFile(folder / target, bytes, problem)) return problem;
+                          const std::map<std::string, std::string> after = FolderState(folder);
+                          return after == expected ? std::string() : "the folder holds" + Described(after);
+                      }),
+                      "");
+        }
     }
 }
 

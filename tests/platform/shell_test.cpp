@@ -21,8 +21,10 @@
 #include <filesystem>
 #include <functional>
 #include <ios>
+#include <map>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <unistd.h>
 
 namespace platform_test {
@@ -249,31 +251,35 @@ TEST_F(ShellTest, SecondStartExitsBeforeAnyWindowOrSetUp)
     EXPECT_TRUE(m_keys.calls.empty());
 }
 
-// A game killed during a write leaves its temporary in the settings folder. The next game to hold the
-// folder's lock removes it before it runs; a game that finds the lock held touches nothing.
-TEST_F(ShellTest, TheLockHolderRemovesStaleTemporariesBeforeTheRun)
+// A start changes no file in the settings folder that is not its own, whatever its name: not one named as
+// a temporary of the game's files (a killed write's, which cannot be told from the user's, or a copy the
+// user made), whether the start holds the folder's lock or finds it held.
+TEST_F(ShellTest, AStartChangesNoFileInTheSettingsFolderThatIsNotItsOwn)
 {
     m_services.lockFile.clear();
     const pid_t dead = test_support::EndedProcessId();
     ASSERT_GT(dead, 0);
-    const std::string stale = "users.txt.tmp." + std::to_string(dead) + ".0";
-    m_folder.WriteSetting(stale, "cut short");
-    m_folder.WriteSetting("users.txt", "kept");
-    bool staleAtRun = true;
-    Entry([this, &staleAtRun, stale] {
-        staleAtRun = m_folder.HasSetting(stale);
+    const std::map<std::string, std::string> theirs = {
+        {"notes.txt.tmp.2026.1", "notes"},
+        {"users.txt.tmp.1.0", "a copy of the list made by hand"},
+        {"users.txt.tmp." + std::to_string(dead) + ".0", "what a killed write left, or a file of the user's"},
+        {"users.txt", "kept"},
+    };
+    for (const auto& [name, bytes] : theirs) m_folder.WriteSetting(name, bytes);
+    std::map<std::string, std::string> atRun;
+    Entry([this, &atRun] {
+        atRun = m_folder.SettingsFiles();
         plexa::run();
     });
     {
         InstanceLock running;
         ASSERT_EQ(running.Acquire(m_folder.Settings() / "instance.lock"), InstanceLock::State::Acquired);
         EXPECT_EQ(WinMain(m_services), 0);
-        EXPECT_TRUE(m_folder.HasSetting(stale)) << "another game may be writing it";
     }
     EXPECT_EQ(WinMain(m_services), 0);
     EXPECT_EQ(m_runs, 1);
-    EXPECT_FALSE(staleAtRun);
-    EXPECT_EQ(m_folder.ReadSetting("users.txt"), "kept");
+    atRun.erase("instance.lock");
+    EXPECT_EQ(atRun, theirs);
 }
 
 // A dangling link at the lock's name in the settings folder: the game makes no file where it leads

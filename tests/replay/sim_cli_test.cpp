@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -497,34 +498,46 @@ TEST_F(SimCliTest, ARewriteCutShortKeepsTheTextItWouldReplace)
     }
 }
 
-// A run killed in its write leaves its temporary beside the output, "<name>.tmp.<pid>.0" for its first
-// write: a later run with the same id (each run in a pid namespace of its own is pid 1) takes another name,
-// and the next run on that output removes what killed runs left. An output name as long as the file
-// system takes is recorded and rewritten as well.
-TEST_F(SimCliTest, AKilledRunsTemporaryNeverStopsTheRunsThatFollow)
+// A run touches no file beside its output, whatever its name: files named as temporaries of the output stay
+// byte for byte (one under the very name the run tries first, as its writer had the run's id in another pid
+// namespace; one an earlier killed run may have left, which nothing tells from a user's; a hard link to
+// another file of the user's; an earlier run's own output), and the run writes its output and succeeds. An
+// output name as long as the file system takes is recorded and rewritten as well.
+TEST_F(SimCliTest, FilesNamedAsTemporariesBesideTheOutputStayUntouched)
 {
     namespace fs = std::filesystem;
     const fs::path folder = m_folder.Root() / "out";
     fs::create_directories(folder);
     const std::string game = PathOf("g.txt");
+    const std::vector<std::string> play = {"--play", "5", "--mode", "3", "--max-ticks", "200", "--record"};
     ASSERT_EQ(Run("--play 5 --mode 3 --max-ticks 200 --record " + game).status, 0);
     const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     ASSERT_GT(longest, 30);
     const std::string longName = (folder / std::string(static_cast<std::size_t>(longest), 'n')).string();
     const pid_t dead = test_support::EndedProcessId();
     ASSERT_GT(dead, 0);
+    const fs::path mine = PathOf("mine");
+    TempFolder::WriteFile(mine, "a file of the user's\n");
     const auto out = [&](const char* name) { return (folder / name).string(); };
+    const auto with = [](std::vector<std::string> args, const std::string& last) {
+        args.push_back(last);
+        return args;
+    };
+    ASSERT_EQ(Run("--play 5 --mode 3 --max-ticks 200 --record " + out("x.tmp.1.0")).status, 0);
+    const std::string earlierOutput = TempFolder::ReadFile(out("x.tmp.1.0"));
     const struct {
         const char* name;
         std::vector<std::string> args;
         std::string output;
     } cases[] = {
-        {"a record", {"--play", "5", "--mode", "3", "--max-ticks", "200", "--record", out("r.txt")}, out("r.txt")},
+        {"a record", with(play, out("r.txt")), out("r.txt")},
         {"a rewrite", {"--max-ticks", "200", "--rewrite", out("w.txt"), game}, out("w.txt")},
         {"a snapshot", {"--max-ticks", "200", "--snapshot", "100:" + out("s.png"), game}, out("s.png")},
-        {"a record under a long name", {"--play", "5", "--mode", "3", "--max-ticks", "200", "--record", longName}, ""},
+        {"a record beside an earlier run's output under a temporary's name", with(play, out("x")), out("x")},
+        {"a record under a long name", with(play, longName), ""},
         {"a rewrite of it in place", {"--max-ticks", "200", "--rewrite", longName, longName}, ""},
     };
+    std::map<std::string, std::string> theirs = {{"x.tmp.1.0", earlierOutput}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test_support::ProgramRun run;
@@ -535,35 +548,57 @@ TEST_F(SimCliTest, AKilledRunsTemporaryNeverStopsTheRunsThatFollow)
         const test_support::HeldProgram held = test_support::StartHeldProgram(run);
         ASSERT_GT(held.id, 0);
         if (!c.output.empty()) {
-            for (const pid_t writer : {held.id, dead})
-                TempFolder::WriteFile(c.output + ".tmp." + std::to_string(writer) + ".0", "cut");
+            const std::string name = fs::path(c.output).filename();
+            for (const std::string& writer : {std::to_string(held.id), std::to_string(dead), std::string("2026")}) {
+                const std::string laid = name + ".tmp." + writer + (writer == "2026" ? ".12" : ".0");
+                TempFolder::WriteFile(folder / laid, "theirs: " + laid);
+                theirs[laid] = "theirs: " + laid;
+            }
+            fs::create_hard_link(mine, folder / (name + ".tmp.2.0"));
+            theirs[name + ".tmp.2.0"] = TempFolder::ReadFile(mine);
         }
         const int status = test_support::LetRunAndWait(held);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << test_support::DescribeStatus(status) << ": " << TempFolder::ReadFile(PathOf("stderr.txt"));
     }
     EXPECT_EQ(TempFolder::ReadFile(longName), TempFolder::ReadFile(out("r.txt")));
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{fs::path(longName).filename(), "r.txt", "s.png", "w.txt"}));
+    EXPECT_EQ(TempFolder::ReadFile(out("x")), TempFolder::ReadFile(out("r.txt")));
+    std::map<std::string, std::string> besides;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename();
+        if (name == fs::path(longName).filename() || name == "r.txt" || name == "w.txt" || name == "s.png" || name == "x") continue;
+        besides[name] = TempFolder::ReadFile(entry.path());
+    }
+    EXPECT_EQ(besides, theirs);
+    EXPECT_EQ(fs::hard_link_count(mine), 5u);
 }
 
-// A record into the program's standard output goes where the shell sends it: after what a file opened for
-// appending (`>> log`) holds already, in place of what one opened to be written anew (`> log`) held.
+// A record into the program's standard output, or into a file the shell opened for it under another
+// number (`/dev/fd/3 3>>log`), goes where the shell sends it: after what a file opened for appending
+// (`>> log`) holds already, in place of what one opened to be written anew (`> log`) held.
 TEST_F(SimCliTest, ARecordIntoStandardOutputAppendsWhereTheShellAppends)
 {
     const std::string play = "--play 3 --mode 0 --max-ticks 50 --record ";
     ASSERT_EQ(Run(play + PathOf("g.txt")).status, 0);
     const std::string record = TempFolder::ReadFile(PathOf("g.txt"));
     ASSERT_FALSE(record.empty());
-    for (const std::string redirect : {">>", ">"}) {
-        SCOPED_TRACE(redirect);
+    const struct {
+        const char* output;
+        const char* redirect;
+        bool appended;
+    } cases[] = {
+        {"/dev/stdout", ">>", true},
+        {"/dev/stdout", ">", false},
+        {"/dev/fd/3", "3>>", true},
+        {"/dev/fd/3", "3>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " " + c.redirect);
         WriteFile("log.txt", "an earlier run\n");
-        const Outcome o = Run(play + "/dev/stdout " + redirect + PathOf("log.txt"));
+        const Outcome o = Run(play + c.output + " " + c.redirect + PathOf("log.txt"));
         ASSERT_EQ(o.status, 0) << o.err;
         const std::string log = TempFolder::ReadFile(PathOf("log.txt"));
-        EXPECT_EQ(log.rfind("an earlier run\n", 0) == 0, redirect == ">>") << log.substr(0, 40);
+        EXPECT_EQ(log.rfind("an earlier run\n", 0) == 0, c.appended) << log.substr(0, 40);
         EXPECT_NE(log.find(record), std::string::npos);
     }
 }

@@ -122,13 +122,16 @@ TEST_F(ToolOutputTest, AnOutputThatCannotBeWrittenWholeKeepsTheFileItWouldReplac
     }
 }
 
-// A tool killed in its write leaves the write's temporary beside its output, "<name>.tmp.<pid>.0" for its
-// first write: the tool's next run on that output removes what killed runs left, and one under the very
-// name it takes (the same id, in another pid namespace) never stops it.
-TEST_F(ToolOutputTest, AKilledRunsTemporaryNeverStopsTheToolsNextRun)
+// A tool's run touches no file beside its outputs, whatever its name: files named as temporaries of its
+// outputs stay byte for byte (one under the very name the run tries first, as its writer had the run's id
+// in another pid namespace; one an earlier killed run may have left, which nothing tells from a user's; a
+// hard link to another file of the user's), and the run writes its outputs and succeeds.
+TEST_F(ToolOutputTest, FilesNamedAsTemporariesBesideTheOutputsStayUntouched)
 {
     const pid_t dead = test_support::EndedProcessId();
     ASSERT_GT(dead, 0);
+    const fs::path mine = m_folder.Root() / "mine";
+    TempFolder::WriteFile(mine, "a file of the user's\n");
     std::string err;
     for (const ContentTool& tool : Tools()) {
         SCOPED_TRACE(tool.name);
@@ -141,14 +144,27 @@ TEST_F(ToolOutputTest, AKilledRunsTemporaryNeverStopsTheToolsNextRun)
         run.errors = m_folder.Root() / "stderr.txt";
         const test_support::HeldProgram held = test_support::StartHeldProgram(run);
         ASSERT_GT(held.id, 0);
+        std::map<std::string, std::string> expected = written;
         for (const auto& [name, bytes] : written) {
-            for (const pid_t writer : {held.id, dead})
-                TempFolder::WriteFile(out / (name + ".tmp." + std::to_string(writer) + ".0"), "cut");
+            for (const std::string& writer : {std::to_string(held.id), std::to_string(dead), std::string("2026"), std::string("7")}) {
+                const std::string theirs = name + ".tmp." + writer + ".0";
+                TempFolder::WriteFile(out / theirs, "theirs: " + theirs);
+                expected[theirs] = "theirs: " + theirs;
+            }
+            fs::create_hard_link(mine, out / (name + ".tmp.2.0"));
+            expected[name + ".tmp.2.0"] = TempFolder::ReadFile(mine);
         }
         const int status = test_support::LetRunAndWait(held);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << test_support::DescribeStatus(status) << ": " << TempFolder::ReadFile(run.errors);
-        EXPECT_TRUE(FilesIn(out) == written) << "a temporary stayed beside the outputs, or an output changed";
+        const std::map<std::string, std::string> after = FilesIn(out);
+        for (const auto& [name, bytes] : expected) {
+            const auto found = after.find(name);
+            EXPECT_TRUE(found != after.end() && found->second == bytes) << name << (found == after.end() ? " removed" : " changed");
+        }
+        EXPECT_EQ(after.size(), expected.size()) << "something new beside the outputs";
+        EXPECT_EQ(fs::hard_link_count(mine), written.size() + 1);
+        for (const auto& [name, bytes] : written) fs::remove(out / (name + ".tmp.2.0"));
     }
 }
 
