@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -147,7 +148,8 @@ bool WriteNewFile(const fs::path& path, const std::string& bytes, mode_t mode = 
 // temporary from a file of the user's under that name.
 constexpr std::string_view kTemporaryMark = ".tmp.";
 // Names a write tries for its temporary before it gives up: one is taken only by a temporary that a write
-// killed between its naming and its rename left, or by a file of the user's under that name.
+// killed between its naming and its rename left, or by a file of the user's under that name. Past the first,
+// each is drawn at random, so that no number of names taken in a row stops a write.
 constexpr int kMostTemporaryNamesTried = 100;
 
 std::string TemporarySuffix(pid_t writer, unsigned serial)
@@ -187,10 +189,13 @@ std::optional<fs::path> MakeUnderFreeName(const fs::path& target, const std::fun
     const std::string targetName = target.filename().string();
     const fs::path folder = FolderOf(target);
     const std::size_t longest = LongestNameIn(folder);
+    unsigned serial = s_serial++;
     for (int tried = 0; tried < kMostTemporaryNamesTried; ++tried) {
-        const fs::path path = folder / TemporaryName(targetName, TemporarySuffix(::getpid(), s_serial++), longest);
+        const fs::path path = folder / TemporaryName(targetName, TemporarySuffix(::getpid(), serial), longest);
         if (make(path)) return path;
         if (errno != EEXIST) return std::nullopt;
+        // A pid's killed runs each leave the same first serials taken, one after another.
+        if (::getrandom(&serial, sizeof serial, GRND_NONBLOCK) != sizeof serial) serial = s_serial++;
     }
     errno = EEXIST;
     return std::nullopt;

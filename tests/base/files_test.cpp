@@ -861,6 +861,31 @@ TEST_F(FilesTest, AWriteTouchesNothingBesideItsTarget)
     }
 }
 
+// However many of the names a write would try next are taken (a pid's killed runs, where temporaries are
+// named at once, leave one each under the same serials; a user may hold any), the write goes, and takes none.
+TEST_F(FilesTest, AWriteGoesHoweverManyOfItsTemporaryNamesAreTaken)
+{
+    constexpr int kTaken = 300;
+    const fs::path folder = m_root / "out";
+    for (const FileSystem& fileSystem : kFileSystems) {
+        SCOPED_TRACE(fileSystem.name);
+        EXPECT_EQ(test_support::RunInChild([&] {
+                      g_unnamedFiles = fileSystem.unnamed;
+                      MakeFolderState(folder, {});
+                      std::map<std::string, std::string> before = {{"o.rec", "old\n"}};
+                      for (const std::string& name : NextTemporaryNames(folder, "o.rec", kTaken)) before[name] = "theirs\n";
+                      MakeFolderState(folder, before);
+                      std::string problem;
+                      if (!WriteNamedFile(folder / "o.rec", "new\n", problem)) return "not written: " + problem;
+                      std::map<std::string, std::string> expected = before;
+                      expected["o.rec"] = "new\n";
+                      const std::map<std::string, std::string> after = FolderState(folder);
+                      return after == expected ? std::string() : "the folder holds " + std::to_string(after.size()) + " files";
+                  }),
+                  "");
+    }
+}
+
 // A write's cost never grows with the files beside its target: it never lists the folder.
 TEST_F(FilesTest, AWriteNeverListsItsFolder)
 {
