@@ -39,7 +39,6 @@ inline constexpr int kFailureExitStatus = 1;
 // 0 after a normal run and when another game already runs; kFailureExitStatus after an error box
 // and when the main window could not be made.
 int WinMain(ShellServices& services);
-// Takes the instance lock (and removes the stale temporaries of the lock's folder), makes and shows
-// the main window and paints the splash.
+// Takes the instance lock, makes and shows the main window and paints the splash.
 StartResult InitInstance(ShellServices& services, InstanceLock& lock);
 host::LResult WndProc(host::WindowHandle window, std::uint32_t message, host::WParam wParam, host::LParam lParam);

@@ -710,7 +710,9 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
     const std::u16string text = u"There is no active user! The list of players could not be read whole.";
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
     ASSERT_GE(layout.lines.size(), 2u);
-    for (Answer answer : {Answer::ClickOk, Answer::Return, Answer::KeypadEnter, Answer::Escape, Answer::Close}) {
+    // A press another program makes up and sends to the window is no player's answer; the real one after it is.
+    for (Answer answer : {Answer::ClickOk, Answer::Return, Answer::KeypadEnter, Answer::Escape, Answer::Close,
+                          Answer::SentReturnThenReturn}) {
         SCOPED_TRACE(AnswerName(answer));
         MakeHost();
         m_host->drawBoxes = true;
@@ -1106,28 +1108,6 @@ TEST_F(SdlWindowTest, TheAnsweringPressIsTheBoxsAloneAndTheNextOneReachesTheGame
     EXPECT_FALSE(stayed);
     EXPECT_TRUE(nextPressQueued) << "the press after the answer was lost";
     EXPECT_EQ(returnsQueued, 1) << "the answering press went on to the game";
-}
-
-// A press another program makes up and sends to the window is no player's answer; a real press is.
-TEST_F(SdlWindowTest, APressSentByAnotherProgramAnswersNot)
-{
-    const std::u16string text = u"Can't open file!";
-    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
-    m_host->drawBoxes = true;
-    std::optional<BoxUser> user;
-    SetApplicationEntry(
-        [&] {
-            user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout,
-                         std::vector{Answer::SentReturnThenReturn});
-            throw std::logic_error("Can't open file!");
-        },
-        nullptr);
-    EXPECT_EQ(WinMain(m_services), kFailureExitStatus);
-    ASSERT_TRUE(user);
-    user->Answered();
-    EXPECT_EQ(user->shown, 1);
-    EXPECT_EQ(m_host->unanswered, 0) << "the sent press answered the box";
-    EXPECT_FALSE(user->stayed) << "the real press after it left the box";
 }
 
 // A box nobody answers waits for the player without waking the game: an error box may stand for
