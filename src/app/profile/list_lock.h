@@ -1,27 +1,46 @@
 // The player list's lock on the settings folder, in parts a test can drive: how long a step waits, and
-// where the system's table of held locks is read. PlayerListLock passes the game's own.
+// where the system's table of held locks and the processes' states are read. PlayerListLock passes the
+// game's own.
 #pragma once
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 struct FolderLockWait {
-    // Within it any holder is waited for.
+    // How often the holder is looked up; within the first, any holder is waited for.
     std::chrono::steady_clock::duration patience;
-    // Past the patience only a holder that runs is waited for, and no longer than this from the start.
-    std::chrono::steady_clock::duration patienceWhileRunning;
+    // No holder is waited for longer than this from the start: one that hangs must not hang the step.
+    std::chrono::steady_clock::duration bound;
     // The system's table of held locks, as /proc/locks gives it.
     std::filesystem::path locks;
+    // The processes' folders, as /proc gives them: "<pid>/task/<tid>/stat".
+    std::filesystem::path processes;
 };
 
-// The folder, open and locked (flock), its descriptor to close; -1 when it takes no lock or another
-// process held it past the wait.
+// The folder, open and locked (flock), its descriptor to close; -1 when it takes no lock, or its holder
+// was seen stopped, or the bound passed.
 int LockFolder(const std::filesystem::path& folder, const FolderLockWait& wait);
 
-// The process that holds the flock on the folder, as the table of held locks tells it; none when no line
-// tells.
-std::optional<pid_t> FolderLockHolder(const struct stat& folder, const std::filesystem::path& locks);
+// The device the table of held locks names the file open at `fd` by: its file system's, which is not
+// always the one stat tells (btrfs tells stat a subvolume's); none where the system does not tell.
+std::optional<dev_t> LockTableDevice(int fd);
+// The device of the mount numbered `mountId` in a mount table as /proc/self/mountinfo gives it.
+std::optional<dev_t> MountDevice(std::string_view mountinfo, int mountId);
+
+// The process that holds the exclusive flock on the file of this device and inode, as the table of held
+// locks names it; none when no line names one.
+std::optional<pid_t> FlockHolder(dev_t device, ino_t inode, const std::filesystem::path& locks);
+
+enum class ProcessState {
+    // Every thread stopped (a signal) or held by a tracer (a debugger).
+    Stopped,
+    // Some thread may run.
+    Running,
+    // Gone, or hidden from this process (another user's under hidepid, another pid namespace).
+    Unseen,
+};
+ProcessState StateOfProcess(pid_t pid, const std::filesystem::path& processes);

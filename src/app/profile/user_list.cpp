@@ -5,23 +5,14 @@
 #include "app/profile/user_settings.h"
 #include "base/files.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdio>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -135,15 +126,14 @@ std::optional<int>& SessionPlayer()
     return player;
 }
 
-// How long a step waits for another game's step on the list before it goes on unguarded. A game that
-// runs is waited for, as its flushed writes may take seconds on a busy disk; only one that hangs holds
-// the list that long. A game stopped in the middle of a step (a debugger), or a holder that cannot be
-// told, is waited for as long as a step takes at most on an idle disk.
-constexpr auto kListLockPatienceWhileRunning = std::chrono::seconds(30);
+// How long a step waits for another game's step on the list before it goes on unguarded: a game that
+// runs, or that this one cannot check, is waited for, as its flushed writes may take seconds on a busy
+// disk, but only one that hangs holds the list for the bound. A game seen stopped in the middle of a step
+// (a debugger) is waited for as long as a step takes at most on an idle disk.
+constexpr auto kListLockBound = std::chrono::seconds(30);
 constexpr auto kListLockPatience = std::chrono::seconds(1);
-constexpr auto kListLockFirstRetry = std::chrono::milliseconds(1);
-constexpr auto kListLockLongestRetry = std::chrono::milliseconds(8);
 constexpr const char* kSystemLocks = "/proc/locks";
+constexpr const char* kSystemProcesses = "/proc";
 
 struct ListLockState {
     int fd = -1;
@@ -156,109 +146,13 @@ ListLockState& ListLock()
     return state;
 }
 
-// True when the folder's lock is held by another process that runs: neither stopped nor gone. This
-// process never waits on itself.
-bool IsFolderLockHolderRunning(const struct stat& folder, const std::filesystem::path& locks)
-{
-    const std::optional<pid_t> holder = FolderLockHolder(folder, locks);
-    if (!holder || *holder == ::getpid()) return false;
-    // "<pid> (<name>) <state> ...": the name may hold spaces and parentheses.
-    std::ifstream statFile("/proc/" + std::to_string(*holder) + "/stat");
-    std::string stat;
-    std::getline(statFile, stat);
-    const std::size_t nameEnd = stat.rfind(')');
-    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) return false;
-    const char state = stat[nameEnd + 2];
-    return state != 'T' && state != 't' && state != 'Z' && state != 'X';
-}
-
-// What a process's open descriptors tell of a folder.
-enum class DescriptorsOfProcess { ShowTheFolder, DoNotShowIt, CannotBeRead };
-
-DescriptorsOfProcess FolderAmongDescriptors(pid_t pid, const struct stat& folder)
-{
-    std::error_code ec;
-    std::filesystem::directory_iterator descriptor("/proc/" + std::to_string(pid) + "/fd", ec);
-    // Another user's process, or one that has ended.
-    if (ec) return DescriptorsOfProcess::CannotBeRead;
-    for (; !ec && descriptor != std::filesystem::directory_iterator(); descriptor.increment(ec)) {
-        struct stat opened {};
-        if (::stat(descriptor->path().c_str(), &opened) == 0 && opened.st_dev == folder.st_dev &&
-            opened.st_ino == folder.st_ino)
-            return DescriptorsOfProcess::ShowTheFolder;
-    }
-    return DescriptorsOfProcess::DoNotShowIt;
-}
-
 } // namespace
-
-// A line of the table: "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF" (a waiter's line has "->" after
-// the number). Its device is not always the one stat gives (btrfs gives a subvolume's to stat and its
-// own here), so a line is matched by the inode, and its process confirmed as the holder by its own open
-// descriptors; where those cannot be read, the device must match too. The process a line names is not
-// the holder when the holder runs in a pid namespace this one cannot see: the line then names 0, or a
-// process that does not have the folder open. No line tells with no /proc, or a lock let go meanwhile.
-std::optional<pid_t> FolderLockHolder(const struct stat& folder, const std::filesystem::path& locks)
-{
-    std::ifstream table(locks);
-    std::string line;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, file;
-        long pid = 0;
-        fields >> number >> kind >> mode >> access >> pid >> file;
-        if (!fields || kind != "FLOCK" || access != "WRITE" || pid <= 0) continue;
-        unsigned major = 0;
-        unsigned minor = 0;
-        unsigned long long inode = 0;
-        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3 || inode != folder.st_ino) continue;
-        const bool sameDevice = major == ::major(folder.st_dev) && minor == ::minor(folder.st_dev);
-        switch (FolderAmongDescriptors(static_cast<pid_t>(pid), folder)) {
-        case DescriptorsOfProcess::ShowTheFolder: return static_cast<pid_t>(pid);
-        case DescriptorsOfProcess::CannotBeRead:
-            if (sameDevice) return static_cast<pid_t>(pid);
-            break;
-        case DescriptorsOfProcess::DoNotShowIt: break;
-        }
-    }
-    return std::nullopt;
-}
-
-int LockFolder(const std::filesystem::path& folder, const FolderLockWait& wait)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat opened {};
-    const bool known = ::fstat(fd, &opened) == 0;
-    const auto start = std::chrono::steady_clock::now();
-    auto retry = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kListLockFirstRetry);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) {
-            ::close(fd);
-            return -1;
-        }
-        // Within the short patience any holder is waited for; past it the holder is looked up at each
-        // try, as it may have let go and another process taken the lock.
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= wait.patience &&
-            (waited >= wait.patienceWhileRunning || !known || !IsFolderLockHolderRunning(opened, wait.locks))) {
-            // A holder that let go just before it was looked up counts as none: one last try.
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-            ::close(fd);
-            return -1;
-        }
-        std::this_thread::sleep_for(retry);
-        retry = std::min<std::chrono::steady_clock::duration>(2 * retry, kListLockLongestRetry);
-    }
-    return fd;
-}
 
 PlayerListLock::PlayerListLock()
 {
     ListLockState& state = ListLock();
     if (state.depth++ == 0)
-        state.fd = LockFolder(SettingsPath(u""), {kListLockPatience, kListLockPatienceWhileRunning, kSystemLocks});
+        state.fd = LockFolder(SettingsPath(u""), {kListLockPatience, kListLockBound, kSystemLocks, kSystemProcesses});
 }
 
 PlayerListLock::~PlayerListLock()
