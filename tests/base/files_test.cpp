@@ -37,19 +37,36 @@
 #include <string_view>
 #include <stdexcept>
 #include <sys/file.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 // Calls of the C library that a test makes fail in a forked child, or end it, as a failing disk, a
 // target the kernel will not let go (bind-mounted) or a SIGKILL in the middle of a write would. A kill at
-// the link or the rename comes once the temporary has its name, just before it is renamed.
-enum class CallFault { None, FsyncFails, FsyncKills, FchmodFails, LinkFails, LinkKills, RenameFails, RenameKills };
+// the link or the rename comes once the temporary has its name, just before it is renamed. A write or a
+// close fails only on a write's temporary: a full disk, and a close that reports what the file system
+// could not store (a network file system's write-back, a quota), as a close may, the descriptor gone all
+// the same.
+enum class CallFault {
+    None,
+    WriteFails,
+    FsyncFails,
+    FsyncKills,
+    FchmodFails,
+    LinkFails,
+    LinkKills,
+    CloseFails,
+    RenameFails,
+    RenameKills
+};
 static CallFault g_callFault = CallFault::None;
 // What the folder's file system makes of a file opened unnamed (O_TMPFILE): one that makes none (vfat,
 // some network and overlay file systems), or a machine without /proc through which to name it.
 enum class UnnamedFiles { Made, Refused, NeverNamed };
 static UnnamedFiles g_unnamedFiles = UnnamedFiles::Made;
+// The descriptor of the last temporary a write opened, unnamed or under its name, while it is open.
+static int g_temporaryFd = -1;
 // The last name a write gave its temporary: by a link of the unnamed file, or made at once.
 static std::string g_lastTemporaryName;
 // How many times a folder was opened to be listed.
@@ -59,6 +76,24 @@ template <typename Call>
 static Call Next(const char* name)
 {
     return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+    if (g_callFault != CallFault::WriteFails || fd != g_temporaryFd)
+        return Next<ssize_t (*)(int, const void*, size_t)>("write")(fd, data, size);
+    errno = ENOSPC;
+    return -1;
+}
+
+extern "C" int close(int fd)
+{
+    const int closed = Next<int (*)(int)>("close")(fd);
+    if (fd != g_temporaryFd) return closed;
+    g_temporaryFd = -1;
+    if (g_callFault != CallFault::CloseFails) return closed;
+    errno = EDQUOT;
+    return -1;
 }
 
 extern "C" int fsync(int fd)
@@ -109,6 +144,7 @@ static int OpenFile(const char* call, const char* path, int flags, mode_t mode)
     }
     const int fd = Next<int (*)(const char*, int, ...)>(call)(path, flags, mode);
     if (fd >= 0 && (flags & O_CREAT) != 0) g_lastTemporaryName = path;
+    if (fd >= 0 && (unnamed || (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))) g_temporaryFd = fd;
     return fd;
 }
 
@@ -935,25 +971,31 @@ TEST_F(FilesTest, ASettingsFileHasItsOwnModeLessTheUmask)
     }
 }
 
-// Whatever step of a replacement fails (the flush, the mode, the naming, the rename: a failing disk, a
-// bind-mounted target), the write is refused, the old file stays, and nothing is left beside it, on every
-// file system. A settings file too.
+// The steps of a replacement that can fail, and what the refused write then says.
+struct FailedStep {
+    CallFault fault;
+    const char* said;
+    bool unnamedOnly = false; // a step only a temporary made unnamed takes
+};
+constexpr FailedStep kFailedSteps[] = {
+    {CallFault::WriteFails, "No space left on device"},
+    {CallFault::FsyncFails, "Input/output error"},
+    {CallFault::FchmodFails, "Operation not permitted"},
+    {CallFault::LinkFails, "No space left on device", true},
+    {CallFault::CloseFails, "Disk quota exceeded"},
+    {CallFault::RenameFails, "Device or resource busy"},
+};
+
+// Whatever step of a replacement fails (the bytes, the flush, the mode, the naming, the close, the rename: a
+// full or failing disk, a quota, a bind-mounted target), the write is refused, the old file stays, and
+// nothing is left beside it, on every file system. A close is the last word on whether the bytes were
+// stored, so it comes before the rename. A settings file too.
 TEST_F(FilesTest, AReplacementThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing)
 {
     const fs::path folder = m_root / "out";
     const std::map<std::string, std::string> old = {{"g.txt", "the old text\n"}};
-    const struct {
-        CallFault fault;
-        const char* said;
-        bool unnamedOnly = false; // a step only a temporary made unnamed takes
-    } cases[] = {
-        {CallFault::FsyncFails, "Input/output error"},
-        {CallFault::FchmodFails, "Operation not permitted"},
-        {CallFault::LinkFails, "No space left on device", true},
-        {CallFault::RenameFails, "Device or resource busy"},
-    };
     for (const FileSystem& fileSystem : kFileSystems) {
-        for (const auto& c : cases) {
+        for (const FailedStep& c : kFailedSteps) {
             if (c.unnamedOnly && fileSystem.unnamed != UnnamedFiles::Made) continue;
             SCOPED_TRACE(std::string(c.said) + ", " + fileSystem.name);
             MakeFolderState(folder, old);
@@ -968,14 +1010,17 @@ TEST_F(FilesTest, AReplacementThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing)
             EXPECT_EQ(FolderState(folder), old);
         }
     }
-    // The game's own writes: a flush that fails keeps the old settings file.
-    PutSettings("users.txt", "the old players\n");
-    EXPECT_EQ(test_support::RunInChild([] {
-                  g_callFault = CallFault::FsyncFails;
-                  return WriteSettingsFile(u"users.txt", "the new players\n") ? "written unflushed" : "";
-              }),
-              "");
-    EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "the old players\n"}}));
+    // The game's own writes: a flush or a close that fails keeps the old settings file.
+    for (const auto& step : {std::pair{CallFault::FsyncFails, "flush"}, std::pair{CallFault::CloseFails, "close"}}) {
+        SCOPED_TRACE(step.second);
+        PutSettings("users.txt", "the old players\n");
+        EXPECT_EQ(test_support::RunInChild([fault = step.first] {
+                      g_callFault = fault;
+                      return WriteSettingsFile(u"users.txt", "the new players\n") ? "written, not stored" : "";
+                  }),
+                  "");
+        EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "the old players\n"}}));
+    }
 }
 
 // A write killed at any step (SIGKILL cannot wait) leaves its target whole and as it was, and the next write
