@@ -4,6 +4,7 @@
 #include "base/utf.h"
 #include "support/bounded_child.h"
 #include "support/ended_process.h"
+#include "support/open_descriptors.h"
 #include "support/read_count.h"
 #include "support/temp_folder.h"
 #include "support/write_faults.h"
@@ -1020,6 +1021,77 @@ TEST_F(FilesTest, AReplacementThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing)
                   }),
                   "");
         EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "the old players\n"}}));
+    }
+}
+
+// No write leaves a descriptor open, however it ends: written, or refused at any step, on every file system.
+// One left open by each write would end every save and every tool's output once the process had opened
+// its last.
+TEST_F(FilesTest, NoWriteLeavesADescriptorOpenHoweverItEnds)
+{
+    constexpr int kWrites = 10; // each leak counted as often
+    const fs::path folder = m_root / "out";
+    const fs::path target = folder / "g.txt";
+    const std::string bytes = "the new text, longer than a full disk's room\n";
+    // The problem of a write of the target; empty when it was written.
+    const auto write = [&](const fs::path& path) {
+        std::string problem;
+        return WriteNamedFile(path, bytes, problem) ? std::string() : problem;
+    };
+    struct Route {
+        std::string name;
+        std::function<std::string()> write; // empty when the write ended as it should
+        bool unnamedOnly = false;
+    };
+    std::vector<Route> routes = {
+        {"a new file",
+         [&] {
+             fs::remove(target);
+             return write(target);
+         }},
+        {"a replaced file", [&] { return write(target); }},
+        {"a settings file", [&] { return WriteSettingsFile(u"users.txt", bytes) ? "" : std::string("not written"); }},
+        {"a written-back settings stream",
+         [&] {
+             {
+                 StreamHandle h = OpenSettingsFile(u"users.txt");
+                 *h << bytes;
+             }
+             return TakeSettingsWriteFailures() == 0 ? "" : std::string("not written");
+         }},
+        {"a missing folder", [&] { return WriteRefusedFor(write(m_root / "none" / "g.txt"), "No such file or directory"); }},
+        {"a full disk, the size limit met",
+         [&] {
+             test_support::FileSizeLimit limit(test_support::WriteFaultScope::kRoomOnFullDisk);
+             return WriteRefusedFor(write(target), "File too large");
+         }},
+    };
+    for (const FailedStep& step : kFailedSteps)
+        routes.push_back({std::string("refused: ") + step.said,
+                          [&] {
+                              g_callFault = step.fault;
+                              std::string problem = WriteRefusedFor(write(target), step.said);
+                              g_callFault = CallFault::None;
+                              return problem;
+                          },
+                          step.unnamedOnly});
+    for (const FileSystem& fileSystem : kFileSystems) {
+        for (const Route& route : routes) {
+            if (route.unnamedOnly && fileSystem.unnamed != UnnamedFiles::Made) continue;
+            SCOPED_TRACE(route.name + ", " + fileSystem.name);
+            MakeFolderState(folder, {{"g.txt", "the old text\n"}});
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          g_unnamedFiles = fileSystem.unnamed;
+                          const std::map<int, std::string> before = test_support::OpenDescriptors();
+                          for (int written = 0; written < kWrites; ++written)
+                              if (std::string problem = route.write(); !problem.empty()) return problem;
+                          const std::map<int, std::string> left = test_support::OpenedSince(before);
+                          if (left.empty()) return std::string();
+                          return std::to_string(left.size()) + " left open by " + std::to_string(kWrites) +
+                                 " writes, the first " + left.begin()->second;
+                      }),
+                      "");
+        }
     }
 }
 
