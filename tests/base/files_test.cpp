@@ -35,6 +35,7 @@
 #include <dlfcn.h>
 #include <dirent.h>
 #include <cstdarg>
+#include <cstring>
 #include <string_view>
 #include <stdexcept>
 #include <sys/file.h>
@@ -66,6 +67,10 @@ static CallFault g_callFault = CallFault::None;
 // some network and overlay file systems), or a machine without /proc through which to name it.
 enum class UnnamedFiles { Made, Refused, NeverNamed };
 static UnnamedFiles g_unnamedFiles = UnnamedFiles::Made;
+// What the open of an unnamed file says where it is refused: EOPNOTSUPP from a file system that makes
+// none, EISDIR from a kernel that does not know O_TMPFILE (it opens the folder), EINVAL; or what any open
+// may meet (EACCES, ENOSPC).
+static int g_unnamedRefusal = EOPNOTSUPP;
 // The descriptor of the last temporary a write opened, unnamed or under its name, while it is open.
 static int g_temporaryFd = -1;
 // The last name a write gave its temporary: by a link of the unnamed file, or made at once.
@@ -140,7 +145,7 @@ static int OpenFile(const char* call, const char* path, int flags, mode_t mode)
 {
     const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
     if (unnamed && g_unnamedFiles == UnnamedFiles::Refused) {
-        errno = EOPNOTSUPP;
+        errno = g_unnamedRefusal;
         return -1;
     }
     const int fd = Next<int (*)(const char*, int, ...)>(call)(path, flags, mode);
@@ -1091,6 +1096,41 @@ TEST_F(FilesTest, NoWriteLeavesADescriptorOpenHoweverItEnds)
                                  " writes, the first " + left.begin()->second;
                       }),
                       "");
+        }
+    }
+}
+
+// Where the folder's file system makes no unnamed file, whichever way its open says so (EOPNOTSUPP, or EISDIR
+// and EINVAL from kernels that do not know O_TMPFILE), the write goes through a temporary made under its
+// name, and nothing is left beside its target. Any other refusal of the open would meet a named one as well
+// (no right to make a file there, a full disk): the write is refused for it, the old file kept.
+TEST_F(FilesTest, WhereNoUnnamedFileIsMadeTheWriteGoesNamedAndAnyOtherRefusalRefusesIt)
+{
+    const fs::path folder = m_root / "out";
+    const std::map<std::string, std::string> old = {{"g.txt", "the old text\n"}};
+    const std::string bytes = "the new text\n";
+    const struct {
+        int refusal;
+        bool written;
+    } cases[] = {
+        {EOPNOTSUPP, true}, {EISDIR, true}, {EINVAL, true}, {EACCES, false}, {ENOSPC, false}, {EROFS, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool replaced : {false, true}) {
+            SCOPED_TRACE(std::string(std::strerror(c.refusal)) + (replaced ? ", replaced" : ", new"));
+            MakeFolderState(folder, replaced ? old : std::map<std::string, std::string>{});
+            std::map<std::string, std::string> expected = replaced ? old : std::map<std::string, std::string>{};
+            if (c.written) expected["g.txt"] = bytes;
+            const fs::path target = folder / "g.txt";
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          g_unnamedFiles = UnnamedFiles::Refused;
+                          g_unnamedRefusal = c.refusal;
+                          std::string problem;
+                          if (WriteNamedFile(target, bytes, problem)) return c.written ? "" : std::string("written");
+                          return c.written ? "not written: " + problem : WriteRefusedFor(problem, std::strerror(c.refusal));
+                      }),
+                      "");
+            EXPECT_EQ(FolderState(folder), expected);
         }
     }
 }
