@@ -262,8 +262,9 @@ int PutInPlace(const fs::path& target, const std::string& bytes, mode_t mode, co
 {
     Temporary temp;
     if (const int error = MakeWholeTemporary(target, bytes, mode, keptMode, temp); error != 0) return error;
-    // Closed before its rename, as by any writer: a watcher of the folder sees the target take its name
-    // once, whole.
+    // Closed before its rename: a close may be the first to tell that the bytes were not stored (some network
+    // file systems store a file only then, and meet a quota there), and the old file must then stay. A
+    // watcher of the folder also sees the target take its name once, whole.
     if (::close(temp.fd) != 0 || ::rename(temp.name->c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.name->c_str());

@@ -4,6 +4,7 @@
 #include "base/utf.h"
 #include "support/bounded_child.h"
 #include "support/ended_process.h"
+#include "support/open_descriptors.h"
 #include "support/read_count.h"
 #include "support/temp_folder.h"
 #include "support/write_faults.h"
@@ -34,22 +35,44 @@
 #include <dlfcn.h>
 #include <dirent.h>
 #include <cstdarg>
+#include <cstring>
 #include <string_view>
 #include <stdexcept>
 #include <sys/file.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 // Calls of the C library that a test makes fail in a forked child, or end it, as a failing disk, a
 // target the kernel will not let go (bind-mounted) or a SIGKILL in the middle of a write would. A kill at
-// the link or the rename comes once the temporary has its name, just before it is renamed.
-enum class CallFault { None, FsyncFails, FsyncKills, FchmodFails, LinkFails, LinkKills, RenameFails, RenameKills };
+// the link or the rename comes once the temporary has its name, just before it is renamed. A write or a
+// close fails only on a write's temporary: a full disk, and a close that reports what the file system
+// could not store (a network file system's write-back, a quota), as a close may, the descriptor gone all
+// the same.
+enum class CallFault {
+    None,
+    WriteFails,
+    FsyncFails,
+    FsyncKills,
+    FchmodFails,
+    LinkFails,
+    LinkKills,
+    CloseFails,
+    RenameFails,
+    RenameKills
+};
 static CallFault g_callFault = CallFault::None;
 // What the folder's file system makes of a file opened unnamed (O_TMPFILE): one that makes none (vfat,
 // some network and overlay file systems), or a machine without /proc through which to name it.
 enum class UnnamedFiles { Made, Refused, NeverNamed };
 static UnnamedFiles g_unnamedFiles = UnnamedFiles::Made;
+// What the open of an unnamed file says where it is refused: EOPNOTSUPP from a file system that makes
+// none, EISDIR from a kernel that does not know O_TMPFILE (it opens the folder), EINVAL; or what any open
+// may meet (EACCES, ENOSPC).
+static int g_unnamedRefusal = EOPNOTSUPP;
+// The descriptor of the last temporary a write opened, unnamed or under its name, while it is open.
+static int g_temporaryFd = -1;
 // The last name a write gave its temporary: by a link of the unnamed file, or made at once.
 static std::string g_lastTemporaryName;
 // How many times a folder was opened to be listed.
@@ -59,6 +82,24 @@ template <typename Call>
 static Call Next(const char* name)
 {
     return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+    if (g_callFault != CallFault::WriteFails || fd != g_temporaryFd)
+        return Next<ssize_t (*)(int, const void*, size_t)>("write")(fd, data, size);
+    errno = ENOSPC;
+    return -1;
+}
+
+extern "C" int close(int fd)
+{
+    const int closed = Next<int (*)(int)>("close")(fd);
+    if (fd != g_temporaryFd) return closed;
+    g_temporaryFd = -1;
+    if (g_callFault != CallFault::CloseFails) return closed;
+    errno = EDQUOT;
+    return -1;
 }
 
 extern "C" int fsync(int fd)
@@ -104,11 +145,12 @@ static int OpenFile(const char* call, const char* path, int flags, mode_t mode)
 {
     const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
     if (unnamed && g_unnamedFiles == UnnamedFiles::Refused) {
-        errno = EOPNOTSUPP;
+        errno = g_unnamedRefusal;
         return -1;
     }
     const int fd = Next<int (*)(const char*, int, ...)>(call)(path, flags, mode);
     if (fd >= 0 && (flags & O_CREAT) != 0) g_lastTemporaryName = path;
+    if (fd >= 0 && (unnamed || (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))) g_temporaryFd = fd;
     return fd;
 }
 
@@ -935,25 +977,31 @@ TEST_F(FilesTest, ASettingsFileHasItsOwnModeLessTheUmask)
     }
 }
 
-// Whatever step of a replacement fails (the flush, the mode, the naming, the rename: a failing disk, a
-// bind-mounted target), the write is refused, the old file stays, and nothing is left beside it, on every
-// file system. A settings file too.
+// The steps of a replacement that can fail, and what the refused write then says.
+struct FailedStep {
+    CallFault fault;
+    const char* said;
+    bool unnamedOnly = false; // a step only a temporary made unnamed takes
+};
+constexpr FailedStep kFailedSteps[] = {
+    {CallFault::WriteFails, "No space left on device"},
+    {CallFault::FsyncFails, "Input/output error"},
+    {CallFault::FchmodFails, "Operation not permitted"},
+    {CallFault::LinkFails, "No space left on device", true},
+    {CallFault::CloseFails, "Disk quota exceeded"},
+    {CallFault::RenameFails, "Device or resource busy"},
+};
+
+// Whatever step of a replacement fails (the bytes, the flush, the mode, the naming, the close, the rename: a
+// full or failing disk, a quota, a bind-mounted target), the write is refused, the old file stays, and
+// nothing is left beside it, on every file system. A close is the last word on whether the bytes were
+// stored, so it comes before the rename. A settings file too.
 TEST_F(FilesTest, AReplacementThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing)
 {
     const fs::path folder = m_root / "out";
     const std::map<std::string, std::string> old = {{"g.txt", "the old text\n"}};
-    const struct {
-        CallFault fault;
-        const char* said;
-        bool unnamedOnly = false; // a step only a temporary made unnamed takes
-    } cases[] = {
-        {CallFault::FsyncFails, "Input/output error"},
-        {CallFault::FchmodFails, "Operation not permitted"},
-        {CallFault::LinkFails, "No space left on device", true},
-        {CallFault::RenameFails, "Device or resource busy"},
-    };
     for (const FileSystem& fileSystem : kFileSystems) {
-        for (const auto& c : cases) {
+        for (const FailedStep& c : kFailedSteps) {
             if (c.unnamedOnly && fileSystem.unnamed != UnnamedFiles::Made) continue;
             SCOPED_TRACE(std::string(c.said) + ", " + fileSystem.name);
             MakeFolderState(folder, old);
@@ -968,14 +1016,123 @@ TEST_F(FilesTest, AReplacementThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing)
             EXPECT_EQ(FolderState(folder), old);
         }
     }
-    // The game's own writes: a flush that fails keeps the old settings file.
-    PutSettings("users.txt", "the old players\n");
-    EXPECT_EQ(test_support::RunInChild([] {
-                  g_callFault = CallFault::FsyncFails;
-                  return WriteSettingsFile(u"users.txt", "the new players\n") ? "written unflushed" : "";
-              }),
-              "");
-    EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "the old players\n"}}));
+    // The game's own writes: a flush or a close that fails keeps the old settings file.
+    for (const auto& step : {std::pair{CallFault::FsyncFails, "flush"}, std::pair{CallFault::CloseFails, "close"}}) {
+        SCOPED_TRACE(step.second);
+        PutSettings("users.txt", "the old players\n");
+        EXPECT_EQ(test_support::RunInChild([fault = step.first] {
+                      g_callFault = fault;
+                      return WriteSettingsFile(u"users.txt", "the new players\n") ? "written, not stored" : "";
+                  }),
+                  "");
+        EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "the old players\n"}}));
+    }
+}
+
+// No write leaves a descriptor open, however it ends: written, or refused at any step, on every file system.
+// One left open by each write would end every save and every tool's output once the process had opened
+// its last.
+TEST_F(FilesTest, NoWriteLeavesADescriptorOpenHoweverItEnds)
+{
+    constexpr int kWrites = 10; // each leak counted as often
+    const fs::path folder = m_root / "out";
+    const fs::path target = folder / "g.txt";
+    const std::string bytes = "the new text, longer than a full disk's room\n";
+    // The problem of a write of the target; empty when it was written.
+    const auto write = [&](const fs::path& path) {
+        std::string problem;
+        return WriteNamedFile(path, bytes, problem) ? std::string() : problem;
+    };
+    struct Route {
+        std::string name;
+        std::function<std::string()> write; // empty when the write ended as it should
+        bool unnamedOnly = false;
+    };
+    std::vector<Route> routes = {
+        {"a new file",
+         [&] {
+             fs::remove(target);
+             return write(target);
+         }},
+        {"a replaced file", [&] { return write(target); }},
+        {"a settings file", [&] { return WriteSettingsFile(u"users.txt", bytes) ? "" : std::string("not written"); }},
+        {"a written-back settings stream",
+         [&] {
+             {
+                 StreamHandle h = OpenSettingsFile(u"users.txt");
+                 *h << bytes;
+             }
+             return TakeSettingsWriteFailures() == 0 ? "" : std::string("not written");
+         }},
+        {"a missing folder", [&] { return WriteRefusedFor(write(m_root / "none" / "g.txt"), "No such file or directory"); }},
+        {"a full disk, the size limit met",
+         [&] {
+             test_support::FileSizeLimit limit(test_support::WriteFaultScope::kRoomOnFullDisk);
+             return WriteRefusedFor(write(target), "File too large");
+         }},
+    };
+    for (const FailedStep& step : kFailedSteps)
+        routes.push_back({std::string("refused: ") + step.said,
+                          [&] {
+                              g_callFault = step.fault;
+                              std::string problem = WriteRefusedFor(write(target), step.said);
+                              g_callFault = CallFault::None;
+                              return problem;
+                          },
+                          step.unnamedOnly});
+    for (const FileSystem& fileSystem : kFileSystems) {
+        for (const Route& route : routes) {
+            if (route.unnamedOnly && fileSystem.unnamed != UnnamedFiles::Made) continue;
+            SCOPED_TRACE(route.name + ", " + fileSystem.name);
+            MakeFolderState(folder, {{"g.txt", "the old text\n"}});
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          g_unnamedFiles = fileSystem.unnamed;
+                          const std::map<int, std::string> before = test_support::OpenDescriptors();
+                          for (int written = 0; written < kWrites; ++written)
+                              if (std::string problem = route.write(); !problem.empty()) return problem;
+                          const std::map<int, std::string> left = test_support::OpenedSince(before);
+                          if (left.empty()) return std::string();
+                          return std::to_string(left.size()) + " left open by " + std::to_string(kWrites) +
+                                 " writes, the first " + left.begin()->second;
+                      }),
+                      "");
+        }
+    }
+}
+
+// Where the folder's file system makes no unnamed file, whichever way its open says so (EOPNOTSUPP, or EISDIR
+// and EINVAL from kernels that do not know O_TMPFILE), the write goes through a temporary made under its
+// name, and nothing is left beside its target. Any other refusal of the open would meet a named one as well
+// (no right to make a file there, a full disk): the write is refused for it, the old file kept.
+TEST_F(FilesTest, WhereNoUnnamedFileIsMadeTheWriteGoesNamedAndAnyOtherRefusalRefusesIt)
+{
+    const fs::path folder = m_root / "out";
+    const std::map<std::string, std::string> old = {{"g.txt", "the old text\n"}};
+    const std::string bytes = "the new text\n";
+    const struct {
+        int refusal;
+        bool written;
+    } cases[] = {
+        {EOPNOTSUPP, true}, {EISDIR, true}, {EINVAL, true}, {EACCES, false}, {ENOSPC, false}, {EROFS, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool replaced : {false, true}) {
+            SCOPED_TRACE(std::string(std::strerror(c.refusal)) + (replaced ? ", replaced" : ", new"));
+            MakeFolderState(folder, replaced ? old : std::map<std::string, std::string>{});
+            std::map<std::string, std::string> expected = replaced ? old : std::map<std::string, std::string>{};
+            if (c.written) expected["g.txt"] = bytes;
+            const fs::path target = folder / "g.txt";
+            EXPECT_EQ(test_support::RunInChild([&] {
+                          g_unnamedFiles = UnnamedFiles::Refused;
+                          g_unnamedRefusal = c.refusal;
+                          std::string problem;
+                          if (WriteNamedFile(target, bytes, problem)) return c.written ? "" : std::string("written");
+                          return c.written ? "not written: " + problem : WriteRefusedFor(problem, std::strerror(c.refusal));
+                      }),
+                      "");
+            EXPECT_EQ(FolderState(folder), expected);
+        }
+    }
 }
 
 // A write killed at any step (SIGKILL cannot wait) leaves its target whole and as it was, and the next write
