@@ -1,6 +1,7 @@
 // The player list file: exact bytes, round trips, damaged files and the list rules.
 #include "app/profile/user_list.h"
 
+#include "support/open_descriptors.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -426,9 +427,8 @@ TEST_F(UserListTest, TheListLockHoldsTheFolderOnOneDescriptorAndLetsItGoAtTheEnd
     const std::filesystem::path folder = std::filesystem::canonical(m_folder.Settings());
     const auto descriptorsOnFolder = [&folder] {
         int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-            std::error_code ec;
-            if (std::filesystem::read_symlink(entry.path(), ec) == folder) ++count;
+        for (const auto& [fd, leadsTo] : test_support::OpenDescriptors()) {
+            if (leadsTo == folder.string()) ++count;
         }
         return count;
     };
