@@ -83,11 +83,16 @@ let_go() {
   holder=
 }
 
-# Starts setup in the background, its output in $out; $1, when given, bounds its wait in seconds.
+# Setup's input is a pipe that never ends, as the test holds both its ends: a read of it never returns.
+mkfifo "$work/input"
+exec {input}<> "$work/input"
+# Generous: setup ends within seconds once the package manager is free, unless it reads its input.
+setup_time_limit_seconds=120
+# Starts setup in the background with the environment's NAME=VALUE... ($@), its output in $out.
 start_setup() {
   out="$work/$((passed + failed)).out"
   : > "$work/apt-calls"
-  env ${1:+KORVANE_SETUP_LOCK_WAIT=$1} timeout 300 "$source_dir/scripts/setup" > "$out" 2>&1 &
+  env "$@" timeout "$setup_time_limit_seconds" "$source_dir/scripts/setup" < "$work/input" > "$out" 2>&1 &
   setup_pid=$!
 }
 finish_setup() {
@@ -153,7 +158,7 @@ end
 # The lock is held until setup has ended.
 begin "gives up once a lock is held past its bound"
 hold_lock "${locks[0]}"
-start_setup 3
+start_setup KORVANE_SETUP_LOCK_WAIT=3
 finish_setup
 expect "setup ended with status $status while the lock stayed held" test "$status" -eq 1
 expect "setup gave up without saying so" grep -qF "still busy (process $holder (perl)) after 3 seconds of waiting" "$out"
@@ -162,22 +167,26 @@ expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
 let_go
 end
 
-# apt-get's first call fails with error $2: setup ends with status $3, having called apt-get so ($4...).
+# With the package manager's locks $2, apt-get's first call fails with error $3: setup ends with status $4,
+# having called apt-get so ($5...).
 first_apt_get_fails() {
   begin "$1"
-  echo "$2" > "$work/apt-failures"
-  start_setup
+  echo "$3" > "$work/apt-failures"
+  start_setup KORVANE_SETUP_PACKAGE_LOCKS="$2"
   finish_setup
-  expect "setup ended with status $status" test "$status" -eq "$3"
-  expect "apt-get was called otherwise" apt_calls_were "${@:4}"
+  expect "setup ended with status $status" test "$status" -eq "$4"
+  expect "apt-get was called otherwise" apt_calls_were "${@:5}"
   rm -f "$work/apt-failures"
   end
 }
 # A lock error names the lock: another program took it between setup's look and apt-get's.
-first_apt_get_fails "runs apt-get again after a lock error" \
-  "E: Could not get lock ${locks[2]}. It is held by process 4242 (apt-get)" 0 "$update" "$update" "$install"
-first_apt_get_fails "ends at another error" \
+lock_error="E: Could not get lock ${locks[2]}. It is held by process 4242 (apt-get)"
+first_apt_get_fails "runs apt-get again after a lock error" "$KORVANE_SETUP_PACKAGE_LOCKS" "$lock_error" 0 \
+  "$update" "$update" "$install"
+first_apt_get_fails "ends at another error" "$KORVANE_SETUP_PACKAGE_LOCKS" \
   "E: Failed to fetch http://deb.example.org/dists/stable/InRelease  Could not resolve 'deb.example.org'" 100 "$update"
+# Where no lock is named no error tells a lock's: apt-get's ends setup (a wait for input would end it never).
+first_apt_get_fails "ends at any error where no lock is named" ":" "$lock_error" 100 "$update"
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
