@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # scripts/setup, with a package missing, while another program holds a lock of the package manager: it says
-# so and waits, then installs; it gives up, saying why, once a lock is held past its bound; it runs apt-get
-# again when another program took a lock between its look and apt-get's. The package manager is a stand-in
-# (apt-get, dpkg-query and sudo first in PATH) and its locks are private files: neither the machine's package
-# manager nor the network is touched, and any user may run it.
+# so and waits, then installs, giving apt-get what is left of its bound; it gives up, saying why, once a lock
+# is held past its bound; it runs apt-get again when another program took a lock between its look and
+# apt-get's. It waits for each of apt's and dpkg's locks; against a lock table of the test's own it waits for
+# the process that has the lock open, wherever that is listed, and not for a process with a file of the same
+# inode on another disk. The package manager is a stand-in (apt-get, dpkg-query and sudo first in PATH) and
+# its locks are private files: neither the machine's package manager nor the network is touched, and any user
+# may run it.
 set -uo pipefail
 source_dir=$1
 
@@ -15,9 +18,11 @@ fi
 work=$(mktemp -d)
 holder=
 setup_pid=
+bystander=
 cleanup() {
   [[ -n "$setup_pid" ]] && kill "$setup_pid" 2>/dev/null
   [[ -n "$holder" ]] && kill "$holder" 2>/dev/null
+  [[ -n "$bystander" ]] && kill "$bystander" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,7 +33,8 @@ locks=("$work/locks/lock-frontend" "$work/locks/lock" "$work/locks/lists-lock" "
 touch "${locks[@]}"
 KORVANE_SETUP_PACKAGE_LOCKS=$(IFS=:; echo "${locks[*]}")
 export KORVANE_SETUP_PACKAGE_LOCKS TMPDIR="$work/tmp" PATH="$work/bin:$PATH"
-unset KORVANE_SETUP_LOCK_WAIT
+unset KORVANE_SETUP_LOCK_WAIT KORVANE_SETUP_LOCK_TABLE
+default_bound_seconds=900
 
 # Every package is installed but one.
 cat > "$work/bin/dpkg-query" <<STUB
@@ -83,11 +89,24 @@ let_go() {
   holder=
 }
 
-# Starts setup in the background, its output in $out; $1, when given, bounds its wait in seconds.
-start_setup() {
+# Setup's input is a pipe that never ends, as the test holds both its ends: a read of it never returns.
+mkfifo "$work/input"
+exec {input}<> "$work/input"
+# Generous: setup ends within seconds once the package manager is free, unless it reads its input.
+setup_time_limit_seconds=120
+# setup runs as the test's user, or as the command that $setup_as holds runs it.
+setup_as=()
+# A case's own output file, $out, and no call of apt-get yet.
+new_output() {
   out="$work/$((passed + failed)).out"
+  : > "$out"
   : > "$work/apt-calls"
-  env ${1:+KORVANE_SETUP_LOCK_WAIT=$1} timeout 300 "$source_dir/scripts/setup" > "$out" 2>&1 &
+}
+# Starts setup in the background with the environment's NAME=VALUE... ($@), its output in $out.
+start_setup() {
+  new_output
+  "${setup_as[@]}" env "$@" timeout "$setup_time_limit_seconds" "$source_dir/scripts/setup" \
+    <&"$input" > "$out" 2>&1 &
   setup_pid=$!
 }
 finish_setup() {
@@ -106,6 +125,14 @@ setup_has_said() {
 # True when apt-get was called exactly so, one argument a call; a lock timeout above 0 is written N here.
 apt_calls_were() {
   diff <(printf '%s\n' "$@") <(sed -E 's/(DPkg::Lock::Timeout=)[1-9][0-9]*/\1N/' "$work/apt-calls") >/dev/null
+}
+not() { ! "$@"; }
+# True when every call of apt-get was given a lock timeout below $1 seconds.
+lock_timeouts_are_below() {
+  local timeout
+  while read -r timeout; do
+    ((timeout < $1)) || return 1
+  done < <(sed -nE 's/.*DPkg::Lock::Timeout=([0-9]+).*/\1/p' "$work/apt-calls")
 }
 update="-o DPkg::Lock::Timeout=N update"
 install="-o DPkg::Lock::Timeout=N install -y --no-install-recommends $missing"
@@ -148,12 +175,14 @@ let_go
 finish_setup
 expect "setup ended with status $status once the lock was let go" test "$status" -eq 0
 expect "apt-get was not given a lock timeout, an update and then the install" apt_calls_were "$update" "$install"
+expect "apt-get was given the whole bound after a wait, not what is left of it" \
+  lock_timeouts_are_below "$default_bound_seconds"
 end
 
 # The lock is held until setup has ended.
 begin "gives up once a lock is held past its bound"
 hold_lock "${locks[0]}"
-start_setup 3
+start_setup KORVANE_SETUP_LOCK_WAIT=3
 finish_setup
 expect "setup ended with status $status while the lock stayed held" test "$status" -eq 1
 expect "setup gave up without saying so" grep -qF "still busy (process $holder (perl)) after 3 seconds of waiting" "$out"
@@ -162,22 +191,113 @@ expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
 let_go
 end
 
-# apt-get's first call fails with error $2: setup ends with status $3, having called apt-get so ($4...).
+# With the package manager's locks $2, apt-get's first call fails with error $3: setup ends with status $4,
+# having called apt-get so ($5...).
 first_apt_get_fails() {
   begin "$1"
-  echo "$2" > "$work/apt-failures"
-  start_setup
+  echo "$3" > "$work/apt-failures"
+  start_setup KORVANE_SETUP_PACKAGE_LOCKS="$2"
   finish_setup
-  expect "setup ended with status $status" test "$status" -eq "$3"
-  expect "apt-get was called otherwise" apt_calls_were "${@:4}"
+  expect "setup ended with status $status" test "$status" -eq "$4"
+  expect "apt-get was called otherwise" apt_calls_were "${@:5}"
   rm -f "$work/apt-failures"
   end
 }
 # A lock error names the lock: another program took it between setup's look and apt-get's.
-first_apt_get_fails "runs apt-get again after a lock error" \
-  "E: Could not get lock ${locks[2]}. It is held by process 4242 (apt-get)" 0 "$update" "$update" "$install"
-first_apt_get_fails "ends at another error" \
+lock_error="E: Could not get lock ${locks[2]}. It is held by process 4242 (apt-get)"
+first_apt_get_fails "runs apt-get again after a lock error" "$KORVANE_SETUP_PACKAGE_LOCKS" "$lock_error" 0 \
+  "$update" "$update" "$install"
+first_apt_get_fails "ends at another error" "$KORVANE_SETUP_PACKAGE_LOCKS" \
   "E: Failed to fetch http://deb.example.org/dists/stable/InRelease  Could not resolve 'deb.example.org'" 100 "$update"
+# Where no lock is named no error tells a lock's: apt-get's ends setup (a wait for input would end it never).
+first_apt_get_fails "ends at any error where no lock is named" ":" "$lock_error" 100 "$update"
+
+# The list setup waits for when none is given: apt-get takes each of these, apt's lists lock too (an automatic
+# `apt-get update` holds that one alone).
+begin "waits for each of apt's and dpkg's locks by default"
+new_output
+env -u KORVANE_SETUP_PACKAGE_LOCKS timeout "$setup_time_limit_seconds" "$source_dir/scripts/setup" --package-locks \
+  <&"$input" > "$out" 2>&1
+for lock in /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock; do
+  expect "setup does not wait for $lock" grep -qxF "$lock" "$out"
+done
+end
+
+# A lock table of the test's own lists the process that holds a lock by its pid and the file by
+# "<major>:<minor>:<inode>", its device's numbers in hex; another disk may have a file of the same inode.
+read -r major minor inode < <(stat -c '%Hd %Ld %i' "${locks[1]}")
+lock_key=$(printf '%02x:%02x:%d' "$major" "$minor" "$inode")
+other_disk_key=$(printf '%02x:%02x:%d' $((major + 1)) "$minor" "$inode")
+lock_table="$work/lock-table"
+touch "$lock_table"
+chmod 644 "$lock_table"
+# A process of the test's user that has no lock file open.
+sleep "$holder_bound_seconds" > /dev/null 2>&1 &
+bystander=$!
+
+# setup against the lock table whose lines are "<pid> <file>" ($3...): it waits for process $2, or for none
+# where $2 is empty. The table empties once setup has said that it waits or has ended, so a wrong wait ends too.
+setup_reads_lock_table() {
+  local waited_for=$2 line number=0
+  begin "$1"
+  : > "$lock_table"
+  for line in "${@:3}"; do
+    printf '%d: POSIX  ADVISORY  WRITE %s 0 EOF\n' $((++number)) "$line" >> "$lock_table"
+  done
+  start_setup KORVANE_SETUP_LOCK_TABLE="$lock_table"
+  if [[ -n "$waited_for" ]]; then
+    expect "setup did not say that it waits" setup_has_said "waiting for it"
+    expect "the message does not name process $waited_for" grep -qF "process $waited_for (" "$out"
+  else
+    expect "setup waited for a process that holds none of its locks" not setup_has_said "waiting for it"
+  fi
+  : > "$lock_table"
+  finish_setup
+  expect "setup ended with status $status" test "$status" -eq 0
+  expect "apt-get was not called for an update and then the install" apt_calls_were "$update" "$install"
+  end
+}
+hold_lock "${locks[1]}"
+setup_reads_lock_table "does not wait for a process with the lock's inode on another disk" "" \
+  "$bystander $other_disk_key"
+setup_reads_lock_table "waits for the holder listed after a process with the lock's inode on another disk" \
+  "$holder" "$bystander $other_disk_key" "$holder $lock_key"
+let_go
+
+# Another user's process hides its descriptors, so its device alone tells its lock: as root, setup runs as
+# nobody and the test's own process is another user's; else the first process whose descriptors this user
+# cannot read is.
+foreign=
+if ((EUID == 0)); then
+  if command -v setpriv >/dev/null && nobody_group=$(id -g nobody 2>/dev/null); then
+    setup_as=(setpriv --reuid=nobody --regid="$nobody_group" --clear-groups)
+    chmod 755 "$work" "$work/bin" "$work/bin/"* "$work/locks"
+    chmod 1777 "$work/tmp"
+    chmod 666 "$work/apt-calls"
+    if "${setup_as[@]}" test -r "$source_dir/scripts/setup" -a -x "$source_dir/scripts/setup" \
+      -a ! -r "/proc/$bystander/fd"; then
+      foreign=$bystander
+    else
+      foreign_unknown="user nobody cannot run $source_dir/scripts/setup, or can read root's descriptors"
+    fi
+  else
+    foreign_unknown="run as root, it needs setpriv and user nobody"
+  fi
+else
+  for process in /proc/[0-9]*; do
+    [[ -r "$process/fd" ]] || { foreign=${process#/proc/}; break; }
+  done
+  foreign_unknown="every process's descriptors can be read by this user"
+fi
+if [[ -n "$foreign" ]]; then
+  setup_reads_lock_table "does not wait for another user's process with the lock's inode on another disk" "" \
+    "$foreign $other_disk_key"
+  setup_reads_lock_table "waits for another user's process with the lock on its disk" "$foreign" \
+    "$foreign $lock_key"
+else
+  echo "skipped (another user's process with the lock's inode): $foreign_unknown"
+fi
+setup_as=()
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
