@@ -408,7 +408,9 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
 // ReturnHeldOn: Return is pressed and stays down, repeating into whatever comes next.
 // ReturnAndAgainSoon: Return answers, and is pressed again shortly after, for what comes next.
 // SentReturnThenReturn: another program sends the window a press of Return, which answers nothing;
-// then Return is pressed. IdleThenClickOk: nothing happens for a while; then OK is clicked.
+// then Return is pressed. OtherKeysThenReturn: keys no box answers to (a letter, the space bar) are
+// pressed, which answers nothing; then Return is. IdleThenClickOk: nothing happens for a while; then
+// OK is clicked.
 enum class Answer {
     ClickOk,
     Return,
@@ -425,6 +427,7 @@ enum class Answer {
     ReturnHeldOn,
     ReturnAndAgainSoon,
     SentReturnThenReturn,
+    OtherKeysThenReturn,
     IdleThenClickOk
 };
 
@@ -450,6 +453,9 @@ constexpr int kRepeatsIntoABox = 5;
 constexpr int kAwayFromTheWindow = 400;
 // As soon as a player presses a key again.
 constexpr auto kPressAgainAfter = std::chrono::milliseconds(120);
+// Keys a player may press on seeing the box, none of which answers it: a box closed by them would go
+// before it is read.
+constexpr const char* kKeysThatAnswerNot[] = {"y", "space"};
 // How long a box is left alone while its thread's wake-ups are counted.
 constexpr auto kIdleSpell = std::chrono::seconds(2);
 
@@ -629,6 +635,18 @@ private:
                 x.Key("Return");
                 break;
             }
+            case Answer::OtherKeysThenReturn: {
+                x.Click(window, layout.text.left + 1, layout.text.top + 1);
+                const int before = m_presses;
+                for (const char* key : kKeysThatAnswerNot) x.Key(key);
+                WaitFor(std::chrono::seconds(10),
+                        [&] { return m_presses >= before + static_cast<int>(std::size(kKeysThatAnswerNot)) || over(); });
+                // Time for them to end the box, were they taken for an answer.
+                WaitFor(std::chrono::seconds(1), over);
+                ++m_host.answersGiven;
+                x.Key("Return");
+                break;
+            }
             case Answer::IdleThenClickOk: {
                 const std::optional<long> before = VoluntarySwitches(m_host.boxThread);
                 WaitFor(kIdleSpell, over);
@@ -699,6 +717,7 @@ const char* AnswerName(Answer answer)
     case Answer::ReturnHeldOn: return "Return, held on";
     case Answer::ReturnAndAgainSoon: return "Return, and again soon after";
     case Answer::SentReturnThenReturn: return "a Return sent by another program, then Return";
+    case Answer::OtherKeysThenReturn: return "a letter and the space bar, then Return";
     case Answer::IdleThenClickOk: return "nothing for a while, then a click on OK";
     }
     return "";
@@ -710,9 +729,10 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
     const std::u16string text = u"There is no active user! The list of players could not be read whole.";
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
     ASSERT_GE(layout.lines.size(), 2u);
-    // A press another program makes up and sends to the window is no player's answer; the real one after it is.
+    // A press another program makes up and sends to the window is no player's answer, nor is a key other
+    // than Return, keypad Enter and Escape; the real answer after them is.
     for (Answer answer : {Answer::ClickOk, Answer::Return, Answer::KeypadEnter, Answer::Escape, Answer::Close,
-                          Answer::SentReturnThenReturn}) {
+                          Answer::SentReturnThenReturn, Answer::OtherKeysThenReturn}) {
         SCOPED_TRACE(AnswerName(answer));
         MakeHost();
         m_host->drawBoxes = true;
