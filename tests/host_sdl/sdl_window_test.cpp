@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -230,6 +231,15 @@ public:
     std::vector<plexa::pointer_event> presses;
 };
 
+enum class Answer;
+class BoxUser;
+
+// What the player saw of the boxes shown.
+struct BoxesSeen {
+    int shown = 0;
+    bool stayed = false;
+};
+
 class SdlWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -274,6 +284,11 @@ protected:
         m_services.host = &*m_host;
         m_services.hotKeys = &*m_hotKeys;
     }
+    // The game with a box over its window, answered so: before() runs just before the box, and
+    // after(player) once the box's call has returned, with the game still there; then the game is
+    // closed.
+    BoxesSeen AnswerABoxOverTheGame(Answer answer, const std::function<void()>& before,
+                                    const std::function<void(BoxUser&)>& after);
     void TearDown() override
     {
         SetApplicationEntry(nullptr, nullptr);
@@ -699,6 +714,31 @@ private:
     std::thread m_thread;
 };
 
+BoxesSeen SdlWindowTest::AnswerABoxOverTheGame(Answer answer, const std::function<void()>& before,
+                                               const std::function<void(BoxUser&)>& after)
+{
+    const std::u16string text = u"Can't open file!";
+    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    BoxesSeen seen;
+    SetApplicationEntry(
+        [&] {
+            ASSERT_NE(m_host->xWindow, 0u);
+            m_host->drawBoxes = true;
+            before();
+            BoxUser player(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, {answer});
+            m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+            after(player);
+            player.Answered();
+            seen = {player.shown, player.stayed};
+            SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+            m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
+            plexa::run();
+        },
+        nullptr);
+    EXPECT_EQ(WinMain(m_services), 0);
+    return seen;
+}
+
 const char* AnswerName(Answer answer)
 {
     switch (answer) {
@@ -1098,36 +1138,42 @@ int QueuedKeyDowns(SDL_Keycode key)
 // answer, which is its own, and the next press is the game's.
 TEST_F(SdlWindowTest, TheAnsweringPressIsTheBoxsAloneAndTheNextOneReachesTheGame)
 {
-    const std::u16string text = u"Can't open file!";
-    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
-    int shown = 0;
-    bool stayed = false;
     bool nextPressQueued = false;
     int returnsQueued = 0;
-    SetApplicationEntry(
-        [&] {
-            ASSERT_NE(m_host->xWindow, 0u);
-            m_host->drawBoxes = true;
-            BoxUser player(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout,
-                           {Answer::ReturnAndAgainSoon});
-            m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
-            nextPressQueued =
-                QueuedUntil([&](const SDL_Event& e) { return player.pressedAgain && IsKeyDown(e, SDLK_RETURN); });
-            returnsQueued = QueuedKeyDowns(SDLK_RETURN);
-            player.Answered();
-            shown = player.shown;
-            stayed = player.stayed;
-            SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
-            m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
-            plexa::run();
-        },
-        nullptr);
-    EXPECT_EQ(WinMain(m_services), 0);
-    EXPECT_EQ(shown, 1);
+    const BoxesSeen seen = AnswerABoxOverTheGame(Answer::ReturnAndAgainSoon, [] {}, [&](BoxUser& player) {
+        nextPressQueued =
+            QueuedUntil([&](const SDL_Event& e) { return player.pressedAgain && IsKeyDown(e, SDLK_RETURN); });
+        returnsQueued = QueuedKeyDowns(SDLK_RETURN);
+    });
+    EXPECT_EQ(seen.shown, 1);
     EXPECT_EQ(m_host->unanswered, 0);
-    EXPECT_FALSE(stayed);
+    EXPECT_FALSE(seen.stayed);
     EXPECT_TRUE(nextPressQueued) << "the press after the answer was lost";
     EXPECT_EQ(returnsQueued, 1) << "the answering press went on to the game";
+}
+
+// The box has SDL hand on the X server's events while it reads the keys; after it the game gets them
+// as it did before: not at all, or as asked for, whichever way the box ends.
+TEST_F(SdlWindowTest, TheBoxLeavesWindowSystemEventsAsItFoundThem)
+{
+    const struct {
+        Uint8 before;
+        Answer answer;
+    } cases[] = {{SDL_DISABLE, Answer::Return}, {SDL_ENABLE, Answer::Return}, {SDL_DISABLE, Answer::ClickOk}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before == SDL_ENABLE ? "on" : "off") + " before, answered by " + AnswerName(c.answer));
+        MakeHost();
+        int after = -1;
+        const BoxesSeen seen = AnswerABoxOverTheGame(
+            c.answer, [&] { SDL_EventState(SDL_SYSWMEVENT, c.before); },
+            [&](BoxUser&) {
+                after = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
+                SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+            });
+        EXPECT_EQ(seen.shown, 1);
+        EXPECT_EQ(m_host->unanswered, 0);
+        EXPECT_EQ(after, int{c.before}) << "window-system events after the box";
+    }
 }
 
 // A box nobody answers waits for the player without waking the game: an error box may stand for
