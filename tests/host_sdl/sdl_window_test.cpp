@@ -1,5 +1,6 @@
 // The real game window: the shell on the SDL host under a virtual X server, with a click injected
 // through the X server and the window's pixels read back from it.
+#include "host/sdl/sdl_held_keys.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_message_box.h"
 #include "platform/application_entry.h"
@@ -176,7 +177,7 @@ public:
     {
         // As SDL's own box does before it finds that it cannot show: keys held then come to SDL's
         // windows afterwards as if pressed anew.
-        SDL_ResetKeyboard();
+        if (nativeBoxForgetsKeys) SDL_ResetKeyboard();
         ++nativeTries;
         nativeCaption = caption;
         nativeText = text;
@@ -190,6 +191,9 @@ public:
     std::vector<std::u16string> boxes;
     std::atomic<unsigned long> xWindow{0};
     bool drawBoxes = false;
+    // Off: SDL still knows of the keys held when the drawn box comes, the box's only word on them
+    // without the X server's keyboard.
+    bool nativeBoxForgetsKeys = true;
     int nativeTries = 0;
     // What the desktop's box was last asked to show, in UTF-8.
     std::string nativeCaption;
@@ -203,6 +207,32 @@ public:
     // The thread that waits on the drawn boxes.
     std::atomic<pid_t> boxThread{0};
 };
+
+// SDL's connections to the X server made while it lives leave the server's keyboard extension
+// unused (Xlib's XKB_DISABLE): the drawn box can then follow no key event of the server's and goes by
+// SDL's key state alone, as without an X server.
+class SdlKeysAlone {
+public:
+    explicit SdlKeysAlone(bool alone) : m_alone(alone)
+    {
+        if (m_alone) ::setenv("XKB_DISABLE", "1", 1);
+    }
+    ~SdlKeysAlone()
+    {
+        if (m_alone) ::unsetenv("XKB_DISABLE");
+    }
+    SdlKeysAlone(const SdlKeysAlone&) = delete;
+    SdlKeysAlone& operator=(const SdlKeysAlone&) = delete;
+
+private:
+    bool m_alone;
+};
+
+// Whether a box in the window would follow the X server's key events.
+bool BoxFollowsTheXServersKeys(SDL_Window* window)
+{
+    return host::sdl::KeysHeldBefore(window, {}).FromXServer();
+}
 
 // A framework window that paints itself one colour and turns green when pressed.
 class Panel : public plexa::virtual_window {
@@ -770,15 +800,32 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
     ASSERT_GE(layout.lines.size(), 2u);
     // A press another program makes up and sends to the window is no player's answer, nor is a key other
-    // than Return, keypad Enter and Escape; the real answer after them is.
-    for (Answer answer : {Answer::ClickOk, Answer::Return, Answer::KeypadEnter, Answer::Escape, Answer::Close,
-                          Answer::SentReturnThenReturn, Answer::OtherKeysThenReturn}) {
-        SCOPED_TRACE(AnswerName(answer));
+    // than Return, keypad Enter and Escape; the real answer after them is. The keys answer alike where
+    // the box has SDL's word alone on them (sdlAlone).
+    const struct {
+        Answer answer;
+        bool sdlAlone;
+    } cases[] = {
+        {Answer::ClickOk, false},
+        {Answer::Return, false},
+        {Answer::KeypadEnter, false},
+        {Answer::Escape, false},
+        {Answer::Close, false},
+        {Answer::SentReturnThenReturn, false},
+        {Answer::OtherKeysThenReturn, false},
+        {Answer::KeypadEnter, true},
+        {Answer::OtherKeysThenReturn, true},
+    };
+    for (const auto& [answer, sdlAlone] : cases) {
+        SCOPED_TRACE(std::string(AnswerName(answer)) + (sdlAlone ? ", SDL's key state alone" : ""));
+        const SdlKeysAlone keysAlone(sdlAlone);
         MakeHost();
         m_host->drawBoxes = true;
         std::optional<BoxUser> user;
+        bool followsX = false;
         SetApplicationEntry(
             [&] {
+                followsX = BoxFollowsTheXServersKeys(m_host->NativeWindow());
                 user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, std::vector{answer});
                 throw std::logic_error("There is no active user! The list of players could not be read whole.");
             },
@@ -794,6 +841,7 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
         EXPECT_GT(user->textInk, 0) << "the text in the box";
         EXPECT_EQ(m_host->unanswered, 0) << "the box waits for its answer";
         EXPECT_FALSE(user->stayed) << "the answer ends the box";
+        EXPECT_EQ(followsX, !sdlAlone) << "the X server's key events followed";
     }
 }
 
@@ -1034,34 +1082,46 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
     const std::u16string text = u"Can't open file!";
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
     // Without repeats, no key-down comes after SDL forgot the key, and SDL then drops its release too:
-    // the box must learn of it from the system.
+    // the box must learn of it from the system. Without the X server's keyboard (sdlAlone) SDL's key
+    // state is all the box has, and SDL is left to know of the key.
     const struct {
         const char* name;
         Answer answer;
         bool beforeTheWindow;
         bool repeats;
+        bool sdlAlone;
     } cases[] = {
-        {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true, true},
-        {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true},
-        {"Return held in the window, let go with no repeat between", Answer::LetGoOfHeldReturnThenReturn, false, false},
-        {"Return held in the window, let go away from it", Answer::LetGoOfHeldReturnElsewhereThenReturn, false, true},
-        // However soon the press follows the release, and however late the box looks.
-        {"Return held from before the window, pressed anew at once", Answer::PressHeldReturnAnewAtOnce, true, true},
-        {"Return held from before the window, pressed anew at once, no repeats", Answer::PressHeldReturnAnewAtOnce, true,
+        {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true, true, false},
+        {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true, false},
+        {"Return held in the window, let go with no repeat between", Answer::LetGoOfHeldReturnThenReturn, false, false,
          false},
+        {"Return held in the window, let go away from it", Answer::LetGoOfHeldReturnElsewhereThenReturn, false, true,
+         false},
+        // However soon the press follows the release, and however late the box looks.
+        {"Return held from before the window, pressed anew at once", Answer::PressHeldReturnAnewAtOnce, true, true,
+         false},
+        {"Return held from before the window, pressed anew at once, no repeats", Answer::PressHeldReturnAnewAtOnce, true,
+         false, false},
+        {"SDL's key state alone: Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true, true},
+        {"SDL's key state alone: Return held in the window, let go with no repeat between",
+         Answer::LetGoOfHeldReturnThenReturn, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const char* key = HeldKeyOf(c.answer);
         x.SetAutoRepeat(c.repeats);
+        const SdlKeysAlone keysAlone(c.sdlAlone);
         MakeHost();
         m_host->drawBoxes = true;
+        m_host->nativeBoxForgetsKeys = !c.sdlAlone;
         if (c.beforeTheWindow) x.KeyDown(key);
         std::optional<BoxUser> user;
+        bool followsX = false;
         SetApplicationEntry(
             [&] {
                 const unsigned long window = m_host->xWindow;
                 ASSERT_NE(window, 0u);
+                followsX = BoxFollowsTheXServersKeys(m_host->NativeWindow());
                 // The pointer brings the keyboard, and the held key's repeats, to the window.
                 x.Click(window, layout.text.left + 1, layout.text.top + 1);
                 if (!c.beforeTheWindow) {
@@ -1080,6 +1140,7 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
         EXPECT_EQ(user->shown, 1);
         EXPECT_EQ(m_host->unanswered, 0) << "the held key answered the box";
         EXPECT_FALSE(user->stayed) << "the press after the release left the box";
+        EXPECT_EQ(followsX, !c.sdlAlone) << "the X server's key events followed";
     }
     x.SetAutoRepeat(true);
 }
