@@ -448,6 +448,8 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
 // while and is let go, which answers nothing; then it is pressed anew (ReleaseHeldEscapeThenEscape
 // the same with Escape; LetGoOfHeldReturnThenReturn the same at once, not waiting for repeats;
 // PressHeldReturnAnewAtOnce the press straight after the release and held on, nothing between them;
+// PressHeldReturnAnewReadTogether the same a moment apart, while SDL reads nothing, so that it reads
+// the release and the press at once;
 // LetGoOfHeldReturnElsewhereThenReturn the release made while the pointer, and with it the keyboard,
 // is away from the window, which hears of it only as the keyboard comes back).
 // ReturnHeldOn: Return is pressed and stays down, repeating into whatever comes next.
@@ -469,6 +471,7 @@ enum class Answer {
     LetGoOfHeldReturnThenReturn,
     LetGoOfHeldReturnElsewhereThenReturn,
     PressHeldReturnAnewAtOnce,
+    PressHeldReturnAnewReadTogether,
     ReturnHeldOn,
     ReturnAndAgainSoon,
     SentReturnThenReturn,
@@ -656,6 +659,12 @@ private:
                 x.KeyUp("Return");
                 x.KeyDown("Return");
                 break;
+            case Answer::PressHeldReturnAnewReadTogether: {
+                ++m_host.answersGiven;
+                const SdlReadsNothing unread(m_host.NativeWindow());
+                x.PressAgainAfterRelease("Return");
+                break;
+            }
             case Answer::ReturnHeldOn:
                 ++m_host.answersGiven;
                 x.KeyDown("Return");
@@ -784,6 +793,7 @@ const char* AnswerName(Answer answer)
     case Answer::LetGoOfHeldReturnThenReturn: return "a held Return let go at once, then Return";
     case Answer::LetGoOfHeldReturnElsewhereThenReturn: return "a held Return let go away from the window, then Return";
     case Answer::PressHeldReturnAnewAtOnce: return "a held Return let go and pressed anew at once";
+    case Answer::PressHeldReturnAnewReadTogether: return "a held Return let go and pressed anew, read together";
     case Answer::ReturnHeldOn: return "Return, held on";
     case Answer::ReturnAndAgainSoon: return "Return, and again soon after";
     case Answer::SentReturnThenReturn: return "a Return sent by another program, then Return";
@@ -1083,7 +1093,8 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
     // Without repeats, no key-down comes after SDL forgot the key, and SDL then drops its release too:
     // the box must learn of it from the system. Without the X server's keyboard (sdlAlone) SDL's key
-    // state is all the box has, and SDL is left to know of the key.
+    // state is all the box has, and SDL is left to know of the key; and the server's repeats are off,
+    // as SDL tells them from presses by their times alone, which a busy machine can part.
     const struct {
         const char* name;
         Answer answer;
@@ -1102,9 +1113,10 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
          false},
         {"Return held from before the window, pressed anew at once, no repeats", Answer::PressHeldReturnAnewAtOnce, true,
          false, false},
-        {"SDL's key state alone: Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true, true},
         {"SDL's key state alone: Return held in the window, let go with no repeat between",
          Answer::LetGoOfHeldReturnThenReturn, false, false, true},
+        {"SDL's key state alone: Return held in the window, let go and pressed anew, read together",
+         Answer::PressHeldReturnAnewReadTogether, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
