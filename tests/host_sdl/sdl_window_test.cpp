@@ -13,6 +13,7 @@
 #include "plexa/window_classes.h"
 #include "support/temp_folder.h"
 
+#include "virtual_display.h"
 #include "x_user.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,8 @@
 #include <functional>
 #include <sstream>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -52,20 +49,6 @@ using Clock = std::chrono::steady_clock;
 std::uint32_t XColour(int colour)
 {
     return static_cast<std::uint32_t>((colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF));
-}
-
-std::filesystem::path FindProgram(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
 }
 
 // Runs the frame loop until done() holds, for ten seconds at most; whether it holds.
@@ -101,61 +84,10 @@ bool IsKeyDown(const SDL_Event& event, SDL_Keycode key)
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == key;
 }
 
-// One virtual X server for the test program, started on a display number it picks itself.
-class VirtualDisplay {
-public:
-    bool Start()
-    {
-        const std::filesystem::path xvfb = FindProgram("Xvfb");
-        if (xvfb.empty()) return false;
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // The server must not hold the test's output open, and goes when the test does.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x800x24", "-nolisten", "tcp", "-noreset",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (m_pid < 0) {
-            ::close(fds[0]);
-            return false;
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        ::close(fds[0]);
-        if (number.empty()) {
-            Stop();
-            return false;
-        }
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
-    }
-    void Stop()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
 VirtualDisplay* g_display = nullptr;
 bool g_haveDisplay = false;
+// Why the test program's own X server is not there, when it is not.
+std::string g_noDisplay;
 
 // The SDL host with its message boxes recorded instead of waiting for a click nobody makes; or,
 // when asked, shown as on a desktop that gives SDL no message box of its own.
@@ -277,8 +209,13 @@ protected:
         InitXThreads();
         ::dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NODELETE);
         g_display = new VirtualDisplay;
-        g_haveDisplay = g_display->Start();
-        if (!g_haveDisplay) {
+        const char* path = std::getenv("PATH");
+        const DisplayStart started = g_display->Start(path ? path : "/usr/bin:/bin");
+        g_noDisplay = started.failure;
+        if (!started.display.empty()) {
+            ::setenv("DISPLAY", started.display.c_str(), 1);
+            g_haveDisplay = true;
+        } else {
             const char* existing = std::getenv("DISPLAY");
             g_haveDisplay = existing && *existing;
         }
@@ -294,8 +231,8 @@ protected:
     {
         if (!g_haveDisplay) {
             // scripts/test installs Xvfb, so there the window must really be tested.
-            if (std::getenv("KORVANE_REQUIRE_DISPLAY")) FAIL() << "no X server: Xvfb is not installed";
-            GTEST_SKIP() << "no X server: Xvfb is not installed and DISPLAY is not set";
+            if (std::getenv("KORVANE_REQUIRE_DISPLAY")) FAIL() << "no X server: " << g_noDisplay;
+            GTEST_SKIP() << "no X server: " << g_noDisplay << ", and DISPLAY is not set";
         }
         MakeHost();
         m_services.display = &m_system;
