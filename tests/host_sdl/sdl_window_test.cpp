@@ -763,9 +763,9 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
         {Answer::KeypadEnter, true},
         {Answer::OtherKeysThenReturn, true},
     };
-    for (const auto& [answer, sdlAlone] : cases) {
-        SCOPED_TRACE(std::string(AnswerName(answer)) + (sdlAlone ? ", SDL's key state alone" : ""));
-        const SdlKeysAlone keysAlone(sdlAlone);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(AnswerName(c.answer)) + (c.sdlAlone ? ", SDL's key state alone" : ""));
+        const SdlKeysAlone keysAlone(c.sdlAlone);
         MakeHost();
         m_host->drawBoxes = true;
         std::optional<BoxUser> user;
@@ -773,7 +773,7 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
         SetApplicationEntry(
             [&] {
                 followsX = BoxFollowsTheXServersKeys(m_host->NativeWindow());
-                user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, std::vector{answer});
+                user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, std::vector{c.answer});
                 throw std::logic_error("There is no active user! The list of players could not be read whole.");
             },
             nullptr);
@@ -788,7 +788,7 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
         EXPECT_GT(user->textInk, 0) << "the text in the box";
         EXPECT_EQ(m_host->unanswered, 0) << "the box waits for its answer";
         EXPECT_FALSE(user->stayed) << "the answer ends the box";
-        EXPECT_EQ(followsX, !sdlAlone) << "the X server's key events followed";
+        EXPECT_EQ(followsX, !c.sdlAlone) << "the X server's key events followed";
     }
 }
 
