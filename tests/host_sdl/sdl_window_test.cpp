@@ -1,5 +1,6 @@
 // The real game window: the shell on the SDL host under a virtual X server, with a click injected
 // through the X server and the window's pixels read back from it.
+#include "host/sdl/sdl_held_keys.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_message_box.h"
 #include "platform/application_entry.h"
@@ -12,6 +13,7 @@
 #include "plexa/window_classes.h"
 #include "support/temp_folder.h"
 
+#include "virtual_display.h"
 #include "x_user.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +26,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -50,20 +49,6 @@ using Clock = std::chrono::steady_clock;
 std::uint32_t XColour(int colour)
 {
     return static_cast<std::uint32_t>((colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF));
-}
-
-std::filesystem::path FindProgram(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
 }
 
 // Runs the frame loop until done() holds, for ten seconds at most; whether it holds.
@@ -99,61 +84,10 @@ bool IsKeyDown(const SDL_Event& event, SDL_Keycode key)
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == key;
 }
 
-// One virtual X server for the test program, started on a display number it picks itself.
-class VirtualDisplay {
-public:
-    bool Start()
-    {
-        const std::filesystem::path xvfb = FindProgram("Xvfb");
-        if (xvfb.empty()) return false;
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // The server must not hold the test's output open, and goes when the test does.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x800x24", "-nolisten", "tcp", "-noreset",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (m_pid < 0) {
-            ::close(fds[0]);
-            return false;
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        ::close(fds[0]);
-        if (number.empty()) {
-            Stop();
-            return false;
-        }
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
-    }
-    void Stop()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
 VirtualDisplay* g_display = nullptr;
 bool g_haveDisplay = false;
+// Why the test program's own X server is not there, when it is not.
+std::string g_noDisplay;
 
 // The SDL host with its message boxes recorded instead of waiting for a click nobody makes; or,
 // when asked, shown as on a desktop that gives SDL no message box of its own.
@@ -175,7 +109,7 @@ public:
     {
         // As SDL's own box does before it finds that it cannot show: keys held then come to SDL's
         // windows afterwards as if pressed anew.
-        SDL_ResetKeyboard();
+        if (nativeBoxForgetsKeys) SDL_ResetKeyboard();
         ++nativeTries;
         nativeCaption = caption;
         nativeText = text;
@@ -189,6 +123,9 @@ public:
     std::vector<std::u16string> boxes;
     std::atomic<unsigned long> xWindow{0};
     bool drawBoxes = false;
+    // Off: SDL still knows of the keys held when the drawn box comes, the box's only word on them
+    // without the X server's keyboard.
+    bool nativeBoxForgetsKeys = true;
     int nativeTries = 0;
     // What the desktop's box was last asked to show, in UTF-8.
     std::string nativeCaption;
@@ -202,6 +139,32 @@ public:
     // The thread that waits on the drawn boxes.
     std::atomic<pid_t> boxThread{0};
 };
+
+// SDL's connections to the X server made while it lives leave the server's keyboard extension
+// unused (Xlib's XKB_DISABLE): the drawn box can then follow no key event of the server's and goes by
+// SDL's key state alone, as without an X server.
+class SdlKeysAlone {
+public:
+    explicit SdlKeysAlone(bool alone) : m_alone(alone)
+    {
+        if (m_alone) ::setenv("XKB_DISABLE", "1", 1);
+    }
+    ~SdlKeysAlone()
+    {
+        if (m_alone) ::unsetenv("XKB_DISABLE");
+    }
+    SdlKeysAlone(const SdlKeysAlone&) = delete;
+    SdlKeysAlone& operator=(const SdlKeysAlone&) = delete;
+
+private:
+    bool m_alone;
+};
+
+// Whether a box in the window would follow the X server's key events.
+bool BoxFollowsTheXServersKeys(SDL_Window* window)
+{
+    return host::sdl::KeysHeldBefore(window, {}).FromXServer();
+}
 
 // A framework window that paints itself one colour and turns green when pressed.
 class Panel : public plexa::virtual_window {
@@ -230,6 +193,15 @@ public:
     std::vector<plexa::pointer_event> presses;
 };
 
+enum class Answer;
+class BoxUser;
+
+// What the player saw of the boxes shown.
+struct BoxesSeen {
+    int shown = 0;
+    bool stayed = false;
+};
+
 class SdlWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -237,8 +209,13 @@ protected:
         InitXThreads();
         ::dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NODELETE);
         g_display = new VirtualDisplay;
-        g_haveDisplay = g_display->Start();
-        if (!g_haveDisplay) {
+        const char* path = std::getenv("PATH");
+        const DisplayStart started = g_display->Start(path ? path : "/usr/bin:/bin");
+        g_noDisplay = started.failure;
+        if (!started.display.empty()) {
+            ::setenv("DISPLAY", started.display.c_str(), 1);
+            g_haveDisplay = true;
+        } else {
             const char* existing = std::getenv("DISPLAY");
             g_haveDisplay = existing && *existing;
         }
@@ -254,8 +231,8 @@ protected:
     {
         if (!g_haveDisplay) {
             // scripts/test installs Xvfb, so there the window must really be tested.
-            if (std::getenv("KORVANE_REQUIRE_DISPLAY")) FAIL() << "no X server: Xvfb is not installed";
-            GTEST_SKIP() << "no X server: Xvfb is not installed and DISPLAY is not set";
+            if (std::getenv("KORVANE_REQUIRE_DISPLAY")) FAIL() << "no X server: " << g_noDisplay;
+            GTEST_SKIP() << "no X server: " << g_noDisplay << ", and DISPLAY is not set";
         }
         MakeHost();
         m_services.display = &m_system;
@@ -274,6 +251,11 @@ protected:
         m_services.host = &*m_host;
         m_services.hotKeys = &*m_hotKeys;
     }
+    // The game with a box over its window, answered so: before() runs just before the box, and
+    // after(player) once the box's call has returned, with the game still there; then the game is
+    // closed.
+    BoxesSeen AnswerABoxOverTheGame(Answer answer, const std::function<void()>& before,
+                                    const std::function<void(BoxUser&)>& after);
     void TearDown() override
     {
         SetApplicationEntry(nullptr, nullptr);
@@ -403,12 +385,16 @@ TEST_F(SdlWindowTest, BareRunShowsTheSplashAndClosesWithTheWindow)
 // while and is let go, which answers nothing; then it is pressed anew (ReleaseHeldEscapeThenEscape
 // the same with Escape; LetGoOfHeldReturnThenReturn the same at once, not waiting for repeats;
 // PressHeldReturnAnewAtOnce the press straight after the release and held on, nothing between them;
+// PressHeldReturnAnewReadTogether the same a moment apart, while SDL reads nothing, so that it reads
+// the release and the press at once;
 // LetGoOfHeldReturnElsewhereThenReturn the release made while the pointer, and with it the keyboard,
 // is away from the window, which hears of it only as the keyboard comes back).
 // ReturnHeldOn: Return is pressed and stays down, repeating into whatever comes next.
 // ReturnAndAgainSoon: Return answers, and is pressed again shortly after, for what comes next.
 // SentReturnThenReturn: another program sends the window a press of Return, which answers nothing;
-// then Return is pressed. IdleThenClickOk: nothing happens for a while; then OK is clicked.
+// then Return is pressed. OtherKeysThenReturn: keys no box answers to (a letter, the space bar) are
+// pressed, which answers nothing; then Return is. IdleThenClickOk: nothing happens for a while; then
+// OK is clicked.
 enum class Answer {
     ClickOk,
     Return,
@@ -422,9 +408,11 @@ enum class Answer {
     LetGoOfHeldReturnThenReturn,
     LetGoOfHeldReturnElsewhereThenReturn,
     PressHeldReturnAnewAtOnce,
+    PressHeldReturnAnewReadTogether,
     ReturnHeldOn,
     ReturnAndAgainSoon,
     SentReturnThenReturn,
+    OtherKeysThenReturn,
     IdleThenClickOk
 };
 
@@ -450,6 +438,9 @@ constexpr int kRepeatsIntoABox = 5;
 constexpr int kAwayFromTheWindow = 400;
 // As soon as a player presses a key again.
 constexpr auto kPressAgainAfter = std::chrono::milliseconds(120);
+// Keys a player may press on seeing the box, none of which answers it: a box closed by them would go
+// before it is read.
+constexpr const char* kKeysThatAnswerNot[] = {"y", "space"};
 // How long a box is left alone while its thread's wake-ups are counted.
 constexpr auto kIdleSpell = std::chrono::seconds(2);
 
@@ -605,6 +596,12 @@ private:
                 x.KeyUp("Return");
                 x.KeyDown("Return");
                 break;
+            case Answer::PressHeldReturnAnewReadTogether: {
+                ++m_host.answersGiven;
+                const SdlReadsNothing unread(m_host.NativeWindow());
+                x.PressAgainAfterRelease("Return");
+                break;
+            }
             case Answer::ReturnHeldOn:
                 ++m_host.answersGiven;
                 x.KeyDown("Return");
@@ -624,6 +621,18 @@ private:
                 // SDL takes it for a press; the box must not.
                 WaitFor(std::chrono::seconds(10), [&] { return m_presses > before || over(); });
                 // Time for it to end the box, were it taken for an answer.
+                WaitFor(std::chrono::seconds(1), over);
+                ++m_host.answersGiven;
+                x.Key("Return");
+                break;
+            }
+            case Answer::OtherKeysThenReturn: {
+                x.Click(window, layout.text.left + 1, layout.text.top + 1);
+                const int before = m_presses;
+                for (const char* key : kKeysThatAnswerNot) x.Key(key);
+                WaitFor(std::chrono::seconds(10),
+                        [&] { return m_presses >= before + static_cast<int>(std::size(kKeysThatAnswerNot)) || over(); });
+                // Time for them to end the box, were they taken for an answer.
                 WaitFor(std::chrono::seconds(1), over);
                 ++m_host.answersGiven;
                 x.Key("Return");
@@ -681,6 +690,31 @@ private:
     std::thread m_thread;
 };
 
+BoxesSeen SdlWindowTest::AnswerABoxOverTheGame(Answer answer, const std::function<void()>& before,
+                                               const std::function<void(BoxUser&)>& after)
+{
+    const std::u16string text = u"Can't open file!";
+    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
+    BoxesSeen seen;
+    SetApplicationEntry(
+        [&] {
+            ASSERT_NE(m_host->xWindow, 0u);
+            m_host->drawBoxes = true;
+            before();
+            BoxUser player(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, {answer});
+            m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
+            after(player);
+            player.Answered();
+            seen = {player.shown, player.stayed};
+            SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+            m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
+            plexa::run();
+        },
+        nullptr);
+    EXPECT_EQ(WinMain(m_services), 0);
+    return seen;
+}
+
 const char* AnswerName(Answer answer)
 {
     switch (answer) {
@@ -696,9 +730,11 @@ const char* AnswerName(Answer answer)
     case Answer::LetGoOfHeldReturnThenReturn: return "a held Return let go at once, then Return";
     case Answer::LetGoOfHeldReturnElsewhereThenReturn: return "a held Return let go away from the window, then Return";
     case Answer::PressHeldReturnAnewAtOnce: return "a held Return let go and pressed anew at once";
+    case Answer::PressHeldReturnAnewReadTogether: return "a held Return let go and pressed anew, read together";
     case Answer::ReturnHeldOn: return "Return, held on";
     case Answer::ReturnAndAgainSoon: return "Return, and again soon after";
     case Answer::SentReturnThenReturn: return "a Return sent by another program, then Return";
+    case Answer::OtherKeysThenReturn: return "a letter and the space bar, then Return";
     case Answer::IdleThenClickOk: return "nothing for a while, then a click on OK";
     }
     return "";
@@ -710,16 +746,34 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
     const std::u16string text = u"There is no active user! The list of players could not be read whole.";
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
     ASSERT_GE(layout.lines.size(), 2u);
-    // A press another program makes up and sends to the window is no player's answer; the real one after it is.
-    for (Answer answer : {Answer::ClickOk, Answer::Return, Answer::KeypadEnter, Answer::Escape, Answer::Close,
-                          Answer::SentReturnThenReturn}) {
-        SCOPED_TRACE(AnswerName(answer));
+    // A press another program makes up and sends to the window is no player's answer, nor is a key other
+    // than Return, keypad Enter and Escape; the real answer after them is. The keys answer alike where
+    // the box has SDL's word alone on them (sdlAlone).
+    const struct {
+        Answer answer;
+        bool sdlAlone;
+    } cases[] = {
+        {Answer::ClickOk, false},
+        {Answer::Return, false},
+        {Answer::KeypadEnter, false},
+        {Answer::Escape, false},
+        {Answer::Close, false},
+        {Answer::SentReturnThenReturn, false},
+        {Answer::OtherKeysThenReturn, false},
+        {Answer::KeypadEnter, true},
+        {Answer::OtherKeysThenReturn, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(AnswerName(c.answer)) + (c.sdlAlone ? ", SDL's key state alone" : ""));
+        const SdlKeysAlone keysAlone(c.sdlAlone);
         MakeHost();
         m_host->drawBoxes = true;
         std::optional<BoxUser> user;
+        bool followsX = false;
         SetApplicationEntry(
             [&] {
-                user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, std::vector{answer});
+                followsX = BoxFollowsTheXServersKeys(m_host->NativeWindow());
+                user.emplace(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout, std::vector{c.answer});
                 throw std::logic_error("There is no active user! The list of players could not be read whole.");
             },
             nullptr);
@@ -734,6 +788,7 @@ TEST_F(SdlWindowTest, WithoutTheDesktopsBoxTheErrorIsDrawnInTheGameWindowUntilAn
         EXPECT_GT(user->textInk, 0) << "the text in the box";
         EXPECT_EQ(m_host->unanswered, 0) << "the box waits for its answer";
         EXPECT_FALSE(user->stayed) << "the answer ends the box";
+        EXPECT_EQ(followsX, !c.sdlAlone) << "the X server's key events followed";
     }
 }
 
@@ -974,34 +1029,48 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
     const std::u16string text = u"Can't open file!";
     const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
     // Without repeats, no key-down comes after SDL forgot the key, and SDL then drops its release too:
-    // the box must learn of it from the system.
+    // the box must learn of it from the system. Without the X server's keyboard (sdlAlone) SDL's key
+    // state is all the box has, and SDL is left to know of the key; and the server's repeats are off,
+    // as SDL tells them from presses by their times alone, which a busy machine can part.
     const struct {
         const char* name;
         Answer answer;
         bool beforeTheWindow;
         bool repeats;
+        bool sdlAlone;
     } cases[] = {
-        {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true, true},
-        {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true},
-        {"Return held in the window, let go with no repeat between", Answer::LetGoOfHeldReturnThenReturn, false, false},
-        {"Return held in the window, let go away from it", Answer::LetGoOfHeldReturnElsewhereThenReturn, false, true},
-        // However soon the press follows the release, and however late the box looks.
-        {"Return held from before the window, pressed anew at once", Answer::PressHeldReturnAnewAtOnce, true, true},
-        {"Return held from before the window, pressed anew at once, no repeats", Answer::PressHeldReturnAnewAtOnce, true,
+        {"Return held from before the window", Answer::ReleaseHeldReturnThenReturn, true, true, false},
+        {"Escape held in the window", Answer::ReleaseHeldEscapeThenEscape, false, true, false},
+        {"Return held in the window, let go with no repeat between", Answer::LetGoOfHeldReturnThenReturn, false, false,
          false},
+        {"Return held in the window, let go away from it", Answer::LetGoOfHeldReturnElsewhereThenReturn, false, true,
+         false},
+        // However soon the press follows the release, and however late the box looks.
+        {"Return held from before the window, pressed anew at once", Answer::PressHeldReturnAnewAtOnce, true, true,
+         false},
+        {"Return held from before the window, pressed anew at once, no repeats", Answer::PressHeldReturnAnewAtOnce, true,
+         false, false},
+        {"SDL's key state alone: Return held in the window, let go with no repeat between",
+         Answer::LetGoOfHeldReturnThenReturn, false, false, true},
+        {"SDL's key state alone: Return held in the window, let go and pressed anew, read together",
+         Answer::PressHeldReturnAnewReadTogether, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const char* key = HeldKeyOf(c.answer);
         x.SetAutoRepeat(c.repeats);
+        const SdlKeysAlone keysAlone(c.sdlAlone);
         MakeHost();
         m_host->drawBoxes = true;
+        m_host->nativeBoxForgetsKeys = !c.sdlAlone;
         if (c.beforeTheWindow) x.KeyDown(key);
         std::optional<BoxUser> user;
+        bool followsX = false;
         SetApplicationEntry(
             [&] {
                 const unsigned long window = m_host->xWindow;
                 ASSERT_NE(window, 0u);
+                followsX = BoxFollowsTheXServersKeys(m_host->NativeWindow());
                 // The pointer brings the keyboard, and the held key's repeats, to the window.
                 x.Click(window, layout.text.left + 1, layout.text.top + 1);
                 if (!c.beforeTheWindow) {
@@ -1020,6 +1089,7 @@ TEST_F(SdlWindowTest, AKeyHeldFromBeforeTheBoxAnswersItNotWhateverSdlKnowsOfIt)
         EXPECT_EQ(user->shown, 1);
         EXPECT_EQ(m_host->unanswered, 0) << "the held key answered the box";
         EXPECT_FALSE(user->stayed) << "the press after the release left the box";
+        EXPECT_EQ(followsX, !c.sdlAlone) << "the X server's key events followed";
     }
     x.SetAutoRepeat(true);
 }
@@ -1078,36 +1148,42 @@ int QueuedKeyDowns(SDL_Keycode key)
 // answer, which is its own, and the next press is the game's.
 TEST_F(SdlWindowTest, TheAnsweringPressIsTheBoxsAloneAndTheNextOneReachesTheGame)
 {
-    const std::u16string text = u"Can't open file!";
-    const host::sdl::MessageBoxLayout layout = host::sdl::LayOutMessageBox(m_host->GetSystemFont(), text, 240, 320);
-    int shown = 0;
-    bool stayed = false;
     bool nextPressQueued = false;
     int returnsQueued = 0;
-    SetApplicationEntry(
-        [&] {
-            ASSERT_NE(m_host->xWindow, 0u);
-            m_host->drawBoxes = true;
-            BoxUser player(*m_host, [this](XUser&) { return m_host->xWindow.load(); }, layout,
-                           {Answer::ReturnAndAgainSoon});
-            m_host->ShowMessageBox(text, u"Varnholt", host::MB_ICONERROR);
-            nextPressQueued =
-                QueuedUntil([&](const SDL_Event& e) { return player.pressedAgain && IsKeyDown(e, SDLK_RETURN); });
-            returnsQueued = QueuedKeyDowns(SDLK_RETURN);
-            player.Answered();
-            shown = player.shown;
-            stayed = player.stayed;
-            SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
-            m_host->Post(m_host->MainWindow(), host::WM_CLOSE, 0, 0);
-            plexa::run();
-        },
-        nullptr);
-    EXPECT_EQ(WinMain(m_services), 0);
-    EXPECT_EQ(shown, 1);
+    const BoxesSeen seen = AnswerABoxOverTheGame(Answer::ReturnAndAgainSoon, [] {}, [&](BoxUser& player) {
+        nextPressQueued =
+            QueuedUntil([&](const SDL_Event& e) { return player.pressedAgain && IsKeyDown(e, SDLK_RETURN); });
+        returnsQueued = QueuedKeyDowns(SDLK_RETURN);
+    });
+    EXPECT_EQ(seen.shown, 1);
     EXPECT_EQ(m_host->unanswered, 0);
-    EXPECT_FALSE(stayed);
+    EXPECT_FALSE(seen.stayed);
     EXPECT_TRUE(nextPressQueued) << "the press after the answer was lost";
     EXPECT_EQ(returnsQueued, 1) << "the answering press went on to the game";
+}
+
+// The box has SDL hand on the X server's events while it reads the keys; after it the game gets them
+// as it did before: not at all, or as asked for, whichever way the box ends.
+TEST_F(SdlWindowTest, TheBoxLeavesWindowSystemEventsAsItFoundThem)
+{
+    const struct {
+        Uint8 before;
+        Answer answer;
+    } cases[] = {{SDL_DISABLE, Answer::Return}, {SDL_ENABLE, Answer::Return}, {SDL_DISABLE, Answer::ClickOk}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before == SDL_ENABLE ? "on" : "off") + " before, answered by " + AnswerName(c.answer));
+        MakeHost();
+        int after = -1;
+        const BoxesSeen seen = AnswerABoxOverTheGame(
+            c.answer, [&] { SDL_EventState(SDL_SYSWMEVENT, c.before); },
+            [&](BoxUser&) {
+                after = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
+                SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+            });
+        EXPECT_EQ(seen.shown, 1);
+        EXPECT_EQ(m_host->unanswered, 0);
+        EXPECT_EQ(after, int{c.before}) << "window-system events after the box";
+    }
 }
 
 // A box nobody answers waits for the player without waking the game: an error box may stand for

@@ -69,6 +69,20 @@ bool KeyReleaseAwaitsSdl(SDL_Window* window, const char* keysym)
     return release.came;
 }
 
+SdlReadsNothing::SdlReadsNothing(SDL_Window* window) : m_display(nullptr)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    m_display = info.info.x11.display;
+    XLockDisplay(D(m_display));
+}
+
+SdlReadsNothing::~SdlReadsNothing()
+{
+    if (m_display) XUnlockDisplay(D(m_display));
+}
+
 XUser::XUser() : m_display(XOpenDisplay(nullptr))
 {
     XSetErrorHandler(&IgnoreErrors);
@@ -151,6 +165,18 @@ void XUser::KeyDown(const char* keysym)
 void XUser::KeyUp(const char* keysym)
 {
     FakeKey(D(m_display), keysym, false);
+}
+
+void XUser::PressAgainAfterRelease(const char* keysym)
+{
+    // SDL takes a press within two milliseconds of the release, read with it, for a repeat.
+    constexpr unsigned long kPressAfterMilliseconds = 10;
+    Display* d = D(m_display);
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    if (code == 0) return;
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, kPressAfterMilliseconds);
+    XSync(d, False);
 }
 
 void XUser::SendKeyPress(unsigned long window, const char* keysym)

@@ -14,6 +14,19 @@ void InitXThreads();
 // server, left there for SDL to read; whether it came.
 bool KeyReleaseAwaitsSdl(SDL_Window* window, const char* keysym);
 
+// While it lives, SDL reads nothing from its connection to the X server: what the server sends it
+// meanwhile, SDL reads all at once afterwards.
+class SdlReadsNothing {
+public:
+    explicit SdlReadsNothing(SDL_Window* window);
+    ~SdlReadsNothing();
+    SdlReadsNothing(const SdlReadsNothing&) = delete;
+    SdlReadsNothing& operator=(const SdlReadsNothing&) = delete;
+
+private:
+    void* m_display;
+};
+
 class XUser {
 public:
     XUser();
@@ -39,6 +52,9 @@ public:
     // Presses the key, which stays down (and repeats, as the server repeats it) until KeyUp.
     void KeyDown(const char* keysym);
     void KeyUp(const char* keysym);
+    // Lets go of the held key and presses it again a moment later by the server's clock, as a player
+    // does rather than as the server repeats it; returns once the server has sent both.
+    void PressAgainAfterRelease(const char* keysym);
     // A press of the key made up by this client and sent to the window (XSendEvent): no key went down.
     void SendKeyPress(unsigned long window, const char* keysym);
     // Whether the server repeats a held key (it does, unless told not to).

@@ -243,4 +243,10 @@ void KeysHeldBefore::ForgetReleased()
     std::erase_if(m_held, [](const NamedKey& held) { return !IsDownForSdl(held); });
 }
 
+void KeysHeldBefore::ForgetReleasedBy(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYUP) return;
+    std::erase_if(m_held, [&event](const NamedKey& held) { return held.key == event.key.keysym.sym; });
+}
+
 } // namespace host::sdl

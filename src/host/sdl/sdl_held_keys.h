@@ -42,6 +42,9 @@ public:
     bool HoldsAny() const { return !m_held.empty(); }
     // From SDL: lets go of the keys that are up now.
     void ForgetReleased();
+    // From SDL: lets go of the key the event releases. SDL's key state is what all it has read makes
+    // of it: a press read together with the release shows the key down again.
+    void ForgetReleasedBy(const SDL_Event& event);
 
 private:
     class XKeyboard;

@@ -183,13 +183,16 @@ void TakeSdlsCopyOfThePress(SDL_Keycode key)
 
 // The box's next event, waited for; false when SDL can give none. Keys held from before, as SDL
 // alone knows them, are let go as soon as they are seen up, between events and at short intervals
-// while any is held.
+// while any is held, or their release comes.
 bool NextBoxEvent(SDL_Event& event, KeysHeldBefore& keys)
 {
     while (keys.HoldsAny()) {
         const bool got = SDL_WaitEventTimeout(&event, kKeyLookMilliseconds) != 0;
         keys.ForgetReleased();
-        if (got) return true;
+        if (got) {
+            keys.ForgetReleasedBy(event);
+            return true;
+        }
     }
     return SDL_WaitEvent(&event) != 0;
 }
