@@ -162,6 +162,13 @@ public:
         return m_holds && WriteByte(m_orders, 's') && ::waitpid(m_pid, &status, WUNTRACED) == m_pid &&
                WIFSTOPPED(status);
     }
+    // True once it has ended (SIGKILL), letting go of the lock.
+    bool Kill()
+    {
+        const bool killed = ::kill(m_pid, SIGKILL) == 0 && ::waitpid(m_pid, nullptr, __WALL) == m_pid;
+        if (killed) m_pid = -1;
+        return killed;
+    }
     // True once it stands stopped (SIGSTOP), as a game stopped at a terminal.
     bool Stop() const
     {
@@ -399,8 +406,8 @@ TEST_F(ListLockTest, AProcessIsStoppedOnlyWhenEveryThreadIs)
          ProcessState::Running},
         {"its first thread ended, another stopped", {threadLine(kPid, "korvane", 'Z'), threadLine(4243, "audio", 't')},
          ProcessState::Stopped},
-        {"its first thread stopped, another running", {threadLine(kPid, "korvane", 'T'), threadLine(4243, "audio", 'R')},
-         ProcessState::Running},
+        {"its first thread stopped, another running",
+         {threadLine(kPid, "korvane", 'T'), threadLine(4243, "audio", 'R')}, ProcessState::Running},
         {"every thread ended", {threadLine(kPid, "korvane", 'Z')}, ProcessState::Unseen},
         {"a state that does not read", {"4242 (korvane"}, ProcessState::Unseen},
         {"no thread", {}, ProcessState::Unseen},
@@ -477,29 +484,49 @@ TEST_F(ListLockTest, AHolderIsWaitedForUpToTheBoundUnlessItIsSeenStopped)
 }
 
 // The lock passes from the holder to a third game as the step looks the holder up: whatever the step
-// read of the old holder (gone from the table, or named there and stopped since it let go), the lock is
-// held, and the step waits for the third game's step rather than go on beside it.
+// read of the old holder (gone from the table, named there and stopped since it let go, or seen stopped
+// and then killed before the step's last try), the lock is held, and the step waits for the third game's
+// step rather than go on beside it.
 TEST_F(ListLockTest, TheLockPassingToAThirdGameDuringTheLookUpIsWaitedFor)
 {
     constexpr milliseconds kThirdsStep{1000};
+    enum class OldHolder { SleepsOn, StopsAfterItLetsGo, KilledWhileStopped };
     struct Case {
         const char* what;
-        bool oldHolderStops;
+        OldHolder old;
     };
-    for (const Case c : {Case{"the old holder sleeps on", false}, Case{"the old holder stops", true}}) {
+    const Case cases[] = {
+        {"the old holder lets go and sleeps on", OldHolder::SleepsOn},
+        {"the old holder lets go and stops", OldHolder::StopsAfterItLetsGo},
+        {"the old holder, seen stopped, is killed", OldHolder::KilledWhileStopped},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FolderHolder first(m_folder.Settings());
         ASSERT_TRUE(first.Holds());
         FolderHolder third(m_folder.Settings(), {"", true});
         std::atomic<bool> handedOver{false};
-        // At the step's first look at the table the lock passes; the table the step then reads names the
-        // old holder or nobody, and from its next look on the third game, which lets go after its step.
-        const auto handOver = [&] {
-            handedOver = (c.oldHolderStops ? first.LetGoAndStop() : first.LetGo()) && third.Holds();
-        };
+        const std::string firstsLine = HolderLine(first.Pid());
+        const std::string thirdsLine = HolderLine(third.Pid());
+        // The tables the step reads, one a look at it; the third game lets go a while after it took the lock.
+        std::vector<LockTableServer::Turn> turns;
+        switch (c.old) {
+        case OldHolder::SleepsOn:
+            turns = {{[&] { handedOver = first.LetGo() && third.Holds(); }, ""}, {nullptr, thirdsLine}};
+            break;
+        case OldHolder::StopsAfterItLetsGo:
+            turns = {{[&] { handedOver = first.LetGoAndStop() && third.Holds(); }, firstsLine}, {nullptr, thirdsLine}};
+            break;
+        case OldHolder::KilledWhileStopped:
+            ASSERT_TRUE(first.Stop());
+            // Read once, then again to make sure, as the kill comes: the step's last try finds the third game.
+            turns = {{nullptr, firstsLine},
+                     {[&] { handedOver = first.Kill() && third.Holds(); }, firstsLine},
+                     {nullptr, thirdsLine}};
+            break;
+        }
         fs::remove(m_folder.Root() / "locks");
-        LockTableServer table(m_folder.Root() / "locks", {{handOver, c.oldHolderStops ? HolderLine(first.Pid()) : ""},
-                                                          {nullptr, HolderLine(third.Pid())}});
+        LockTableServer table(m_folder.Root() / "locks", turns);
         ASSERT_TRUE(table.Serves());
         std::thread thirdsStep([&] {
             const auto giveUp = Clock::now() + kHang;

@@ -102,17 +102,18 @@ std::optional<char> ThreadState(const fs::path& stat)
     return (*text)[nameEnd + 2];
 }
 
-// True when waiting on the folder's holder is in vain: the table names it on the folder's file, and it is
-// this process (another descriptor of its own, which would be waited on the whole bound for nothing), or
-// every thread of it stands stopped and the table still names it after that. A holder that let go as it
-// was looked up and was stopped after, the lock taken by another meanwhile, is not waited on in vain.
-bool IsWaitingOnTheHolderInVain(dev_t device, ino_t inode, const FolderLockWait& wait)
+// The holder of the folder's lock when waiting on it is in vain: the table names it on the folder's
+// file, and it is this process (another descriptor of its own, which would be waited on the whole bound
+// for nothing), or every thread of it stands stopped and the table still names it after that. A holder
+// that let go as it was looked up and was stopped after, the lock taken by another meanwhile, is none.
+std::optional<pid_t> HolderWaitedOnInVain(dev_t device, ino_t inode, const FolderLockWait& wait)
 {
     const std::optional<pid_t> holder = FlockHolder(device, inode, wait.locks);
-    if (!holder) return false;
-    if (*holder == ::getpid()) return true;
-    return StateOfProcess(*holder, wait.processes) == ProcessState::Stopped &&
-           FlockHolder(device, inode, wait.locks) == holder;
+    if (!holder || *holder == ::getpid()) return holder;
+    if (StateOfProcess(*holder, wait.processes) == ProcessState::Stopped &&
+        FlockHolder(device, inode, wait.locks) == holder)
+        return holder;
+    return std::nullopt;
 }
 
 } // namespace
@@ -211,10 +212,13 @@ int LockFolder(const fs::path& folder, const FolderLockWait& wait)
         if (now - start >= wait.bound) break;
         if (now >= nextLookUp) {
             if (!device && ::fstat(fd, &opened) == 0) device = LockTableDevice(fd);
-            // A holder seen stopped may stand so for good (a debugger): one last try, for one killed since.
-            if (device && IsWaitingOnTheHolderInVain(*device, opened.st_ino, wait)) {
+            // A holder seen stopped may stand so for good (a debugger). One last try, for one killed since;
+            // refused, the step goes on only while that holder still holds the lock, not another game.
+            const std::optional<pid_t> holder =
+                device ? HolderWaitedOnInVain(*device, opened.st_ino, wait) : std::nullopt;
+            if (holder) {
                 if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-                break;
+                if (FlockHolder(*device, opened.st_ino, wait.locks) == holder) break;
             }
             nextLookUp = Clock::now() + wait.patience;
         }
