@@ -565,14 +565,15 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
         holder.LetGo();
     });
     // The moment the step took the lock, in the clock every process shares.
+    const Clock::time_point start = Clock::now();
     const std::string step = test_support::RunInChild([&] {
         const int fd = LockFolder(m_folder.Settings(), {kPatience, kHang, table, "/proc"});
         return fd >= 0 ? std::to_string(Clock::now().time_since_epoch().count()) : std::string("not locked");
     });
     holdersStep.join();
     ASSERT_TRUE(!step.empty() && step.find_first_not_of("0123456789") == std::string::npos) << step;
-    const Clock::duration late{std::stoll(step) - letGo};
-    EXPECT_LT(std::chrono::duration_cast<milliseconds>(late), kLateAtMost);
+    const Clock::time_point locked{Clock::duration(std::stoll(step))};
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(locked - Clock::time_point(Clock::duration(letGo))), kLateAtMost);
 
     int lookUps = 0;
     alignas(inotify_event) char events[4096];
@@ -584,8 +585,10 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
         }
     }
     ::close(watch);
+    // On a busy machine the holder may hold on longer than it meant to: the patiences counted are those the
+    // step waited.
     EXPECT_GE(lookUps, 1);
-    EXPECT_LE(lookUps, kHeld / kPatience + 1);
+    EXPECT_LE(lookUps, (locked - start) / kPatience + 1);
 }
 
 // A holder that lets go just as the step looks it up leaves the lock to the step.
