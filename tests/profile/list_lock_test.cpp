@@ -95,6 +95,20 @@ std::optional<char> ReadByte(int fd)
     return c;
 }
 
+// A thread already into its body. A child forked while a thread starts may find the allocator held by
+// that thread for good (the sanitizers' runtime does not guard fork), and the steps here run in children.
+template <class Body>
+std::thread StartedThread(Body body)
+{
+    std::atomic<bool> started{false};
+    std::thread thread([&started, body]() mutable {
+        started = true;
+        body();
+    });
+    while (!started) std::this_thread::yield();
+    return thread;
+}
+
 // Another process holding the flock on a folder, as another game in the middle of a step: it sleeps,
 // which the system tells as running, until it is told to let go or ends.
 class FolderHolder {
@@ -201,10 +215,11 @@ public:
         std::string text;
     };
 
-    LockTableServer(fs::path pipe, std::vector<Turn> turns) : m_pipe(std::move(pipe)), m_turns(std::move(turns))
+    LockTableServer(fs::path pipe, std::vector<Turn> turns)
+        : m_pipe(std::move(pipe)), m_next(m_pipe.string() + ".next"), m_turns(std::move(turns))
     {
         m_made = ::mkfifo(m_pipe.c_str(), 0600) == 0;
-        if (m_made) m_thread = std::thread([this] { Serve(); });
+        if (m_made) m_thread = StartedThread([this] { Serve(); });
     }
     ~LockTableServer()
     {
@@ -229,7 +244,6 @@ private:
         sigemptyset(&pipeSignal);
         sigaddset(&pipeSignal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        const fs::path next = m_pipe.string() + ".next";
         for (std::size_t served = 0;; ++served) {
             // Opening a pipe to write waits for its reader.
             const int fd = ::open(m_pipe.c_str(), O_WRONLY | O_CLOEXEC);
@@ -248,12 +262,14 @@ private:
             }
             // This reader may not have read to the end yet, and a pipe opened by its name meanwhile would
             // be its: a new pipe takes the name before this one ends.
-            if (::mkfifo(next.c_str(), 0600) != 0 || ::rename(next.c_str(), m_pipe.c_str()) != 0) m_done = true;
+            if (::mkfifo(m_next.c_str(), 0600) != 0 || ::rename(m_next.c_str(), m_pipe.c_str()) != 0) m_done = true;
             ::close(fd);
         }
     }
 
     fs::path m_pipe;
+    // Where the pipe for the next read is made, named before the server starts: it allocates nothing.
+    fs::path m_next;
     std::vector<Turn> m_turns;
     bool m_made = false;
     std::atomic<bool> m_done{false};
@@ -528,7 +544,7 @@ TEST_F(ListLockTest, TheLockPassingToAThirdGameDuringTheLookUpIsWaitedFor)
         fs::remove(m_folder.Root() / "locks");
         LockTableServer table(m_folder.Root() / "locks", turns);
         ASSERT_TRUE(table.Serves());
-        std::thread thirdsStep([&] {
+        std::thread thirdsStep = StartedThread([&] {
             const auto giveUp = Clock::now() + kHang;
             while (!handedOver && Clock::now() < giveUp) std::this_thread::sleep_for(milliseconds(10));
             std::this_thread::sleep_for(kThirdsStep);
@@ -559,7 +575,7 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
     ASSERT_GE(::inotify_add_watch(watch, table.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
 
     std::atomic<Clock::rep> letGo{0};
-    std::thread holdersStep([&] {
+    std::thread holdersStep = StartedThread([&] {
         std::this_thread::sleep_for(kHeld);
         letGo = Clock::now().time_since_epoch().count();
         holder.LetGo();
@@ -573,7 +589,8 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
     holdersStep.join();
     ASSERT_TRUE(!step.empty() && step.find_first_not_of("0123456789") == std::string::npos) << step;
     const Clock::time_point locked{Clock::duration(std::stoll(step))};
-    EXPECT_LT(std::chrono::duration_cast<milliseconds>(locked - Clock::time_point(Clock::duration(letGo))), kLateAtMost);
+    const Clock::time_point holderLetGo{Clock::duration(letGo)};
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(locked - holderLetGo), kLateAtMost);
 
     int lookUps = 0;
     alignas(inotify_event) char events[4096];
