@@ -1,6 +1,8 @@
 // The player list's lock on the settings folder: an flock, waited for while its holder may still run.
 #include "app/profile/list_lock.h"
 
+#include "base/files.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,24 +26,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFirstTry = std::chrono::milliseconds(1);
 constexpr auto kLongestBetweenTries = std::chrono::milliseconds(8);
 
-// A small file of the system's (/proc), read whole; none when it cannot be read.
+// A file of the system's (/proc), read as it comes, as its size says nothing; none when it cannot be read.
 std::optional<std::string> ReadSystemFile(const fs::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
     std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    std::string problem;
+    if (!ReadNamedFile(path, text, problem)) return std::nullopt;
     return text;
 }
 
