@@ -112,7 +112,7 @@ std::optional<std::size_t> FillFrom(int fd, std::string& bytes, std::size_t size
 // A settings file's mode, the umask taking its share.
 constexpr mode_t kSettingsFileMode = 0644;
 
-// What a read of a pipe or a device takes room for first.
+// What a read of a pipe, a device or a file of the system's (/proc) takes room for first.
 constexpr std::size_t kNamedFileChunk = std::size_t{64} << 10;
 
 // The bytes written to the open file and flushed to the disk: a power loss after a rename that follows
@@ -498,11 +498,12 @@ bool ReadNamedFile(const fs::path& path, std::string& out, std::string& problem,
         return refuse(tooLarge);
     }
     // Read as it comes: only a regular file tells its size, and even that may grow meanwhile. One byte
-    // past the bound shows that there is more.
+    // past the bound shows that there is more. A file of the system's tells none (size 0) and comes a read
+    // at a time: a line that went away between two reads hides the next, so it is read a chunk at once.
     const std::size_t most = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
     std::string bytes;
     std::size_t size = 0;
-    std::size_t room = regular ? static_cast<std::size_t>(status.st_size) + 1 : kNamedFileChunk;
+    std::size_t room = regular && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : kNamedFileChunk;
     while (true) {
         bytes.resize(std::min(room, most));
         const std::optional<std::size_t> filled = FillFrom(fd, bytes, size);

@@ -579,6 +579,15 @@ TEST_F(FilesTest, ANamedFileIsReadWhateverItIsUpToItsBound)
         {"/dev/zero", [&] { return RefusedFor(readOf("/dev/zero"), past); }},
         {"a file under /proc, whose size says 0",
          [&] { return readOf("/proc/self/status").rfind("Name:", 0) == 0 ? "" : std::string("not read"); }},
+        // The system resumes a table's next read by its line count: a line that goes away between two reads
+        // hides another. One under a page comes in one read (and one more that finds its end).
+        {"a file under /proc under a page, in one read",
+         [&] {
+             std::string status;
+             const std::optional<std::uint64_t> reads = test_support::ReadCallsOf([&] { status = readOf("/proc/self/stat"); });
+             if (!reads) return std::string();
+             return status.size() < 4096 && *reads == 2 ? "" : std::to_string(*reads) + " reads";
+         }},
         {"a folder", [&] { return RefusedFor(readOf(m_root), "Is a directory"); }},
         {"a missing file", [&] { return RefusedFor(readOf(m_root / "none"), "No such file or directory"); }},
     };

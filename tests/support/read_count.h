@@ -1,5 +1,5 @@
-// The bytes this process has read so far, as the kernel counts its reads: shows that a file was refused
-// without being read whole.
+// The bytes this process has read so far, and the reads this thread has made, as the kernel counts them:
+// they show that a file was refused without being read whole, or read at once.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +9,31 @@
 
 namespace test_support {
 
-// None when the kernel does not tell ("rchar" of /proc/self/io).
-inline std::optional<std::uint64_t> BytesReadSoFar()
+// A count the kernel keeps in an "io" file of /proc; none when it does not tell.
+inline std::optional<std::uint64_t> IoCount(const char* file, const std::string& name)
 {
-    std::ifstream io("/proc/self/io");
+    std::ifstream io(file);
     std::string key;
     std::uint64_t value = 0;
     while (io >> key >> value) {
-        if (key == "rchar:") return value;
+        if (key == name + ":") return value;
     }
     return std::nullopt;
+}
+
+inline std::optional<std::uint64_t> BytesReadSoFar() { return IoCount("/proc/self/io", "rchar"); }
+
+// The read calls of this thread between two reads of its count, those of the count's own left out.
+template <class Body>
+std::optional<std::uint64_t> ReadCallsOf(Body body)
+{
+    const auto count = [] { return IoCount("/proc/thread-self/io", "syscr"); };
+    const std::optional<std::uint64_t> first = count();
+    const std::optional<std::uint64_t> second = count();
+    body();
+    const std::optional<std::uint64_t> third = count();
+    if (!first || !second || !third) return std::nullopt;
+    return *third - *second - (*second - *first);
 }
 
 } // namespace test_support
