@@ -74,7 +74,7 @@ FolderInTable Find(const fs::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat opened {};
-    const std::optional<dev_t> device = fd >= 0 && ::fstat(fd, &opened) == 0 ? LockTableDevice(fd) : std::nullopt;
+    const std::optional<dev_t> device = fd >= 0 && ::fstat(fd, &opened) == 0 ? LockTableDevice(fd, "/proc/self/mountinfo") : std::nullopt;
     if (fd >= 0) ::close(fd);
     if (!device) throw std::runtime_error("the system does not tell the folder's device");
     return {*device, opened.st_ino};
@@ -89,7 +89,7 @@ void HolderLookUp(benchmark::State& state)
     for (auto _ : state) {
         const std::optional<pid_t> pid = FlockHolder(found.device, found.inode, "/proc/locks");
         if (pid != holder.Pid()) state.SkipWithError("the holder was not found");
-        benchmark::DoNotOptimize(StateOfProcess(*pid, "/proc"));
+        benchmark::DoNotOptimize(LookAtProcess(*pid, "/proc"));
     }
 }
 BENCHMARK(HolderLookUp)->Args({10, 0})->Args({10000, 0})->Args({10, 1000})->Unit(benchmark::kMicrosecond);
@@ -115,7 +115,7 @@ void WaitingStep(benchmark::State& state)
     double perSecond = 0;
     for (auto _ : state) {
         const double before = ProcessorSeconds();
-        if (LockFolder(folder.Settings(), {1s, kWait, "/proc/locks", "/proc"}) >= 0)
+        if (LockFolder(folder.Settings(), {1s, 250ms, kWait, "/proc/locks", "/proc/self/mountinfo", "/proc"}) >= 0)
             state.SkipWithError("the step took a held lock");
         perSecond = (ProcessorSeconds() - before) * 1000 / std::chrono::duration<double>(kWait).count();
     }

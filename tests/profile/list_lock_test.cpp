@@ -5,6 +5,7 @@
 #include "app/profile/user_list.h"
 
 #include "support/bounded_child.h"
+#include "support/open_descriptors.h"
 #include "support/player_list.h"
 #include "support/temp_folder.h"
 
@@ -25,31 +26,55 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Set by a test: every flock of a folder fails as on a file system that takes no lock, and is counted.
+// Every flock of a folder is counted; set by a test, each fails as on a file system that takes no lock.
 static bool g_foldersTakeNoLock = false;
 static int g_folderLockTries = 0;
 
 extern "C" int flock(int fd, int operation) noexcept
 {
     struct stat opened {};
-    if (g_foldersTakeNoLock && ::fstat(fd, &opened) == 0 && S_ISDIR(opened.st_mode)) {
+    if (::fstat(fd, &opened) == 0 && S_ISDIR(opened.st_mode)) {
         ++g_folderLockTries;
-        errno = ENOLCK;
-        return -1;
+        if (g_foldersTakeNoLock) {
+            errno = ENOLCK;
+            return -1;
+        }
     }
     return reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"))(fd, operation);
+}
+
+// Set by a test: the pauses asked of the system are counted, with the shortest and the longest.
+static bool g_countingPauses = false;
+static int g_pauses = 0;
+static std::chrono::nanoseconds g_shortestPause{0};
+static std::chrono::nanoseconds g_longestPause{0};
+
+extern "C" int nanosleep(const timespec* pause, timespec* left)
+{
+    if (g_countingPauses) {
+        const std::chrono::nanoseconds asked = std::chrono::seconds(pause->tv_sec) + std::chrono::nanoseconds(pause->tv_nsec);
+        g_shortestPause = g_pauses == 0 ? asked : std::min(g_shortestPause, asked);
+        g_longestPause = std::max(g_longestPause, asked);
+        ++g_pauses;
+    }
+    return reinterpret_cast<int (*)(const timespec*, timespec*)>(::dlsym(RTLD_NEXT, "nanosleep"))(pause, left);
 }
 
 void PrintTo(ProcessState state, std::ostream* out)
@@ -109,8 +134,16 @@ std::thread StartedThread(Body body)
     return thread;
 }
 
-// Another process holding the flock on a folder, as another game in the middle of a step: it sleeps,
-// which the system tells as running, until it is told to let go or ends.
+// True once `fd` has something to read, without waiting: a system call of its own.
+bool Readable(int fd)
+{
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
+// Another process holding the flock on a folder, as another game in the middle of a step: it sleeps, or
+// makes system calls one after another, which the system tells as running, until it is told to let go or
+// ends.
 class FolderHolder {
 public:
     struct Options {
@@ -118,6 +151,8 @@ public:
         std::string name;
         // Takes the lock once it is free rather than at once: a third game waiting its turn.
         bool waitsItsTurn = false;
+        // Makes system calls while it holds the lock, as a game writing its files.
+        bool makesCalls = false;
     };
 
     explicit FolderHolder(const fs::path& folder) : FolderHolder(folder, Options{}) {}
@@ -134,6 +169,8 @@ public:
             const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0 || ::flock(fd, options.waitsItsTurn ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) ::_exit(1);
             WriteByte(told[1], 'h');
+            while (options.makesCalls && !Readable(orders[0])) {
+            }
             // 'g': let go and sleep on; 's': let go and stop, as a game stopped after its step.
             while (const std::optional<char> order = ReadByte(orders[0])) {
                 ::close(fd);
@@ -189,14 +226,29 @@ public:
         int status = 0;
         return ::kill(m_pid, SIGSTOP) == 0 && ::waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
     }
-    // True once it stands stopped by its tracer, this process, as a game held in a debugger: the system
-    // tells it as traced ('t'), not as stopped.
+    // True once every thread of it stands stopped by its tracer, this process, as a game held in a
+    // debugger: the system tells them as traced ('t'), not as stopped. A sanitizer's runtime may have a
+    // thread of its own, and a thread started meanwhile is held too.
     bool HoldInTracer() const
     {
-        int status = 0;
-        return ::ptrace(PTRACE_SEIZE, m_pid, nullptr, nullptr) == 0 &&
-               ::ptrace(PTRACE_INTERRUPT, m_pid, nullptr, nullptr) == 0 &&
-               ::waitpid(m_pid, &status, __WALL) == m_pid && WIFSTOPPED(status);
+        std::vector<pid_t> held;
+        for (bool more = true; more;) {
+            more = false;
+            std::error_code ec;
+            for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(m_pid) + "/task", ec)) {
+                const pid_t tid = std::stoi(task.path().filename().string());
+                if (std::find(held.begin(), held.end(), tid) != held.end()) continue;
+                int status = 0;
+                if (::ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) != 0 ||
+                    ::ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr) != 0 ||
+                    ::waitpid(tid, &status, __WALL) != tid || !WIFSTOPPED(status))
+                    return false;
+                held.push_back(tid);
+                more = true;
+            }
+            if (ec) return false;
+        }
+        return !held.empty();
     }
 
 private:
@@ -204,6 +256,62 @@ private:
     int m_told = -1;
     int m_orders = -1;
     std::atomic<bool> m_holds{false};
+};
+
+// A tracer of a process's system calls, as strace: the process stops at each call, and runs on once the
+// tracer has written the call out, which takes the tracer a while. The system tells it as traced ('t')
+// nearly all the time, yet it runs.
+class CallTracer {
+public:
+    explicit CallTracer(pid_t pid) : m_thread(StartedThread([this, pid] { Trace(pid); }))
+    {
+        const auto giveUp = Clock::now() + kHang;
+        while (m_calls < kCallsBeforeTracing && !m_ended && Clock::now() < giveUp) std::this_thread::sleep_for(milliseconds(1));
+    }
+    ~CallTracer()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    CallTracer(const CallTracer&) = delete;
+    CallTracer& operator=(const CallTracer&) = delete;
+
+    // True once it has seen the process's calls, as long as it traces them.
+    bool Traces() const { return m_calls >= kCallsBeforeTracing && !m_ended; }
+
+private:
+    static constexpr int kCallsBeforeTracing = 10;
+    // What writing a call out takes the tracer.
+    static constexpr auto kWritingOut = milliseconds(1);
+
+    // The thread that seizes the process is its tracer, and ending detaches it.
+    void Trace(pid_t pid)
+    {
+        if (::ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0 ||
+            ::ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0) {
+            m_ended = true;
+            return;
+        }
+        while (!m_done) {
+            int status = 0;
+            if (::waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) break;
+            long signal = 0;
+            if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+                ++m_calls;
+                std::this_thread::sleep_for(kWritingOut);
+            } else if (status >> 16 != PTRACE_EVENT_STOP) {
+                // A signal for the process, passed on.
+                signal = WSTOPSIG(status);
+            }
+            if (::ptrace(PTRACE_SYSCALL, pid, nullptr, signal) != 0) break;
+        }
+        m_ended = true;
+    }
+
+    std::atomic<int> m_calls{0};
+    std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
 };
 
 // A table of held locks served through a pipe, one text to each read of it (the last again once all are
@@ -288,6 +396,33 @@ std::string HeldLockLine(pid_t holder, dev_t device, ino_t inode, const char* ki
 // Another disk's device: a file there may have any inode number, the folder's too.
 dev_t AnotherDevice(dev_t device) { return ::makedev(::major(device) + 1, ::minor(device)); }
 
+constexpr const char* kSystemLocks = "/proc/locks";
+constexpr const char* kSystemMounts = "/proc/self/mountinfo";
+
+// A step's wait as the tests give it, on the system's mounts and processes; a test stands in what it shows.
+FolderLockWait TestWait(Clock::duration patience, Clock::duration bound, fs::path locks)
+{
+    return {.patience = patience,
+            .stillness = patience / 2,
+            .bound = bound,
+            .locks = std::move(locks),
+            .mounts = kSystemMounts,
+            .processes = "/proc"};
+}
+
+// The number the mount table lists the mount of the file open at `fd` under; none where the system does
+// not tell.
+std::optional<int> MountIdOf(int fd)
+{
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    std::string key;
+    while (info >> key) {
+        int id = 0;
+        if (key == "mnt_id:" && info >> id) return id;
+    }
+    return std::nullopt;
+}
+
 class ListLockTest : public testing::Test {
 protected:
     void SetUp() override
@@ -297,7 +432,8 @@ protected:
         struct stat folder {};
         ASSERT_EQ(::fstat(m_opened, &folder), 0);
         m_inode = folder.st_ino;
-        const std::optional<dev_t> device = LockTableDevice(m_opened);
+        m_statDevice = folder.st_dev;
+        const std::optional<dev_t> device = LockTableDevice(m_opened, kSystemMounts);
         ASSERT_TRUE(device) << "the system does not tell the folder's device";
         m_device = *device;
     }
@@ -315,23 +451,37 @@ protected:
     // The folder's line in the table, as the system writes it.
     std::string HolderLine(pid_t holder) const { return HeldLockLine(holder, m_device, m_inode); }
 
-    // How a step on the folder ended, run in a child under its time limit: "locked", or the milliseconds
-    // it waited before it went on unguarded.
-    std::string StepOnTheFolder(const FolderLockWait& wait) const
+    // How a step on the folder ended, run in a child under its time limit after `first`: "locked", or the
+    // milliseconds it waited before it went on unguarded, its descriptors as they were before it.
+    std::string StepOnTheFolder(const FolderLockWait& wait, const std::function<void()>& first = {}) const
     {
         return test_support::RunInChild([&] {
+            if (first) first();
+            const std::map<int, std::string> open = test_support::OpenDescriptors();
             const auto start = Clock::now();
             const int fd = LockFolder(m_folder.Settings(), wait);
             const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-            return fd >= 0 ? std::string("locked") : std::to_string(took.count());
+            if (fd >= 0) return std::string("locked");
+            const std::map<int, std::string> left = test_support::OpenedSince(open);
+            return left.empty() ? std::to_string(took.count()) : "left open: " + left.begin()->second;
         });
     }
 
     test_support::TempFolder m_folder;
     int m_opened = -1;
     dev_t m_device = 0;
+    dev_t m_statDevice = 0;
     ino_t m_inode = 0;
 };
+
+// The milliseconds a step waited before it went on unguarded, or a failure saying what it told instead.
+testing::AssertionResult WaitedBeforeGoingOn(const std::string& step, milliseconds& took)
+{
+    if (step.empty() || step.find_first_not_of("0123456789") != std::string::npos)
+        return testing::AssertionFailure() << "not given up, but: " << step;
+    took = milliseconds(std::stoll(step));
+    return testing::AssertionSuccess();
+}
 
 // The holder is the process the table names on the folder's own file, by the device the table names it by
 // and its inode: a file of another disk with the folder's inode number is not the folder, wherever it is
@@ -372,10 +522,14 @@ TEST_F(ListLockTest, TheHolderIsTheProcessTheTableNamesOnTheFoldersOwnFile)
 // subvolume's): the device comes from the folder's mount, as the system lists it for this very lock.
 TEST_F(ListLockTest, TheSystemsTableNamesTheFolderByTheDeviceItsMountTells)
 {
-    if (!fs::exists("/proc/locks")) GTEST_SKIP() << "the system lists no locks";
+    if (!fs::exists(kSystemLocks)) GTEST_SKIP() << "the system lists no locks";
     FolderHolder holder(m_folder.Settings());
     ASSERT_TRUE(holder.Holds());
-    EXPECT_EQ(FlockHolder(m_device, m_inode, "/proc/locks"), holder.Pid());
+    // Other programs take and drop locks meanwhile: a table over a page comes in several reads, and a line
+    // gone between two of them hides another from that look, never from many.
+    std::optional<pid_t> found;
+    for (int look = 0; look < 100 && found != holder.Pid(); ++look) found = FlockHolder(m_device, m_inode, kSystemLocks);
+    EXPECT_EQ(found, holder.Pid());
 
     // As /proc/self/mountinfo lists mounts: a btrfs subvolume's mount, whose stat tells 0:42.
     const std::string mounts = "22 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
@@ -395,64 +549,91 @@ TEST_F(ListLockTest, TheSystemsTableNamesTheFolderByTheDeviceItsMountTells)
     EXPECT_EQ(MountDevice("", 46), std::nullopt);
 }
 
-// A process is stopped only when every thread of it is stopped or traced: one whose first thread ended
-// while the others run runs, as does one whose name holds what reads like a state. Whatever cannot be
-// read (another user's process where /proc hides it, one that ended) is unseen.
+// A process is stopped only when every thread of it is stopped or traced, wherever the system lists the
+// one that runs: one whose first thread ended while the others run runs, as does one whose name holds what
+// reads like a state. A stopped one whose threads' processor time cannot be read cannot be told from a
+// traced one that runs, and is unseen, as is whatever cannot be read (another user's process where /proc
+// hides it, one that ended).
 TEST_F(ListLockTest, AProcessIsStoppedOnlyWhenEveryThreadIs)
 {
     constexpr pid_t kPid = 4242;
     const fs::path processes = m_folder.Root() / "proc";
-    const auto threadLine = [](int tid, const std::string& name, char state) {
-        return std::to_string(tid) + " (" + name + ") " + state + " 1 4242 4242 0 -1 4194560 120 0 0 0 3 1 0 0 20 0\n";
+    struct Thread {
+        char state;
+        std::string name = "korvane";
+        std::optional<std::string> schedstat = "1234567 890 12\n";
+        std::optional<std::string> stat = std::nullopt;
     };
     struct Case {
-        const char* what;
-        std::vector<std::string> threads;
+        std::string what;
+        std::vector<Thread> threads;
         ProcessState state;
     };
-    const Case cases[] = {
-        {"sleeping", {threadLine(kPid, "korvane", 'S')}, ProcessState::Running},
-        {"running", {threadLine(kPid, "korvane", 'R')}, ProcessState::Running},
-        {"waiting on the disk", {threadLine(kPid, "korvane", 'D')}, ProcessState::Running},
-        {"stopped", {threadLine(kPid, "korvane", 'T')}, ProcessState::Stopped},
-        {"traced", {threadLine(kPid, "korvane", 't')}, ProcessState::Stopped},
-        {"named like a stopped one", {threadLine(kPid, "a) T (b", 'S')}, ProcessState::Running},
-        {"named with a parenthesis last", {threadLine(kPid, "game)", 'T')}, ProcessState::Stopped},
-        {"its first thread ended, another running", {threadLine(kPid, "korvane", 'Z'), threadLine(4243, "audio", 'S')},
-         ProcessState::Running},
-        {"its first thread ended, another stopped", {threadLine(kPid, "korvane", 'Z'), threadLine(4243, "audio", 't')},
-         ProcessState::Stopped},
-        {"its first thread stopped, another running",
-         {threadLine(kPid, "korvane", 'T'), threadLine(4243, "audio", 'R')}, ProcessState::Running},
-        {"every thread ended", {threadLine(kPid, "korvane", 'Z')}, ProcessState::Unseen},
-        {"a state that does not read", {"4242 (korvane"}, ProcessState::Unseen},
+    std::vector<Case> cases = {
+        {"sleeping", {{'S'}}, ProcessState::Running},
+        {"running", {{'R'}}, ProcessState::Running},
+        {"waiting on the disk", {{'D'}}, ProcessState::Running},
+        {"stopped", {{'T'}}, ProcessState::Stopped},
+        {"traced", {{'t'}}, ProcessState::Stopped},
+        {"named like a stopped one", {{'S', "a) T (b"}}, ProcessState::Running},
+        {"named with a parenthesis last", {{'T', "game)"}}, ProcessState::Stopped},
+        {"its first thread ended, another running", {{'Z'}, {'S', "audio"}}, ProcessState::Running},
+        {"its first thread ended, another stopped", {{'Z'}, {'t', "audio"}}, ProcessState::Stopped},
+        {"every thread ended", {{'Z'}}, ProcessState::Unseen},
+        {"stopped, its processor time unread", {{'T', "korvane", std::nullopt}}, ProcessState::Unseen},
+        {"traced, its processor time not a number", {{'t', "korvane", "ran 5\n"}}, ProcessState::Unseen},
+        {"running, its processor time unread", {{'R', "korvane", std::nullopt}}, ProcessState::Running},
+        {"a state that does not read", {{'T', "korvane", "1 0 1\n", "4242 (korvane"}}, ProcessState::Unseen},
         {"no thread", {}, ProcessState::Unseen},
+    };
+    constexpr int kThreads = 5;
+    for (int running = 0; running < kThreads; ++running) {
+        std::vector<Thread> threads(kThreads, Thread{'t'});
+        threads[static_cast<std::size_t>(running)].state = 'S';
+        cases.push_back({"thread " + std::to_string(running + 1) + " of 5 running", threads, ProcessState::Running});
+    }
+    const fs::path tasks = processes / std::to_string(kPid) / "task";
+    const auto makeProcess = [&](const std::vector<Thread>& threads) {
+        fs::remove_all(processes);
+        fs::create_directories(tasks);
+        for (std::size_t i = 0; i < threads.size(); ++i) {
+            const int tid = kPid + static_cast<int>(i);
+            const Thread& t = threads[i];
+            const fs::path thread = tasks / std::to_string(tid);
+            fs::create_directory(thread);
+            test_support::TempFolder::WriteFile(
+                thread / "stat", t.stat.value_or(std::to_string(tid) + " (" + t.name + ") " + t.state +
+                                                 " 1 4242 4242 0 -1 4194560 120 0 0 0 3 1 0 0 20 0\n"));
+            if (t.schedstat) test_support::TempFolder::WriteFile(thread / "schedstat", *t.schedstat);
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(processes);
-        const fs::path tasks = processes / std::to_string(kPid) / "task";
-        fs::create_directories(tasks);
-        for (std::size_t i = 0; i < c.threads.size(); ++i) {
-            const fs::path thread = tasks / std::to_string(kPid + static_cast<int>(i));
-            fs::create_directory(thread);
-            test_support::TempFolder::WriteFile(thread / "stat", c.threads[i]);
-        }
-        EXPECT_EQ(StateOfProcess(kPid, processes), c.state);
+        makeProcess(c.threads);
+        EXPECT_EQ(LookAtProcess(kPid, processes).state, c.state);
     }
-    EXPECT_EQ(StateOfProcess(kPid, m_folder.Root() / "no proc"), ProcessState::Unseen);
+    EXPECT_EQ(LookAtProcess(kPid, m_folder.Root() / "no proc").state, ProcessState::Unseen);
+
+    // Two looks at a stopped process are alike only while none of its threads has run between them.
+    makeProcess({{'t'}, {'t', "audio"}});
+    const ProcessLook first = LookAtProcess(kPid, processes);
+    EXPECT_EQ(LookAtProcess(kPid, processes), first);
+    test_support::TempFolder::WriteFile(tasks / std::to_string(kPid + 1) / "schedstat", "1234568 890 13\n");
+    EXPECT_NE(LookAtProcess(kPid, processes), first);
 }
 
 // Within the patience any holder is waited for. Past it the step goes on without the lock only where the
-// holder is seen stopped (SIGSTOP, a debugger); a holder that runs, or that cannot be checked (the table
-// does not show it, names it only on another disk, or its state cannot be read), is waited for up to the
-// bound, and no longer: one that hangs must not hang the step for good.
+// holder is seen stopped (SIGSTOP, a debugger) and standing still; a holder that runs, even one that a
+// tracer stops at every system call, or that cannot be checked (the table does not show it, names it only
+// on another disk, or its state cannot be read), is waited for up to the bound, and no longer: one that
+// hangs must not hang the step for good. However it goes on, it leaves no descriptor open.
 TEST_F(ListLockTest, AHolderIsWaitedForUpToTheBoundUnlessItIsSeenStopped)
 {
-    constexpr milliseconds kPatience{200};
+    constexpr milliseconds kPatience{400};
+    constexpr milliseconds kStillness{100};
     constexpr milliseconds kBound{2500};
-    enum class Holder { Running, Stopped, Traced };
-    enum class Shown { InTheTable, NotShown, OnAnotherDisk, StateHidden };
+    enum class Holder { Running, Stopped, HeldInTracer, TracedMakingCalls };
+    enum class Shown { InTheTable, NotShown, OnAnotherDisk, StateHidden, ByItsMountsDevice };
     struct Case {
         const char* what;
         Holder holder;
@@ -466,34 +647,52 @@ TEST_F(ListLockTest, AHolderIsWaitedForUpToTheBoundUnlessItIsSeenStopped)
         {"a running holder the table does not show", Holder::Running, Shown::NotShown, true, ""},
         {"a running holder shown on another disk only", Holder::Running, Shown::OnAnotherDisk, true, ""},
         {"a running holder whose state is hidden", Holder::Running, Shown::StateHidden, true, ""},
+        {"a holder under a tracer, making calls", Holder::TracedMakingCalls, Shown::InTheTable, true, ""},
         {"a stopped holder whose state is hidden", Holder::Stopped, Shown::StateHidden, true, ""},
         {"a stopped holder", Holder::Stopped, Shown::InTheTable, false, ""},
-        {"a traced holder", Holder::Traced, Shown::InTheTable, false, ""},
+        {"a stopped holder, on a mount whose device is not stat's", Holder::Stopped, Shown::ByItsMountsDevice, false, ""},
+        {"a holder held in a tracer", Holder::HeldInTracer, Shown::InTheTable, false, ""},
     };
     const fs::path hidden = m_folder.Root() / "hidden";
     fs::create_directory(hidden);
+    // A mount table of the folder's mount alone, as btrfs lists it: by another device than stat tells.
+    const std::optional<int> mount = MountIdOf(m_opened);
+    ASSERT_TRUE(mount) << "the system does not tell the folder's mount";
+    const dev_t mountsDevice = ::makedev(::major(m_statDevice) + 7, ::minor(m_statDevice) + 3);
+    const fs::path mounts = m_folder.Root() / "mountinfo";
+    test_support::TempFolder::WriteFile(mounts, std::to_string(*mount) + " 1 " + std::to_string(::major(mountsDevice)) +
+                                                    ":" + std::to_string(::minor(mountsDevice)) +
+                                                    " / /games rw - btrfs /dev/loop0 rw,subvol=/\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FolderHolder holder(m_folder.Settings(), {c.name});
+        FolderHolder holder(m_folder.Settings(), {c.name, false, c.holder == Holder::TracedMakingCalls});
         ASSERT_TRUE(holder.Holds());
         if (c.holder == Holder::Stopped) {
             ASSERT_TRUE(holder.Stop());
         }
-        if (c.holder == Holder::Traced) {
+        if (c.holder == Holder::HeldInTracer) {
             ASSERT_TRUE(holder.HoldInTracer());
+        }
+        std::optional<CallTracer> tracer;
+        if (c.holder == Holder::TracedMakingCalls) {
+            tracer.emplace(holder.Pid());
+            ASSERT_TRUE(tracer->Traces());
         }
         std::string table = HolderLine(holder.Pid());
         if (c.shown == Shown::NotShown) table = "";
         if (c.shown == Shown::OnAnotherDisk) table = HeldLockLine(holder.Pid(), AnotherDevice(m_device), m_inode);
-        const fs::path processes = c.shown == Shown::StateHidden ? hidden : fs::path("/proc");
-        const std::string waited = StepOnTheFolder({kPatience, kBound, WriteTable(table), processes});
-        ASSERT_TRUE(!waited.empty() && waited.find_first_not_of("0123456789") == std::string::npos)
-            << "not given up, but: " << waited;
-        const milliseconds took{std::stoll(waited)};
-        EXPECT_GE(took, kPatience);
+        if (c.shown == Shown::ByItsMountsDevice) table = HeldLockLine(holder.Pid(), mountsDevice, m_inode);
+        FolderLockWait wait = TestWait(kPatience, kBound, WriteTable(table));
+        wait.stillness = kStillness;
+        if (c.shown == Shown::StateHidden) wait.processes = hidden;
+        if (c.shown == Shown::ByItsMountsDevice) wait.mounts = mounts;
+        milliseconds took{};
+        ASSERT_TRUE(WaitedBeforeGoingOn(StepOnTheFolder(wait), took));
         if (c.waitedToTheBound) {
             EXPECT_GE(took, kBound);
         } else {
+            // Seen stopped at a look-up, and again a stillness later.
+            EXPECT_GE(took, kPatience + kStillness);
             EXPECT_LT(took, kBound);
         }
     }
@@ -531,12 +730,18 @@ TEST_F(ListLockTest, TheLockPassingToAThirdGameDuringTheLookUpIsWaitedFor)
             turns = {{[&] { handedOver = first.LetGo() && third.Holds(); }, ""}, {nullptr, thirdsLine}};
             break;
         case OldHolder::StopsAfterItLetsGo:
-            turns = {{[&] { handedOver = first.LetGoAndStop() && third.Holds(); }, firstsLine}, {nullptr, thirdsLine}};
+            // Seen stopped at two look-ups, still named at the second (the table lags), gone at the read
+            // after.
+            turns = {{[&] { handedOver = first.LetGoAndStop() && third.Holds(); }, firstsLine},
+                     {nullptr, firstsLine},
+                     {nullptr, thirdsLine}};
             break;
         case OldHolder::KilledWhileStopped:
             ASSERT_TRUE(first.Stop());
-            // Read once, then again to make sure, as the kill comes: the step's last try finds the third game.
+            // Seen stopped at two look-ups and named again after them, as the kill comes: the step's last try
+            // finds the third game.
             turns = {{nullptr, firstsLine},
+                     {nullptr, firstsLine},
                      {[&] { handedOver = first.Kill() && third.Holds(); }, firstsLine},
                      {nullptr, thirdsLine}};
             break;
@@ -550,22 +755,24 @@ TEST_F(ListLockTest, TheLockPassingToAThirdGameDuringTheLookUpIsWaitedFor)
             std::this_thread::sleep_for(kThirdsStep);
             if (handedOver) third.LetGo();
         });
-        const std::string step = StepOnTheFolder({milliseconds(100), kHang, table.Path(), "/proc"});
+        const std::string step = StepOnTheFolder(TestWait(milliseconds(100), kHang, table.Path()));
         thirdsStep.join();
         EXPECT_TRUE(handedOver);
         EXPECT_EQ(step, "locked");
     }
 }
 
-// The step learns that the lock is free from the lock itself, at most a few milliseconds apart, however
-// long it has waited; and looks its holder up only once a patience, not at every try.
+// The step learns that the lock is free from the lock itself: it tries it again after a pause of a few
+// milliseconds at most, never without one, however long it has waited; and it looks its holder up only
+// once a patience, not at every try. What the step asks of the system is counted, not how soon a busy
+// machine gives it.
 TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
 {
     constexpr milliseconds kPatience{200};
     constexpr milliseconds kHeld{1500};
-    // Far more than a try's few milliseconds, far less than the hold: a wait that doubles without end
-    // would try next only about a second after the holder let go.
-    constexpr milliseconds kLateAtMost{400};
+    constexpr milliseconds kShortestPause{1};
+    // A wait that doubles without end would try next only about a second after the holder let go.
+    constexpr milliseconds kLongestPause{8};
     FolderHolder holder(m_folder.Settings());
     ASSERT_TRUE(holder.Holds());
     const fs::path table = WriteTable(HolderLine(holder.Pid()));
@@ -574,23 +781,37 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
     // Its closes too, or the system would count the opens one after another as one.
     ASSERT_GE(::inotify_add_watch(watch, table.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
 
-    std::atomic<Clock::rep> letGo{0};
     std::thread holdersStep = StartedThread([&] {
         std::this_thread::sleep_for(kHeld);
-        letGo = Clock::now().time_since_epoch().count();
         holder.LetGo();
     });
-    // The moment the step took the lock, in the clock every process shares.
     const Clock::time_point start = Clock::now();
     const std::string step = test_support::RunInChild([&] {
-        const int fd = LockFolder(m_folder.Settings(), {kPatience, kHang, table, "/proc"});
-        return fd >= 0 ? std::to_string(Clock::now().time_since_epoch().count()) : std::string("not locked");
+        g_folderLockTries = 0;
+        g_pauses = 0;
+        g_countingPauses = true;
+        const int fd = LockFolder(m_folder.Settings(), TestWait(kPatience, kHang, table));
+        g_countingPauses = false;
+        if (fd < 0) return std::string("not locked");
+        // The moment the step took the lock, in the clock every process shares.
+        std::ostringstream told;
+        told << Clock::now().time_since_epoch().count() << ' ' << g_folderLockTries << ' ' << g_pauses << ' '
+             << g_shortestPause.count() << ' ' << g_longestPause.count();
+        return told.str();
     });
     holdersStep.join();
-    ASSERT_TRUE(!step.empty() && step.find_first_not_of("0123456789") == std::string::npos) << step;
-    const Clock::time_point locked{Clock::duration(std::stoll(step))};
-    const Clock::time_point holderLetGo{Clock::duration(letGo)};
-    EXPECT_LT(std::chrono::duration_cast<milliseconds>(locked - holderLetGo), kLateAtMost);
+    std::istringstream told(step);
+    Clock::rep lockedAt = 0;
+    int tries = 0;
+    int pauses = 0;
+    std::chrono::nanoseconds::rep shortest = 0;
+    std::chrono::nanoseconds::rep longest = 0;
+    ASSERT_TRUE(told >> lockedAt >> tries >> pauses >> shortest >> longest) << step;
+    EXPECT_GE(tries, 2);
+    // Every try but the first comes after a pause.
+    EXPECT_LE(tries, pauses + 1);
+    EXPECT_GE(std::chrono::nanoseconds(shortest), kShortestPause);
+    EXPECT_LE(std::chrono::nanoseconds(longest), kLongestPause);
 
     int lookUps = 0;
     alignas(inotify_event) char events[4096];
@@ -604,6 +825,7 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
     ::close(watch);
     // On a busy machine the holder may hold on longer than it meant to: the patiences counted are those the
     // step waited.
+    const Clock::time_point locked{Clock::duration(lockedAt)};
     EXPECT_GE(lookUps, 1);
     EXPECT_LE(lookUps, (locked - start) / kPatience + 1);
 }
@@ -615,20 +837,64 @@ TEST_F(ListLockTest, AHolderThatLetsGoAsItIsLookedUpLeavesTheLockToTheStep)
     ASSERT_TRUE(holder.Holds());
     LockTableServer table(m_folder.Root() / "locks", {{[&] { holder.LetGo(); }, ""}});
     ASSERT_TRUE(table.Serves());
-    EXPECT_EQ(StepOnTheFolder({milliseconds(50), std::chrono::seconds(10), table.Path(), "/proc"}), "locked");
+    EXPECT_EQ(StepOnTheFolder(TestWait(milliseconds(50), std::chrono::seconds(10), table.Path())), "locked");
+}
+
+// A step of a process that holds the lock itself, through another descriptor, would wait the whole bound
+// on itself for nothing: it goes on at its first look-up.
+TEST_F(ListLockTest, AStepOfTheProcessHoldingTheLockGoesOnAtItsFirstLookUp)
+{
+    constexpr milliseconds kPatience{200};
+    constexpr milliseconds kBound{2500};
+    const fs::path table = m_folder.Root() / "locks";
+    const std::string step = StepOnTheFolder(TestWait(kPatience, kBound, table), [&] {
+        const int held = ::open(m_folder.Settings().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (held < 0 || ::flock(held, LOCK_EX) != 0) throw std::runtime_error("the folder was not locked");
+        test_support::TempFolder::WriteFile(table, HolderLine(::getpid()));
+    });
+    milliseconds took{};
+    ASSERT_TRUE(WaitedBeforeGoingOn(step, took));
+    EXPECT_GE(took, kPatience);
+    EXPECT_LT(took, kBound);
+}
+
+// The game waits for another game's step that runs for seconds, as one may on a busy disk, and adds its
+// player once that step is done.
+TEST_F(ListLockTest, TheGameWaitsForAnotherGamesStepThatLastsSeconds)
+{
+    constexpr milliseconds kHeld{4000};
+    m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
+    FolderHolder holder(m_folder.Settings());
+    ASSERT_TRUE(holder.Holds());
+    std::atomic<Clock::rep> letGo{0};
+    std::thread holdersStep = StartedThread([&] {
+        std::this_thread::sleep_for(kHeld);
+        letGo = Clock::now().time_since_epoch().count();
+        holder.LetGo();
+    });
+    const std::string step = test_support::RunInChild([&] {
+        const PlayerChange added = AddPlayer(u"Cy");
+        return added == PlayerChange::Made ? std::to_string(Clock::now().time_since_epoch().count())
+                                           : std::string("not made");
+    });
+    holdersStep.join();
+    ASSERT_TRUE(!step.empty() && step.find_first_not_of("0123456789") == std::string::npos) << step;
+    EXPECT_GE(std::stoll(step), letGo.load());
 }
 
 // A folder that takes no lock (ENOLCK: some network file systems) is not waited on: the step goes on at
-// once, unguarded, as steps did before there was a lock.
+// once, unguarded, as steps did before there was a lock, and leaves no descriptor open.
 TEST_F(ListLockTest, AFolderThatTakesNoLockIsTriedOnceAndTheStepGoesOn)
 {
     m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
+    const std::map<int, std::string> open = test_support::OpenDescriptors();
     g_folderLockTries = 0;
     g_foldersTakeNoLock = true;
     const PlayerChange added = AddPlayer(u"Ann");
     g_foldersTakeNoLock = false;
     EXPECT_EQ(added, PlayerChange::Made);
     EXPECT_EQ(g_folderLockTries, 1);
+    EXPECT_EQ(test_support::OpenedSince(open), (std::map<int, std::string>{}));
     UserList written;
     written.Load();
     EXPECT_TRUE(written.FindUserId(u"Ann"));

@@ -92,19 +92,23 @@ std::optional<char> ThreadState(const fs::path& stat)
     return (*text)[nameEnd + 2];
 }
 
-// The holder of the folder's lock when waiting on it is in vain: the table names it on the folder's
-// file, and it is this process (another descriptor of its own, which would be waited on the whole bound
-// for nothing), or every thread of it stands stopped and the table still names it after that. A holder
-// that let go as it was looked up and was stopped after, the lock taken by another meanwhile, is none.
-std::optional<pid_t> HolderWaitedOnInVain(dev_t device, ino_t inode, const FolderLockWait& wait)
+// One stopped thread's processor time in nanoseconds, the first number of its "schedstat"; none when it
+// does not read.
+std::optional<unsigned long long> ThreadRunTime(const fs::path& schedstat)
 {
-    const std::optional<pid_t> holder = FlockHolder(device, inode, wait.locks);
-    if (!holder || *holder == ::getpid()) return holder;
-    if (StateOfProcess(*holder, wait.processes) == ProcessState::Stopped &&
-        FlockHolder(device, inode, wait.locks) == holder)
-        return holder;
-    return std::nullopt;
+    const std::optional<std::string> text = ReadSystemFile(schedstat);
+    if (!text) return std::nullopt;
+    std::string_view line = *text;
+    unsigned long long nanoseconds = 0;
+    if (!ReadsAs(NextField(line), nanoseconds)) return std::nullopt;
+    return nanoseconds;
 }
+
+// A holder seen stopped at one look, kept to be compared with the next.
+struct StoppedHolder {
+    pid_t pid;
+    ProcessLook look;
+};
 
 } // namespace
 
@@ -122,7 +126,7 @@ std::optional<dev_t> MountDevice(std::string_view mountinfo, int mountId)
     return device;
 }
 
-std::optional<dev_t> LockTableDevice(int fd)
+std::optional<dev_t> LockTableDevice(int fd, const fs::path& mounts)
 {
     // The mount the descriptor is on, by the number /proc/self/mountinfo lists it under.
     const std::optional<std::string> info = ReadSystemFile("/proc/self/fdinfo/" + std::to_string(fd));
@@ -135,9 +139,9 @@ std::optional<dev_t> LockTableDevice(int fd)
         return true;
     });
     if (!mountId) return std::nullopt;
-    const std::optional<std::string> mounts = ReadSystemFile("/proc/self/mountinfo");
-    if (!mounts) return std::nullopt;
-    return MountDevice(*mounts, *mountId);
+    const std::optional<std::string> table = ReadSystemFile(mounts);
+    if (!table) return std::nullopt;
+    return MountDevice(*table, *mountId);
 }
 
 // A line of the table: "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF"; a waiter's has "->" after the
@@ -165,22 +169,27 @@ std::optional<pid_t> FlockHolder(dev_t device, ino_t inode, const fs::path& lock
     return holder;
 }
 
-ProcessState StateOfProcess(pid_t pid, const fs::path& processes)
+ProcessLook LookAtProcess(pid_t pid, const fs::path& processes)
 {
     std::error_code ec;
     fs::directory_iterator thread(processes / std::to_string(pid) / "task", ec);
-    bool stopped = false;
+    ProcessLook look;
+    bool timed = true;
     for (; !ec && thread != fs::directory_iterator(); thread.increment(ec)) {
         const std::optional<char> state = ThreadState(thread->path() / "stat");
         // A thread that ended meanwhile leaves its process to the others.
-        if (!state) continue;
-        if (IsStoppedState(*state)) {
-            stopped = true;
-        } else if (!IsEndedState(*state)) {
-            return ProcessState::Running;
-        }
+        if (!state || IsEndedState(*state)) continue;
+        if (!IsStoppedState(*state)) return {ProcessState::Running, {}};
+        pid_t tid = 0;
+        ReadsAs(thread->path().filename().native(), tid);
+        const std::optional<unsigned long long> ran = ThreadRunTime(thread->path() / "schedstat");
+        timed = timed && ran;
+        look.stoppedThreads.emplace_back(tid, ran.value_or(0));
     }
-    return stopped && !ec ? ProcessState::Stopped : ProcessState::Unseen;
+    // Without its threads' processor times a stopped process cannot be told from a traced one that runs.
+    if (!look.stoppedThreads.empty() && timed && !ec) look.state = ProcessState::Stopped;
+    if (look.state != ProcessState::Stopped) look.stoppedThreads.clear();
+    return look;
 }
 
 int LockFolder(const fs::path& folder, const FolderLockWait& wait)
@@ -193,6 +202,8 @@ int LockFolder(const fs::path& folder, const FolderLockWait& wait)
     // Where the table names the folder, found at the first look-up.
     std::optional<dev_t> device;
     struct stat opened {};
+    // The holder as the last look-up saw it stopped, to be seen so again after the stillness.
+    std::optional<StoppedHolder> seenStopped;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
         if (errno == EINTR) continue;
@@ -201,16 +212,30 @@ int LockFolder(const fs::path& folder, const FolderLockWait& wait)
         const auto now = Clock::now();
         if (now - start >= wait.bound) break;
         if (now >= nextLookUp) {
-            if (!device && ::fstat(fd, &opened) == 0) device = LockTableDevice(fd);
-            // A holder seen stopped may stand so for good (a debugger). One last try, for one killed since;
-            // refused, the step goes on only while that holder still holds the lock, not another game.
-            const std::optional<pid_t> holder =
-                device ? HolderWaitedOnInVain(*device, opened.st_ino, wait) : std::nullopt;
-            if (holder) {
+            if (!device && ::fstat(fd, &opened) == 0) device = LockTableDevice(fd, wait.mounts);
+            const std::optional<pid_t> holder = device ? FlockHolder(*device, opened.st_ino, wait.locks) : std::nullopt;
+            // Waiting on another descriptor of this process's own would last the whole bound for nothing.
+            bool inVain = holder == ::getpid();
+            const bool confirming = seenStopped.has_value();
+            if (holder && !inVain) {
+                StoppedHolder seen{*holder, LookAtProcess(*holder, wait.processes)};
+                const bool stopped = seen.look.state == ProcessState::Stopped;
+                // Stopped at both looks and not run between them, and still the holder after that: a holder
+                // that let go meanwhile and was stopped after, the lock taken by another, is not it.
+                inVain = stopped && confirming && seenStopped->pid == seen.pid && seenStopped->look == seen.look &&
+                         FlockHolder(*device, opened.st_ino, wait.locks) == holder;
+                seenStopped.reset();
+                if (stopped && !confirming) seenStopped = std::move(seen);
+            } else {
+                seenStopped.reset();
+            }
+            // A holder that stands stopped may stand so for good (a debugger). One last try, for one killed
+            // since; refused, the step goes on only while that holder still holds the lock, not another game.
+            if (inVain) {
                 if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
                 if (FlockHolder(*device, opened.st_ino, wait.locks) == holder) break;
             }
-            nextLookUp = Clock::now() + wait.patience;
+            nextLookUp = Clock::now() + (seenStopped ? wait.stillness : wait.patience);
         }
         std::this_thread::sleep_for(std::min(betweenTries, start + wait.bound - now));
         betweenTries = std::min<Clock::duration>(2 * betweenTries, kLongestBetweenTries);

@@ -9,15 +9,22 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct FolderLockWait {
     // How often the holder is looked up; within the first, any holder is waited for.
     std::chrono::steady_clock::duration patience;
+    // How long a holder seen stopped is looked at again before the step passes it: it must stand still
+    // meanwhile. A game under a tracer (strace) reads stopped at each of its system calls, yet runs.
+    std::chrono::steady_clock::duration stillness;
     // No holder is waited for longer than this from the start: one that hangs must not hang the step.
     std::chrono::steady_clock::duration bound;
     // The system's table of held locks, as /proc/locks gives it.
     std::filesystem::path locks;
-    // The processes' folders, as /proc gives them: "<pid>/task/<tid>/stat".
+    // The mount table, as /proc/self/mountinfo gives it: it tells the device the table of locks names.
+    std::filesystem::path mounts;
+    // The processes' folders, as /proc gives them: "<pid>/task/<tid>/stat" and ".../schedstat".
     std::filesystem::path processes;
 };
 
@@ -26,8 +33,9 @@ struct FolderLockWait {
 int LockFolder(const std::filesystem::path& folder, const FolderLockWait& wait);
 
 // The device the table of held locks names the file open at `fd` by: its file system's, which is not
-// always the one stat tells (btrfs tells stat a subvolume's); none where the system does not tell.
-std::optional<dev_t> LockTableDevice(int fd);
+// always the one stat tells (btrfs tells stat a subvolume's), read from the mount table `mounts`; none
+// where the system does not tell.
+std::optional<dev_t> LockTableDevice(int fd, const std::filesystem::path& mounts);
 // The device of the mount numbered `mountId` in a mount table as /proc/self/mountinfo gives it.
 std::optional<dev_t> MountDevice(std::string_view mountinfo, int mountId);
 
@@ -36,11 +44,21 @@ std::optional<dev_t> MountDevice(std::string_view mountinfo, int mountId);
 std::optional<pid_t> FlockHolder(dev_t device, ino_t inode, const std::filesystem::path& locks);
 
 enum class ProcessState {
-    // Every thread stopped (a signal) or held by a tracer (a debugger).
+    // Every thread stopped (a signal) or held by a tracer (a debugger, or a tracer between two calls).
     Stopped,
     // Some thread may run.
     Running,
-    // Gone, or hidden from this process (another user's under hidepid, another pid namespace).
+    // Gone, or hidden from this process (another user's under hidepid, another pid namespace), or a
+    // thread's processor time cannot be read.
     Unseen,
 };
-ProcessState StateOfProcess(pid_t pid, const std::filesystem::path& processes);
+// A look at a process: its state and, where every thread stands stopped, the processor time each has
+// taken so far, which stays the same only while none of them runs.
+struct ProcessLook {
+    ProcessState state = ProcessState::Unseen;
+    // Each stopped thread's id and its processor time in nanoseconds, as listed; empty unless stopped.
+    std::vector<std::pair<pid_t, unsigned long long>> stoppedThreads;
+
+    bool operator==(const ProcessLook&) const = default;
+};
+ProcessLook LookAtProcess(pid_t pid, const std::filesystem::path& processes);

@@ -129,10 +129,13 @@ std::optional<int>& SessionPlayer()
 // How long a step waits for another game's step on the list before it goes on unguarded: a game that
 // runs, or that this one cannot check, is waited for, as its flushed writes may take seconds on a busy
 // disk, but only one that hangs holds the list for the bound. A game seen stopped in the middle of a step
-// (a debugger) is waited for as long as a step takes at most on an idle disk.
+// (a debugger) is waited for as long as a step takes at most on an idle disk, and a little longer to see
+// that it stands still: a traced game reads stopped at every system call.
 constexpr auto kListLockBound = std::chrono::seconds(30);
 constexpr auto kListLockPatience = std::chrono::seconds(1);
+constexpr auto kListLockStillness = std::chrono::milliseconds(250);
 constexpr const char* kSystemLocks = "/proc/locks";
+constexpr const char* kSystemMounts = "/proc/self/mountinfo";
 constexpr const char* kSystemProcesses = "/proc";
 
 struct ListLockState {
@@ -152,7 +155,12 @@ PlayerListLock::PlayerListLock()
 {
     ListLockState& state = ListLock();
     if (state.depth++ == 0)
-        state.fd = LockFolder(SettingsPath(u""), {kListLockPatience, kListLockBound, kSystemLocks, kSystemProcesses});
+        state.fd = LockFolder(SettingsPath(u""), {.patience = kListLockPatience,
+                                                  .stillness = kListLockStillness,
+                                                  .bound = kListLockBound,
+                                                  .locks = kSystemLocks,
+                                                  .mounts = kSystemMounts,
+                                                  .processes = kSystemProcesses});
 }
 
 PlayerListLock::~PlayerListLock()
