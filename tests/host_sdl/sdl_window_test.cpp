@@ -211,13 +211,19 @@ protected:
         g_display = new VirtualDisplay;
         const char* path = std::getenv("PATH");
         const DisplayStart started = g_display->Start(path ? path : "/usr/bin:/bin");
-        g_noDisplay = started.failure;
+        g_noDisplay = started.failure + ", and DISPLAY is not set";
         if (!started.display.empty()) {
             ::setenv("DISPLAY", started.display.c_str(), 1);
             g_haveDisplay = true;
         } else {
             const char* existing = std::getenv("DISPLAY");
             g_haveDisplay = existing && *existing;
+        }
+        if (g_haveDisplay) {
+            // A server may name its display and serve none.
+            const XUser probe;
+            g_haveDisplay = probe.Ok();
+            g_noDisplay = probe.NoServer();
         }
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
     }
@@ -232,7 +238,7 @@ protected:
         if (!g_haveDisplay) {
             // scripts/test installs Xvfb, so there the window must really be tested.
             if (std::getenv("KORVANE_REQUIRE_DISPLAY")) FAIL() << "no X server: " << g_noDisplay;
-            GTEST_SKIP() << "no X server: " << g_noDisplay << ", and DISPLAY is not set";
+            GTEST_SKIP() << "no X server: " << g_noDisplay;
         }
         MakeHost();
         m_services.display = &m_system;

@@ -54,7 +54,8 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // Starts Xvfb as found on the search path and waits for it to name its display.
+    // Starts Xvfb as found on the search path and waits for it to name its display. Called from the thread
+    // that lasts as long as the program, as the server goes when that thread does.
     DisplayStart Start(const std::string& searchPath, std::chrono::seconds wait = kDisplayStartWait)
     {
         Stop();
@@ -66,10 +67,13 @@ public:
         // end alone.
         if (::pipe2(fds, O_CLOEXEC) != 0) return {{}, std::string("Xvfb could not be started: ") + std::strerror(errno)};
         const std::string fd = std::to_string(fds[1]);
+        const pid_t program = ::getpid();
         m_pid = ::fork();
         if (m_pid == 0) {
             // The server must not hold the test's output open, and goes when the test does.
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            // A test killed before the line above would have nobody to send it.
+            if (::getppid() != program) ::_exit(127);
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 0);
             ::dup2(null, 1);

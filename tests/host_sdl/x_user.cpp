@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
@@ -86,6 +87,9 @@ SdlReadsNothing::~SdlReadsNothing()
 XUser::XUser() : m_display(XOpenDisplay(nullptr))
 {
     XSetErrorHandler(&IgnoreErrors);
+    if (m_display) return;
+    const char* name = XDisplayName(nullptr);
+    m_noServer = name && *name ? std::string("no X server serves display ") + name : "DISPLAY is not set";
 }
 
 XUser::~XUser()
@@ -95,6 +99,7 @@ XUser::~XUser()
 
 std::uint32_t XUser::Pixel(unsigned long window, int x, int y)
 {
+    if (!m_display) return 0xFFFFFFFFu;
     XSync(D(m_display), False);
     XImage* image = XGetImage(D(m_display), window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xFFFFFFFFu;
@@ -111,6 +116,7 @@ void XUser::Click(unsigned long window, int x, int y, unsigned button)
 
 void XUser::Move(unsigned long window, int x, int y)
 {
+    if (!m_display) return;
     Display* d = D(m_display);
     int rootX = 0;
     int rootY = 0;
@@ -122,12 +128,14 @@ void XUser::Move(unsigned long window, int x, int y)
 
 void XUser::KeyboardFollowsPointer()
 {
+    if (!m_display) return;
     XSetInputFocus(D(m_display), PointerRoot, RevertToPointerRoot, CurrentTime);
     XFlush(D(m_display));
 }
 
 void XUser::Press(unsigned long window, int x, int y, unsigned button)
 {
+    if (!m_display) return;
     Move(window, x, y);
     Display* d = D(m_display);
     XTestFakeButtonEvent(d, button, True, CurrentTime);
@@ -136,6 +144,7 @@ void XUser::Press(unsigned long window, int x, int y, unsigned button)
 
 void XUser::Release(unsigned button)
 {
+    if (!m_display) return;
     Display* d = D(m_display);
     XTestFakeButtonEvent(d, button, False, CurrentTime);
     XFlush(d);
@@ -150,6 +159,7 @@ void XUser::Key(const char* keysym)
 namespace {
 void FakeKey(Display* d, const char* keysym, bool down)
 {
+    if (!d) return;
     const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
     if (code == 0) return;
     XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
@@ -169,6 +179,7 @@ void XUser::KeyUp(const char* keysym)
 
 void XUser::PressAgainAfterRelease(const char* keysym)
 {
+    if (!m_display) return;
     // SDL takes a press within two milliseconds of the release, read with it, for a repeat.
     constexpr unsigned long kPressAfterMilliseconds = 10;
     Display* d = D(m_display);
@@ -181,6 +192,7 @@ void XUser::PressAgainAfterRelease(const char* keysym)
 
 void XUser::SendKeyPress(unsigned long window, const char* keysym)
 {
+    if (!m_display) return;
     Display* d = D(m_display);
     XEvent e{};
     e.xkey.type = KeyPress;
@@ -195,6 +207,7 @@ void XUser::SendKeyPress(unsigned long window, const char* keysym)
 
 void XUser::SetAutoRepeat(bool on)
 {
+    if (!m_display) return;
     Display* d = D(m_display);
     if (on)
         XAutoRepeatOn(d);
@@ -205,6 +218,7 @@ void XUser::SetAutoRepeat(bool on)
 
 void XUser::Close(unsigned long window)
 {
+    if (!m_display) return;
     Display* d = D(m_display);
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -219,6 +233,7 @@ void XUser::Close(unsigned long window)
 
 unsigned long XUser::FindWindow(const char* title)
 {
+    if (!m_display) return 0;
     Display* d = D(m_display);
     Window root = 0;
     Window parent = 0;

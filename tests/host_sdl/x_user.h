@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <string>
 
 // The X window behind an SDL window; 0 when it is not an X window.
 unsigned long X11WindowOf(SDL_Window* window);
@@ -34,7 +35,10 @@ public:
     XUser(const XUser&) = delete;
     XUser& operator=(const XUser&) = delete;
 
+    // Without a connection it does nothing, and reads no pixel and no window.
     bool Ok() const { return m_display != nullptr; }
+    // Why it has no connection, as DISPLAY may name a server that serves none; empty when it has one.
+    const std::string& NoServer() const { return m_noServer; }
     // The pixel as 0xRRGGBB, y counted from the top; 0xFFFFFFFF when it cannot be read.
     std::uint32_t Pixel(unsigned long window, int x, int y);
     // Moves the pointer there and presses and releases the button (1 the left, 3 the right).
@@ -66,4 +70,5 @@ public:
 
 private:
     void* m_display;
+    std::string m_noServer;
 };
