@@ -326,9 +326,9 @@ TEST_F(ActiveUserTest, RefusedRequestsChangeNoFile)
     EXPECT_EQ(DeletePlayer(m_live, u"Anna"), PlayerChange::Refused) << "the last player stays";
     EXPECT_TRUE(m_folder.HasSetting("UserSettings0.xml"));
     EXPECT_EQ(DeletePlayer(m_live, u"Nobody"), PlayerChange::Refused);
-    EXPECT_EQ(AddPlayer(u"Anna"), PlayerChange::Refused);
+    EXPECT_EQ(AddPlayer(u"Anna"), PlayerChange::NameTaken);
     ASSERT_EQ(AddPlayer(u"Eve"), PlayerChange::Made);
-    EXPECT_EQ(RenamePlayer(u"Eve", u"Anna"), PlayerChange::Refused);
+    EXPECT_EQ(RenamePlayer(u"Eve", u"Anna"), PlayerChange::NameTaken);
     EXPECT_EQ(RenamePlayer(u"Nobody", u"Zed"), PlayerChange::Refused);
     UserList loaded;
     loaded.Load();

@@ -109,6 +109,7 @@ private:
     {
         switch (change) {
         case PlayerChange::Made: return "made";
+        case PlayerChange::NameTaken: return "taken";
         case PlayerChange::Refused: return "refused";
         case PlayerChange::NotSaved: return "not saved";
         }
@@ -310,6 +311,29 @@ TEST_F(SharedFolderTest, StepsTakenAtTheSameMomentKeepBothChanges)
             EXPECT_EQ(names, c.players) << PlayersOf(written);
             ExpectEveryFileItsPlayers(written);
         }
+    }
+}
+
+// A name the other game made, before or at the same moment, is refused as taken, so that the player can
+// be told so; a rename of a player the other game deleted is refused for that.
+TEST_F(SharedFolderTest, ANameTheOtherGameMadeIsRefusedAsTaken)
+{
+    GameProcess a;
+    GameProcess b;
+    ASSERT_NO_FATAL_FAILURE(StartBoth(a, b));
+    EXPECT_EQ(b.Do("add Ann"), "made");
+    EXPECT_EQ(a.Do("add Ann"), "taken");
+    EXPECT_EQ(a.Do("rename Bo Ann"), "taken");
+    EXPECT_EQ(b.Do("delete Cyd"), "made");
+    EXPECT_EQ(a.Do("rename Cyd Ann"), "refused");
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string add = "add Max" + std::to_string(round);
+        a.Send(add);
+        b.Send(add);
+        const std::multiset<std::string> replies{a.Reply(), b.Reply()};
+        EXPECT_EQ(replies, (std::multiset<std::string>{"made", "taken"}));
     }
 }
 

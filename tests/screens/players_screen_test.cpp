@@ -5,6 +5,10 @@
 #include "support/player_list.h"
 #include "support/write_faults.h"
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 namespace menu_screens_test {
 namespace {
 
@@ -62,6 +66,14 @@ protected:
             WriteShot("players-name-in-use");
             Tap(kNoticeOkItem);
         }));
+    }
+    // Another game on the folder takes a step of its own on the list.
+    static void AnotherGameTakesAStep(const std::function<void(UserList&)>& change)
+    {
+        PlayerListLock lock;
+        UserList list;
+        list.Load();
+        change(list);
     }
     // The screen shows what the file holds.
     static void ExpectListAsStored()
@@ -327,6 +339,91 @@ TEST_F(PlayersScreenTest, APlayerAnotherGameDeletedIsNeitherRenamedNorDeleted)
         Script().clear();
         EXPECT_EQ(m_folder.ReadSetting("users.txt"), players);
         ExpectListAsStored();
+    }
+}
+
+// Another game on the folder made the name this screen's New is given: before the tap, while the dialog
+// was up, or just as the step looked (both games confirming it at once). The name is refused as taken,
+// as one this screen shows is, and the list shows the file, the other game's player with it.
+TEST_F(PlayersScreenTest, ANewNameAnotherGameMadeIsToldAsTaken)
+{
+    using Moment = test_support::AnotherGamesStep::Moment;
+    enum class Made { BeforeTheTap, WhileTheDialogIsUp, AsTheStepLooks };
+    const std::pair<const char*, Made> cases[] = {
+        {"before the tap", Made::BeforeTheTap},
+        {"while the dialog is up", Made::WhileTheDialogIsUp},
+        {"as the step looks", Made::AsTheStepLooks},
+    };
+    const auto addMax = [](UserList& list) {
+        list.AddUser(u"Max");
+        list.Save();
+    };
+    for (const auto& [what, made] : cases) {
+        SCOPED_TRACE(what);
+        Open({u"Anna", u"Bo"}, u"Anna");
+        TapRow(1);
+        std::optional<test_support::AnotherGamesStep> other;
+        if (made == Made::BeforeTheTap) AnotherGameTakesAStep(addMax);
+        if (made == Made::WhileTheDialogIsUp)
+            Script().push_back(WhenShown(kTextInputOkItem, std::make_shared<int>(0),
+                                         [&addMax] { AnotherGameTakesAStep(addMax); }));
+        if (made == Made::AsTheStepLooks) {
+            other.emplace(Moment::InsideTheStepOf, addMax, ::getpid());
+            ASSERT_TRUE(other->Holds());
+        }
+        ThenEnter(u"Max", kTextInputOkItem);
+        ThenDismissNameInUseNotice();
+        TapWidget(*Players().newPlayer);
+        EXPECT_TRUE(Script().empty()) << "the notice came up";
+        Script().clear();
+        if (other) {
+            EXPECT_EQ(other->Outcome(), "made");
+        }
+        EXPECT_EQ(StoredPlayerNames(), (Names{u"Anna", u"Bo", u"Max"}));
+        ExpectListAsStored();
+        EXPECT_EQ(List().Selected(), 1) << "the choice stays";
+    }
+}
+
+// Another game on the folder added a player and deleted one since the screen opened: after each step of
+// this screen, made or refused, the screen shows the players the file holds, the choice where it was
+// (on the renamed player) or, with the chosen player gone, on the active one.
+TEST_F(PlayersScreenTest, AfterEachStepTheListShowsThePlayersTheFileHolds)
+{
+    struct Case {
+        const char* what;
+        std::shared_ptr<TextButton> PlayersScreen::*button;
+        std::u16string typed; // none for a delete, which is confirmed
+        bool taken;
+        std::u16string chosen;
+    };
+    const Case cases[] = {
+        {"new", &PlayersScreen::newPlayer, u"Eve", false, u"Bo"},
+        {"new, a name in use", &PlayersScreen::newPlayer, u"Anna", true, u"Bo"},
+        {"rename", &PlayersScreen::rename, u"Bob", false, u"Bob"},
+        {"rename to a name in use", &PlayersScreen::rename, u"Anna", true, u"Bo"},
+        {"delete", &PlayersScreen::remove, u"", false, u"Anna"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open({u"Anna", u"Bo", u"Cy"}, u"Anna");
+        TapRow(1);
+        AnotherGameTakesAStep([](UserList& list) {
+            list.AddUser(u"Dee");
+            list.RemoveUser(u"Cy");
+            list.Save();
+        });
+        if (c.typed.empty())
+            ThenTap(kMessageBoxYesItem);
+        else
+            ThenEnter(c.typed, kTextInputOkItem);
+        if (c.taken) ThenDismissNameInUseNotice();
+        TapWidget(*(Players().*c.button));
+        EXPECT_TRUE(Script().empty()) << "the dialog came up and was answered";
+        Script().clear();
+        ExpectListAsStored();
+        ASSERT_TRUE(List().HasSelection());
+        EXPECT_EQ(Players().Names()[static_cast<std::size_t>(List().Selected())], c.chosen);
     }
 }
 

@@ -50,7 +50,9 @@ void NewUserRequest::Run()
 {
     done = IsNewNameEntered(name);
     if (!done) return;
-    failed = IsFailed(AddPlayer(name), notSaved);
+    const PlayerChange change = AddPlayer(name);
+    nameTaken = change == PlayerChange::NameTaken;
+    failed = IsFailed(change, notSaved);
 }
 
 void FirstPlayerRequest::Run()
@@ -68,7 +70,9 @@ void RenameUserRequest::Run()
     newName = entered.text;
     if (newName == oldName || newName.empty()) return;
     done = true;
-    failed = IsFailed(RenamePlayer(oldName, newName), notSaved);
+    const PlayerChange change = RenamePlayer(oldName, newName);
+    nameTaken = change == PlayerChange::NameTaken;
+    failed = IsFailed(change, notSaved);
 }
 
 void DeleteUserRequest::Run()

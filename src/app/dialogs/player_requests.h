@@ -6,11 +6,13 @@
 
 struct NewUserRequest {
     // Asks for the name (the field starts with `name`) and adds the player, who is not made active.
-    // failed: a player of that name exists.
+    // failed: a player of that name exists, the name is too long, or no id is left.
     void Run();
 
     bool done = false;
     bool failed = false;
+    // Failed because the list already names a player so, whichever game on the folder made them.
+    bool nameTaken = false;
     // Failed because the list could not be written (the player was told); nothing changed.
     bool notSaved = false;
     std::u16string name;
@@ -41,6 +43,8 @@ struct RenameUserRequest {
 
     bool done = false;
     bool failed = false;
+    // Failed because another player already bears the new name, whichever game on the folder made them.
+    bool nameTaken = false;
     // Failed because the list could not be written (the player was told); nothing changed.
     bool notSaved = false;
     std::u16string oldName;

@@ -124,6 +124,7 @@ PlayerChange AddPlayer(const std::u16string& name)
     PlayerListLock lock;
     UserList list;
     list.Load();
+    if (list.FindUserId(name)) return PlayerChange::NameTaken;
     return SaveChanged(list, list.AddUser(name));
 }
 
@@ -132,6 +133,8 @@ PlayerChange RenamePlayer(const std::u16string& oldName, const std::u16string& n
     PlayerListLock lock;
     UserList list;
     list.Load();
+    // A player gone meanwhile is refused for that, whatever the new name.
+    if (list.FindUserId(oldName) && list.FindUserId(newName)) return PlayerChange::NameTaken;
     return SaveChanged(list, list.RenameUser(oldName, newName));
 }
 

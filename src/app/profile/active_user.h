@@ -27,9 +27,10 @@ bool SwitchActiveUser(const LiveProfile& live, const std::u16string& name);
 // The copy's name; empty when there was nothing to keep or it could not be kept.
 std::u16string KeepDamagedActiveSettings();
 
-// What a change of the player list came to: made and written; refused by the list's rules; or not
-// written, which leaves every file as it was.
-enum class PlayerChange { Made, Refused, NotSaved };
+// What a change of the player list came to: made and written; refused as the list already names a player
+// so (perhaps one another game on the folder made); refused by the list's other rules; or not written,
+// which leaves every file as it was.
+enum class PlayerChange { Made, NameTaken, Refused, NotSaved };
 
 // The list changes of the player requests.
 PlayerChange AddPlayer(const std::u16string& name);

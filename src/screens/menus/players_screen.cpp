@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -34,13 +35,6 @@ void PaintActiveMark(const plexa::paint_event& paint)
     plexa::stroke_polyline(d, tick.data(), kMarkStroke, static_cast<int>(tick.size()), palette::kListOutline.colour,
                            palette::kOpaque);
     plexa::handle_release(d);
-}
-
-std::u16string ActiveUserName()
-{
-    UserList users;
-    users.Load();
-    return users.GetActiveUserName();
 }
 
 bool HasPlayerIdLeft()
@@ -93,12 +87,33 @@ void PlayersScreen::ShowListedPlayers()
 
 void PlayersScreen::ShowListedPlayers(const UserList& users)
 {
-    const std::u16string active = users.GetActiveUserName();
-    ListBoxModel& players = list->List();
-    players.Entries().clear();
-    for (const UserPtr& user : users.Users()) players.Entries().push_back(std::make_shared<PlayerEntry>(user->name, false));
-    players.SetSelected(MarkActive(active));
+    list->List().SetSelected(ListPlayers(users));
     list->Panel().NotifyModelChanged();
+}
+
+void PlayersScreen::ShowListedPlayersAfterStep(const std::optional<std::u16string>& chosen)
+{
+    // Another game on the folder may have changed the list since the screen last read it.
+    UserList users;
+    users.Load();
+    const int active = ListPlayers(users);
+    int index = ListBoxModel::kNone;
+    if (chosen) {
+        const std::vector<std::u16string> names = Names();
+        const auto found = std::find(names.begin(), names.end(), *chosen);
+        index = found == names.end() ? active : static_cast<int>(found - names.begin());
+    }
+    list->List().SetSelected(index);
+    list->Panel().NotifyModelChanged();
+}
+
+int PlayersScreen::ListPlayers(const UserList& users)
+{
+    const std::u16string active = users.GetActiveUserName();
+    std::vector<std::shared_ptr<ListEntry>>& players = list->List().Entries();
+    players.clear();
+    for (const UserPtr& user : users.Users()) players.push_back(std::make_shared<PlayerEntry>(user->name, false));
+    return MarkActive(active);
 }
 
 void PlayersScreen::OnClick(const GuiEvent& click)
@@ -132,19 +147,25 @@ const PlayerEntry& PlayersScreen::Chosen() const
     return static_cast<const PlayerEntry&>(*list->List().SelectedEntry());
 }
 
+std::optional<std::u16string> PlayersScreen::ChosenName() const
+{
+    if (!list->List().HasSelection()) return std::nullopt;
+    return *Chosen().name;
+}
+
 void PlayersScreen::AddPlayer()
 {
     // The pressed look shows before the dialog covers the screen.
     plexa::window::update(newPlayer->Handle());
     NewUserRequest request;
     request.Run();
-    // A name not in use was refused for want of an id.
-    if (request.done && request.failed && !request.notSaved && !TellWhenNameIsInUse(request.name) &&
-        !HasPlayerIdLeft())
+    if (!request.done) return;
+    // A name refused neither as taken nor unwritten was refused for want of an id.
+    if (request.nameTaken)
+        ShowTextNotice(players_item::kNameInUseTextId);
+    else if (request.failed && !request.notSaved && !HasPlayerIdLeft())
         ShowTextNotice(storage_text::kNoMorePlayers);
-    if (!request.done || request.failed) return;
-    list->List().Entries().push_back(std::make_shared<PlayerEntry>(request.name, false));
-    list->Panel().NotifyModelChanged();
+    ShowListedPlayersAfterStep(ChosenName());
 }
 
 bool PlayersScreen::IsChosenStillListed()
@@ -163,14 +184,9 @@ void PlayersScreen::RenameChosen()
     plexa::window::update(rename->Handle());
     RenameUserRequest request(*Chosen().name);
     request.Run();
-    // Refused for a name this screen does not show, or a player gone meanwhile: the file tells.
-    if (request.done && request.failed && !request.notSaved && !TellWhenNameIsInUse(request.newName))
-        ShowListedPlayers();
-    if (!request.done || request.failed) return;
-    ListBoxModel& players = list->List();
-    players.Entries()[static_cast<std::size_t>(players.Selected())] = std::make_shared<PlayerEntry>(request.newName, false);
-    MarkActive(ActiveUserName());
-    list->Panel().NotifyModelChanged();
+    if (!request.done) return;
+    if (request.nameTaken) ShowTextNotice(players_item::kNameInUseTextId);
+    ShowListedPlayersAfterStep(request.failed ? request.oldName : request.newName);
 }
 
 void PlayersScreen::DeleteChosen()
@@ -179,14 +195,8 @@ void PlayersScreen::DeleteChosen()
     plexa::window::update(remove->Handle());
     DeleteUserRequest request(*Chosen().name, true);
     request.Run();
-    // Refused for the last player, or a player gone meanwhile: the file tells.
-    if (request.done && request.failed && !request.notSaved) ShowListedPlayers();
-    if (!request.done || request.failed) return;
-    ListBoxModel& players = list->List();
-    players.RemoveEntry(players.Selected());
-    // The choice goes to the player that is active now, so Select leaves at once.
-    players.SetSelected(MarkActive(ActiveUserName()));
-    list->Panel().NotifyModelChanged();
+    // Deleted, the choice goes to the player that is active now, so Select leaves at once.
+    if (request.done) ShowListedPlayersAfterStep(request.name);
 }
 
 void PlayersScreen::SelectChosen()
@@ -215,14 +225,6 @@ int PlayersScreen::MarkActive(const std::u16string& active)
         if (player.active) index = static_cast<int>(i);
     }
     return index;
-}
-
-bool PlayersScreen::TellWhenNameIsInUse(const std::u16string& name) const
-{
-    const std::vector<std::u16string> names = Names();
-    if (std::find(names.begin(), names.end(), name) == names.end()) return false;
-    ShowTextNotice(players_item::kNameInUseTextId);
-    return true;
 }
 
 void ShowPlayersScreen() { ShowScreen<PlayersScreen>(); }

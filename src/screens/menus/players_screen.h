@@ -10,6 +10,7 @@
 #include "screens/screen.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,12 @@ public:
     explicit PlayersScreen(const ParentWindow& parent);
 
     void Layout(const ParentWindow& parent);
-    // New, rename and delete run their request's dialog and, when it changed the list, show the
-    // change; select makes the chosen player active and goes back to the main menu. When the list no
-    // longer holds the chosen player (deleted by another game on the folder), rename, delete and select
-    // do nothing but show the list anew, as does a rename or delete that found the player gone once its
-    // dialog was answered. Rename, delete and select do nothing without a chosen row.
+    // New, rename and delete run their request's dialog and, once a step was taken, made or refused, show
+    // the list "users.txt" holds, with the players other games on the folder made or deleted; a name
+    // refused as taken is told. Select makes the chosen player active and goes back to the main menu. When
+    // the list no longer holds the chosen player (deleted by another game on the folder), rename, delete
+    // and select do nothing but show the list anew. Rename, delete and select do nothing without a chosen
+    // row.
     void OnClick(const GuiEvent& click);
 
     // The names in list order.
@@ -69,6 +71,11 @@ private:
     // The players "users.txt" holds (or this list read from it), the active one marked and chosen.
     void ShowListedPlayers();
     void ShowListedPlayers(const UserList& users);
+    // After a step: the players "users.txt" holds, the active one marked. The choice goes to the player
+    // named `chosen` while listed, else to the active one; with none given, none is chosen.
+    void ShowListedPlayersAfterStep(const std::optional<std::u16string>& chosen);
+    // The entries of the list's players, the active one marked; returns the index of the active one's.
+    int ListPlayers(const UserList& users);
     // True when "users.txt" still names the chosen player; otherwise the screen shows what it names.
     bool IsChosenStillListed();
     void AddPlayer();
@@ -77,11 +84,11 @@ private:
     void SelectChosen();
     // The chosen row's player; only with a row chosen.
     const PlayerEntry& Chosen() const;
+    // The chosen row's name; none without a chosen row.
+    std::optional<std::u16string> ChosenName() const;
     // Marks the entries of the active player's name; returns the index of the one that is chosen for
     // it (the last), or none.
     int MarkActive(const std::u16string& active);
-    // A request refused the name because a player bears it already: the player is told so. True when told.
-    bool TellWhenNameIsInUse(const std::u16string& name) const;
 };
 
 // Builds the players screen and makes it the current screen (ShowPlayersCommand).
