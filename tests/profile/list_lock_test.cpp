@@ -189,10 +189,7 @@ public:
     {
         if (m_orders >= 0) ::close(m_orders);
         if (m_told >= 0) ::close(m_told);
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, __WALL) < 0 && errno == EINTR) {
-        }
+        if (m_pid > 0) Kill();
     }
     FolderHolder(const FolderHolder&) = delete;
     FolderHolder& operator=(const FolderHolder&) = delete;
@@ -216,9 +213,18 @@ public:
     // True once it has ended (SIGKILL), letting go of the lock.
     bool Kill()
     {
-        const bool killed = ::kill(m_pid, SIGKILL) == 0 && ::waitpid(m_pid, nullptr, __WALL) == m_pid;
-        if (killed) m_pid = -1;
-        return killed;
+        if (::kill(m_pid, SIGKILL) != 0) return false;
+        // A thread this process traces is its to reap, and the process ends only after its threads.
+        for (const pid_t tid : m_traced) {
+            while (tid != m_pid && ::waitpid(tid, nullptr, __WALL) < 0 && errno == EINTR) {
+            }
+        }
+        pid_t reaped = 0;
+        while ((reaped = ::waitpid(m_pid, nullptr, __WALL)) < 0 && errno == EINTR) {
+        }
+        if (reaped != m_pid) return false;
+        m_pid = -1;
+        return true;
     }
     // True once it stands stopped (SIGSTOP), as a game stopped at a terminal.
     bool Stop() const
@@ -229,9 +235,9 @@ public:
     // True once every thread of it stands stopped by its tracer, this process, as a game held in a
     // debugger: the system tells them as traced ('t'), not as stopped. A sanitizer's runtime may have a
     // thread of its own, and a thread started meanwhile is held too.
-    bool HoldInTracer() const
+    bool HoldInTracer()
     {
-        std::vector<pid_t> held;
+        std::vector<pid_t>& held = m_traced;
         for (bool more = true; more;) {
             more = false;
             std::error_code ec;
@@ -239,11 +245,11 @@ public:
                 const pid_t tid = std::stoi(task.path().filename().string());
                 if (std::find(held.begin(), held.end(), tid) != held.end()) continue;
                 int status = 0;
-                if (::ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) != 0 ||
-                    ::ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr) != 0 ||
-                    ::waitpid(tid, &status, __WALL) != tid || !WIFSTOPPED(status))
-                    return false;
+                if (::ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) != 0) return false;
                 held.push_back(tid);
+                if (::ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr) != 0 || ::waitpid(tid, &status, __WALL) != tid ||
+                    !WIFSTOPPED(status))
+                    return false;
                 more = true;
             }
             if (ec) return false;
@@ -256,6 +262,8 @@ private:
     int m_told = -1;
     int m_orders = -1;
     std::atomic<bool> m_holds{false};
+    // The threads of it this process traces.
+    std::vector<pid_t> m_traced;
 };
 
 // A tracer of a process's system calls, as strace: the process stops at each call, and runs on once the
