@@ -4,10 +4,10 @@
 # is held past its bound; it runs apt-get again when another program took a lock between its look and
 # apt-get's. It waits for each of apt's and dpkg's locks, and for an open file's lock, which names no process;
 # against a lock table of the test's own it waits for the process that has the lock open, wherever that is
-# listed, and not for a process with a file of the same inode on another disk; it finds a lock listed under
-# its mount's device where stat tells another, as on btrfs. The package manager is a stand-in (apt-get,
-# dpkg-query and sudo first in PATH) and its locks are private files: neither the machine's package manager
-# nor the network is touched, and any user may run it.
+# listed, and not for a process with a file of the same inode on another disk, nor for a flock or a lease; it
+# finds a lock listed under its mount's device where stat tells another, as on btrfs. The package manager is a
+# stand-in (apt-get, dpkg-query and sudo first in PATH) and its locks are private files: neither the machine's
+# package manager nor the network is touched, and any user may run it.
 set -uo pipefail
 source_dir=$1
 
@@ -276,6 +276,9 @@ setup_reads_lock_table "does not wait for a process with the lock's inode on ano
   "$bystander $other_disk_key"
 setup_reads_lock_table "waits for the holder listed after a process with the lock's inode on another disk" \
   "process $holder (" "$bystander $other_disk_key" "$holder $lock_key"
+# apt and dpkg take fcntl locks, which neither a flock nor a lease on the same file stops.
+setup_reads_lock_table "does not wait for a flock or a lease on a lock" "" \
+  "FLOCK  ADVISORY  WRITE $holder $lock_key" "LEASE  ACTIVE    READ $holder $lock_key"
 let_go
 
 # The lock table lists a file under its mount's device, which on btrfs is not the one stat tells (the volume's
