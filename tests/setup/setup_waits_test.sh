@@ -20,8 +20,10 @@ work=$(mktemp -d)
 holder=
 setup_pid=
 bystander=
+torn_server=
 cleanup() {
   [[ -n "$setup_pid" ]] && kill "$setup_pid" 2>/dev/null
+  [[ -n "$torn_server" ]] && kill "$torn_server" 2>/dev/null
   [[ -n "$holder" ]] && kill "$holder" 2>/dev/null
   [[ -n "$bystander" ]] && kill "$bystander" 2>/dev/null
   rm -rf "$work"
@@ -180,13 +182,15 @@ waits_then_installs() {
   let_go
   finish_setup
   expect "setup ended with status $status once the lock was let go" test "$status" -eq 0
-  expect "apt-get was not given a lock timeout, an update and then the install" apt_calls_were "$update" "$install"
+  expect "apt-get was not given a lock timeout, an update and then the install" \
+    apt_calls_were "$update" "$install"
   expect "apt-get was given the whole bound after a wait, not what is left of it" \
     lock_timeouts_are_below "$default_bound_seconds"
   end
 }
 waits_then_installs "waits while another program holds a lock, then installs" posix "process PID (perl)"
-waits_then_installs "waits for an open file's lock, which names no process" ofd "a program the system does not name"
+waits_then_installs "waits for an open file's lock, which names no process" ofd \
+  "a program the system does not name"
 
 # The lock is held until setup has ended.
 begin "gives up once a lock is held past its bound"
@@ -280,6 +284,38 @@ setup_reads_lock_table "waits for the holder listed after a process with the loc
 setup_reads_lock_table "does not wait for a flock or a lease on a lock" "" \
   "FLOCK  ADVISORY  WRITE $holder $lock_key" "LEASE  ACTIVE    READ $holder $lock_key"
 let_go
+
+# The system serves its lock table a page a reading, so a reading may pass over a line while other programs'
+# locks come and go. This one, a pipe, passes over its one line (the file torn-line's) at every other reading;
+# each reading gets a pipe of its own, so that none runs on into the next.
+torn_table="$work/torn-table"
+serve_torn_lock_table() {
+  local reading=0 out
+  while :; do
+    exec {out}>"$torn_table"
+    ((reading++ % 2 == 0)) || printf '1: POSIX  ADVISORY  WRITE %s 0 EOF\n' "$(< "$work/torn-line")" >&"$out"
+    mkfifo "$torn_table.next" && mv -f "$torn_table.next" "$torn_table"
+    exec {out}>&-
+  done
+}
+begin "waits for a held lock that a reading of the lock table passes over"
+hold_lock "${locks[1]}"
+echo "$holder $lock_key" > "$work/torn-line"
+mkfifo "$torn_table"
+serve_torn_lock_table &
+torn_server=$!
+start_setup KORVANE_SETUP_LOCK_TABLE="$torn_table"
+expect "setup did not say that it waits" setup_has_said "waiting for it"
+expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
+: > "$work/torn-line"
+let_go
+finish_setup
+kill "$torn_server"
+wait "$torn_server" 2>/dev/null
+torn_server=
+expect "setup ended with status $status once the lock was let go" test "$status" -eq 0
+expect "apt-get was not called for an update and then the install" apt_calls_were "$update" "$install"
+end
 
 # The lock table lists a file under its mount's device, which on btrfs is not the one stat tells (the volume's
 # against the subvolume's): a mount table of the test's own lists the lock files' mount under another device
