@@ -2,11 +2,12 @@
 # scripts/setup, with a package missing, while another program holds a lock of the package manager: it says
 # so and waits, then installs, giving apt-get what is left of its bound; it gives up, saying why, once a lock
 # is held past its bound; it runs apt-get again when another program took a lock between its look and
-# apt-get's. It waits for each of apt's and dpkg's locks; against a lock table of the test's own it waits for
-# the process that has the lock open, wherever that is listed, and not for a process with a file of the same
-# inode on another disk. The package manager is a stand-in (apt-get, dpkg-query and sudo first in PATH) and
-# its locks are private files: neither the machine's package manager nor the network is touched, and any user
-# may run it.
+# apt-get's. It waits for each of apt's and dpkg's locks, and for an open file's lock, which names no process;
+# against a lock table of the test's own it waits for the process that has the lock open, wherever that is
+# listed, and not for a process with a file of the same inode on another disk, nor for a flock or a lease; it
+# finds a lock listed under its mount's device where stat tells another, as on btrfs. The package manager is a
+# stand-in (apt-get, dpkg-query and sudo first in PATH) and its locks are private files: neither the machine's
+# package manager nor the network is touched, and any user may run it.
 set -uo pipefail
 source_dir=$1
 
@@ -19,8 +20,10 @@ work=$(mktemp -d)
 holder=
 setup_pid=
 bystander=
+torn_server=
 cleanup() {
   [[ -n "$setup_pid" ]] && kill "$setup_pid" 2>/dev/null
+  [[ -n "$torn_server" ]] && kill "$torn_server" 2>/dev/null
   [[ -n "$holder" ]] && kill "$holder" 2>/dev/null
   [[ -n "$bystander" ]] && kill "$bystander" 2>/dev/null
   rm -rf "$work"
@@ -61,19 +64,21 @@ STUB
 chmod +x "$work/bin/"*
 
 # Another program holds lock $1 as apt and dpkg take theirs (an fcntl write lock) until it is killed; its pid
-# is $holder. Should this test be killed, it lets go by itself after a while.
+# is $holder. With $2 "ofd" the lock is its open file's (F_OFD_SETLK), which the lock table lists under no
+# process. Should this test be killed, it lets go by itself after a while.
 holder_bound_seconds=900
 hold_lock() {
   rm -f "$work/held"
   perl -e '
     use Fcntl qw(F_SETLK F_WRLCK SEEK_SET);
-    my ($path, $seconds) = @ARGV;
+    my ($path, $kind, $seconds) = @ARGV;
     open(my $fh, "+<", $path) or die "open $path: $!";
     my $lock = pack("s s x![q] q q i x![q]", F_WRLCK, SEEK_SET, 0, 0, 0);
-    fcntl($fh, F_SETLK, $lock) or die "lock $path: $!";
+    # F_OFD_SETLK, which Fcntl does not name.
+    fcntl($fh, $kind eq "ofd" ? 37 : F_SETLK, $lock) or die "lock $path: $!";
     $| = 1;
     print "held\n";
-    sleep $seconds;' "$1" "$holder_bound_seconds" > "$work/held" &
+    sleep $seconds;' "$1" "${2:-posix}" "$holder_bound_seconds" > "$work/held" &
   holder=$!
   while ! grep -q held "$work/held" 2>/dev/null; do
     if ! kill -0 "$holder" 2>/dev/null; then
@@ -163,21 +168,29 @@ end() {
   fi
 }
 
-# The lock is let go only once setup has said that it waits.
-begin "waits while another program holds a lock, then installs"
-hold_lock "${locks[3]}"
-start_setup
-expect "setup did not say that it waits" setup_has_said "waiting for it"
-expect "the message does not name the holder" grep -qF "process $holder (perl)" "$out"
-expect "the message does not give the bound" grep -qF "at most 15 minutes" "$out"
-expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
-let_go
-finish_setup
-expect "setup ended with status $status once the lock was let go" test "$status" -eq 0
-expect "apt-get was not given a lock timeout, an update and then the install" apt_calls_were "$update" "$install"
-expect "apt-get was given the whole bound after a wait, not what is left of it" \
-  lock_timeouts_are_below "$default_bound_seconds"
-end
+# Setup waits while another program holds a lock of hold_lock's kind $2, naming the holder as $3 does (PID
+# standing for its pid), then installs. The lock is let go only once setup has said that it waits.
+waits_then_installs() {
+  begin "$1"
+  hold_lock "${locks[3]}" "$2"
+  start_setup
+  expect "setup did not say that it waits" setup_has_said "waiting for it"
+  local named=${3//PID/$holder}
+  expect "the message does not name the holder as $named" grep -qF "($named holds its lock" "$out"
+  expect "the message does not give the bound" grep -qF "at most 15 minutes" "$out"
+  expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
+  let_go
+  finish_setup
+  expect "setup ended with status $status once the lock was let go" test "$status" -eq 0
+  expect "apt-get was not given a lock timeout, an update and then the install" \
+    apt_calls_were "$update" "$install"
+  expect "apt-get was given the whole bound after a wait, not what is left of it" \
+    lock_timeouts_are_below "$default_bound_seconds"
+  end
+}
+waits_then_installs "waits while another program holds a lock, then installs" posix "process PID (perl)"
+waits_then_installs "waits for an open file's lock, which names no process" ofd \
+  "a program the system does not name"
 
 # The lock is held until setup has ended.
 begin "gives up once a lock is held past its bound"
@@ -235,19 +248,24 @@ chmod 644 "$lock_table"
 sleep "$holder_bound_seconds" > /dev/null 2>&1 &
 bystander=$!
 
-# setup against the lock table whose lines are "<pid> <file>" ($3...): it waits for process $2, or for none
-# where $2 is empty. The table empties once setup has said that it waits or has ended, so a wrong wait ends too.
+# The environment setup_reads_lock_table gives setup besides its lock table, as NAME=VALUE...
+setup_env=()
+# setup against the lock table whose lines are "[<kind> <mode> <access>] <pid> <file>" ($3...), a POSIX write
+# lock where no kind is given: its message names the holder with $2, or it waits for none where $2 is empty.
+# The table empties once setup has said that it waits or has ended, so a wrong wait ends too.
 setup_reads_lock_table() {
-  local waited_for=$2 line number=0
+  local waited_for=$2 line words number=0
   begin "$1"
   : > "$lock_table"
   for line in "${@:3}"; do
-    printf '%d: POSIX  ADVISORY  WRITE %s 0 EOF\n' $((++number)) "$line" >> "$lock_table"
+    read -r -a words <<< "$line"
+    ((${#words[@]} > 2)) || line="POSIX  ADVISORY  WRITE $line"
+    printf '%d: %s 0 EOF\n' $((++number)) "$line" >> "$lock_table"
   done
-  start_setup KORVANE_SETUP_LOCK_TABLE="$lock_table"
+  start_setup KORVANE_SETUP_LOCK_TABLE="$lock_table" "${setup_env[@]}"
   if [[ -n "$waited_for" ]]; then
     expect "setup did not say that it waits" setup_has_said "waiting for it"
-    expect "the message does not name process $waited_for" grep -qF "process $waited_for (" "$out"
+    expect "the message does not name the holder with \"$waited_for\"" grep -qF "$waited_for" "$out"
   else
     expect "setup waited for a process that holds none of its locks" not setup_has_said "waiting for it"
   fi
@@ -261,8 +279,68 @@ hold_lock "${locks[1]}"
 setup_reads_lock_table "does not wait for a process with the lock's inode on another disk" "" \
   "$bystander $other_disk_key"
 setup_reads_lock_table "waits for the holder listed after a process with the lock's inode on another disk" \
-  "$holder" "$bystander $other_disk_key" "$holder $lock_key"
+  "process $holder (" "$bystander $other_disk_key" "$holder $lock_key"
+# apt and dpkg take fcntl locks, which neither a flock nor a lease on the same file stops.
+setup_reads_lock_table "does not wait for a flock or a lease on a lock" "" \
+  "FLOCK  ADVISORY  WRITE $holder $lock_key" "LEASE  ACTIVE    READ $holder $lock_key"
 let_go
+
+# The system serves its lock table a page a reading, so a reading may pass over a line while other programs'
+# locks come and go. This one, a pipe, passes over its one line (the file torn-line's) at every other reading;
+# each reading gets a pipe of its own, so that none runs on into the next.
+torn_table="$work/torn-table"
+serve_torn_lock_table() {
+  local reading=0 out
+  while :; do
+    exec {out}>"$torn_table"
+    ((reading++ % 2 == 0)) || printf '1: POSIX  ADVISORY  WRITE %s 0 EOF\n' "$(< "$work/torn-line")" >&"$out"
+    mkfifo "$torn_table.next" && mv -f "$torn_table.next" "$torn_table"
+    exec {out}>&-
+  done
+}
+begin "waits for a held lock that a reading of the lock table passes over"
+hold_lock "${locks[1]}"
+echo "$holder $lock_key" > "$work/torn-line"
+mkfifo "$torn_table"
+serve_torn_lock_table &
+torn_server=$!
+start_setup KORVANE_SETUP_LOCK_TABLE="$torn_table"
+expect "setup did not say that it waits" setup_has_said "waiting for it"
+expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
+: > "$work/torn-line"
+let_go
+finish_setup
+kill "$torn_server"
+wait "$torn_server" 2>/dev/null
+torn_server=
+expect "setup ended with status $status once the lock was let go" test "$status" -eq 0
+expect "apt-get was not called for an update and then the install" apt_calls_were "$update" "$install"
+end
+
+# The lock table lists a file under its mount's device, which on btrfs is not the one stat tells (the volume's
+# against the subvolume's): a mount table of the test's own lists the lock files' mount under another device
+# than stat's, and the lock table names the files by that one.
+exec {probe}<"${locks[2]}"
+mount_id=$(awk '$1 == "mnt_id:" { print $2 }' "/proc/$BASHPID/fdinfo/$probe")
+exec {probe}<&-
+mount_major=$((major + 2))
+mount_key() { printf '%02x:%02x:%d' "$mount_major" "$minor" "$(stat -c %i "$1")"; }
+# setup_reads_lock_table ($@) with the test's mount table.
+setup_reads_lock_table_on_mount() {
+  setup_env=(KORVANE_SETUP_MOUNT_TABLE="$work/mount-table")
+  setup_reads_lock_table "$@"
+  setup_env=()
+}
+if [[ -n "$mount_id" ]]; then
+  awk -v id="$mount_id" -v device="$mount_major:$minor" '$1 == id { $3 = device } 1' /proc/self/mountinfo \
+    > "$work/mount-table"
+  chmod 644 "$work/mount-table"
+  setup_reads_lock_table_on_mount \
+    "waits for an open file's lock, which names no process, on the device of its mount" \
+    "a program the system does not name holds" "OFDLCK ADVISORY  WRITE -1 $(mount_key "${locks[3]}")"
+else
+  echo "skipped (a lock on its mount's device): the system tells no descriptor's mount"
+fi
 
 # Another user's process hides its descriptors, so its device alone tells its lock: as root, setup runs as
 # nobody and the test's own process is another user's; else the first process whose descriptors this user
@@ -292,8 +370,15 @@ fi
 if [[ -n "$foreign" ]]; then
   setup_reads_lock_table "does not wait for another user's process with the lock's inode on another disk" "" \
     "$foreign $other_disk_key"
-  setup_reads_lock_table "waits for another user's process with the lock on its disk" "$foreign" \
+  setup_reads_lock_table "waits for another user's process with the lock on its disk" "process $foreign (" \
     "$foreign $lock_key"
+  if [[ -n "$mount_id" ]]; then
+    # dpkg's locks are root's alone: what setup cannot open it tells by its folder.
+    chmod 000 "${locks[2]}"
+    setup_reads_lock_table_on_mount \
+      "waits for another user's process with a lock it cannot open on the device of its mount" \
+      "process $foreign (" "$foreign $(mount_key "${locks[2]}")"
+  fi
 else
   echo "skipped (another user's process with the lock's inode): $foreign_unknown"
 fi
