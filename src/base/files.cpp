@@ -375,6 +375,27 @@ bool HoldsNothingOfTheGame(const fs::path& path)
     }
 }
 
+// What stands under a settings file's name that a write would replace.
+struct InTheWay {
+    // False for something this process cannot read (another user's file of mode 0600): it may hold what
+    // only that user's game knows, such as every player, and is never replaced.
+    bool replaceable = true;
+    // A regular file's mode bits, which its replacement keeps, so that whoever could read it still can.
+    std::optional<mode_t> mode;
+};
+
+InTheWay LookInTheWay(const fs::path& path)
+{
+    // Opened as a read opens it: a pipe is never waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {.replaceable = errno == ENOENT, .mode = std::nullopt};
+    InTheWay there;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) there.mode = status.st_mode & kKeptModeBits;
+    ::close(fd);
+    return there;
+}
+
 } // namespace
 
 std::u16string GetApplicationFolder()
@@ -609,9 +630,17 @@ void DeleteSettingsFile(std::u16string_view name)
     fs::remove(SettingsPath(name), ec);
 }
 
+bool IsSettingsFileUnreadable(std::u16string_view name)
+{
+    return !LookInTheWay(SettingsPath(name)).replaceable;
+}
+
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
 {
-    return PutInPlace(SettingsPath(name), bytes, kSettingsFileMode, std::nullopt) == 0;
+    const fs::path path = SettingsPath(name);
+    const InTheWay there = LookInTheWay(path);
+    if (!there.replaceable) return false;
+    return PutInPlace(path, bytes, there.mode ? kPrivateFileMode : kSettingsFileMode, there.mode) == 0;
 }
 
 std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,

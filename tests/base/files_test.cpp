@@ -4,6 +4,7 @@
 #include "base/utf.h"
 #include "support/bounded_child.h"
 #include "support/ended_process.h"
+#include "support/file_modes.h"
 #include "support/open_descriptors.h"
 #include "support/read_count.h"
 #include "support/temp_folder.h"
@@ -958,31 +959,64 @@ TEST_F(FilesTest, AWriteNeverListsItsFolder)
     }
 }
 
-// A settings file has 0644 less the umask, new or replaced (whatever mode the one it replaces had), made
+// A new settings file has 0644 less the umask; a replaced one keeps the mode it had, as an editor keeps it,
+// so that in a folder two users share one user's umask never hides the other's players from them. Made
 // unnamed or named at once.
-TEST_F(FilesTest, ASettingsFileHasItsOwnModeLessTheUmask)
+TEST_F(FilesTest, ANewSettingsFileHasItsModeLessTheUmaskAndAReplacedOneKeepsItsOwn)
 {
+    const fs::path users = m_folder.Settings() / "users.txt";
     for (const FileSystem& fileSystem : kFileSystems) {
         for (const mode_t umask : {mode_t{022}, mode_t{002}, mode_t{077}}) {
             SCOPED_TRACE(std::string(fileSystem.name) + ", umask " + std::to_string(umask));
-            EXPECT_EQ(test_support::RunInChild([&] {
+            const std::string wrongModes = test_support::RunInChild([&] {
                           g_unnamedFiles = fileSystem.unnamed;
                           ::umask(umask);
                           std::ostringstream modes;
-                          for (const bool replaced : {false, true}) {
-                              if (replaced) fs::permissions(m_folder.Settings() / "users.txt", fs::perms(0777));
-                              else fs::remove(m_folder.Settings() / "users.txt");
+                          // none: no file there before
+                          for (const std::optional<mode_t> before : {std::optional<mode_t>(), std::optional<mode_t>(0644),
+                                                                     std::optional<mode_t>(0664), std::optional<mode_t>(0640),
+                                                                     std::optional<mode_t>(0600), std::optional<mode_t>(0444)}) {
+                              fs::remove(users);
+                              if (before) {
+                                  test_support::TempFolder::WriteFile(users, "old players\n");
+                                  fs::permissions(users, fs::perms(*before));
+                              }
                               struct stat status {};
-                              if (!WriteSettingsFile(u"users.txt", "players\n") ||
-                                  ::stat((m_folder.Settings() / "users.txt").c_str(), &status) != 0)
+                              if (!WriteSettingsFile(u"users.txt", "players\n") || ::stat(users.c_str(), &status) != 0)
                                   return std::string("not written");
-                              if ((status.st_mode & 07777) != (0644 & ~umask))
-                                  modes << (replaced ? "replaced: 0" : "new: 0") << std::oct << (status.st_mode & 07777) << " ";
+                              const mode_t expected = before ? *before : (0644 & ~umask);
+                              if ((status.st_mode & 07777) != expected)
+                                  modes << (before ? "replaced 0" : "new ") << std::oct << before.value_or(0) << ": 0"
+                                        << (status.st_mode & 07777) << " ";
                           }
                           return modes.str();
-                      }),
-                      "");
+                      });
+            EXPECT_EQ(wrongModes, "");
         }
+    }
+}
+
+// A settings file there that this process cannot read (another user's, of mode 0600) is neither missing
+// nor damaged: it may hold every player, so no write replaces it, and the write is refused as where the
+// folder takes no file.
+TEST_F(FilesTest, ASettingsFileThatCannotBeReadIsNeverReplaced)
+{
+    const fs::path users = m_folder.Settings() / "users.txt";
+    for (const FileSystem& fileSystem : kFileSystems) {
+        SCOPED_TRACE(fileSystem.name);
+        PutSettings("users.txt", "another user's players\n");
+        const std::string told = test_support::RunInChild([&] {
+            g_unnamedFiles = fileSystem.unnamed;
+            if (std::string why = test_support::MakeUnreadableHere({users}); !why.empty()) return test_support::Skipped(why);
+            if (WriteSettingsFile(u"users.txt", "one player\n")) return std::string("written over");
+            // Written back at the release, as every stream of a player's settings is.
+            { *OpenSettingsFile(u"users.txt") << "one player\n"; }
+            return TakeSettingsWriteFailures() == 1 ? std::string() : std::string("written over at the release");
+        });
+        fs::permissions(users, fs::perms(0644));
+        if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
+        EXPECT_EQ(told, "");
+        EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "another user's players\n"}}));
     }
 }
 

@@ -2,9 +2,12 @@
 // file is kept as a copy before it is replaced, and what can still be read of it is used.
 #include "app/profile/active_user.h"
 #include "app/profile/high_score_table.h"
+#include "app/profile/install_identifier.h"
 #include "app/profile/user_list.h"
 #include "app/profile/user_settings.h"
 
+#include "support/bounded_child.h"
+#include "support/file_modes.h"
 #include "support/temp_folder.h"
 #include "support/write_faults.h"
 
@@ -215,6 +218,77 @@ TEST_F(PlayerFilesTest, TheSessionPlaysWithItsListWhateverBecomesOfTheFile)
     UserList written;
     written.Parse(m_folder.ReadSetting("users.txt"));
     EXPECT_EQ(Digest(written), "Ann:0 Bo:3 Cyd:4 Dee:5 active 4");
+}
+
+// A player file there that the game cannot read (another user's, of mode 0600, in a folder both share) is
+// neither missing nor damaged: no step replaces it nor removes what it names, each is told as not saved,
+// and the session plays on with the list it holds. Each case runs as a process that the file's mode holds
+// for.
+TEST_F(PlayerFilesTest, AFileTheGameCannotReadIsNeverWrittenOver)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<std::string()> step; // what went wrong; empty when it was refused and said so
+    };
+    auto refused = [](bool saved) { return saved ? std::string("saved") : std::string(); };
+    auto notSaved = [](PlayerChange change) {
+        return change == PlayerChange::NotSaved ? std::string() : "change " + std::to_string(static_cast<int>(change));
+    };
+    Options options;
+    std::vector<DifficultyStats> statistics;
+    const LiveProfile live{options, statistics};
+    const Case cases[] = {
+        {"a player added", "users.txt", [&] { return notSaved(AddPlayer(u"Max")); }},
+        {"a player renamed", "users.txt", [&] { return notSaved(RenamePlayer(u"Bo", u"Zed")); }},
+        {"a player deleted", "users.txt", [&] { return notSaved(DeletePlayer(live, u"Bo")); }},
+        {"a player chosen", "users.txt", [&] { return refused(SwitchActiveUser(live, u"Bo")); }},
+        {"the list saved", "users.txt",
+         [&] {
+             UserList list;
+             list.Load();
+             return refused(list.Save());
+         }},
+        {"the player's settings saved", "UserSettings0.xml", [&] { return refused(SaveUserSettings(StoredProfile(), 0)); }},
+        {"a placed result saved", "hiscore_0.xml",
+         [&] {
+             HighScoreTable table(0);
+             table.Load(1);
+             HighScoreEntry entry;
+             entry.score = 1000;
+             entry.file_index = 9;
+             if (table.Insert(entry) != 0) return std::string("not placed first");
+             return refused(table.Save(1));
+         }},
+        {"the install identifier written", "remote.dat", [&] { return refused(WriteInstallIdentifier(1000)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_folder.ClearSettings();
+        SetUp();
+        m_folder.WriteSetting("remote.dat", "1-2-Linux-2026/1/1");
+        const std::filesystem::path file = m_folder.Settings() / c.file;
+        const std::map<std::string, std::string> before = m_folder.SettingsFiles();
+        UserList started;
+        started.Load();
+        UserList::HoldForSession(started);
+        const std::string told = test_support::RunInChild([&] {
+            if (std::string why = test_support::MakeUnreadableHere({file}); !why.empty()) return test_support::Skipped(why);
+            if (std::string wrong = c.step(); !wrong.empty()) return wrong;
+            UserList list;
+            list.Load();
+            return c.file == std::string("users.txt") && Digest(list) != Digest(started) ? "played with " + Digest(list)
+                                                                                           : std::string();
+        });
+        UserList::EndSession();
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+        if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
+        EXPECT_EQ(told, "");
+        // A switch still stores the live copy as its player's, in a file of its own.
+        std::map<std::string, std::string> after = m_folder.SettingsFiles();
+        std::erase_if(after, [&](const auto& file) { return !before.contains(file.first); });
+        EXPECT_EQ(after, before);
+    }
 }
 
 // Each player file damaged: what can be read is used, and the next save keeps the damaged bytes as a
