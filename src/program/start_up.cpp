@@ -84,7 +84,10 @@ bool IsFirstStart()
 // and "Player 1" made for a list that gave none only then too.
 class FirstStartRollback {
 public:
-    explicit FirstStartRollback(bool firstStart) : m_pending(firstStart)
+    explicit FirstStartRollback(bool firstStart)
+        : m_pending(firstStart),
+          m_copyUnreadable(firstStart && IsSettingsFileUnreadable(kUiDescriptionCopyFile)),
+          m_playersUnreadable(firstStart && IsSettingsFileUnreadable(kUsersFileName))
     {
         std::string bytes;
         if (m_pending && ReadWholeFile(SettingsPath(kUsersFileName), bytes)) m_players = std::move(bytes);
@@ -95,7 +98,9 @@ public:
     {
         if (!m_pending) return;
         try {
-            DeleteSettingsFile(kUiDescriptionCopyFile);
+            if (!m_copyUnreadable) DeleteSettingsFile(kUiDescriptionCopyFile);
+            // Another user's list, which the start could not have written either, stays as it is.
+            if (m_playersUnreadable) return;
             if (!m_players)
                 DeleteSettingsFile(kUsersFileName);
             else if (!WriteSettingsFile(kUsersFileName, *m_players))
@@ -110,6 +115,9 @@ public:
 
 private:
     bool m_pending;
+    // What the start found there but could not read is another user's, and nothing is taken back over it.
+    const bool m_copyUnreadable;
+    const bool m_playersUnreadable;
     std::optional<std::string> m_players; // none: there was no list
 };
 

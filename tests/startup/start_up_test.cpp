@@ -18,6 +18,7 @@
 #include "screens/menus/main_menu_screen.h"
 #include "screens/menus/players_screen.h"
 #include "support/bounded_child.h"
+#include "support/file_modes.h"
 #include "support/player_list.h"
 #include "support/write_faults.h"
 
@@ -777,6 +778,74 @@ TEST_F(ProgramTest, APipeInThePlaceOfAPlayersFileNeverHoldsTheStart)
         dialog_test::Script().clear();
         EXPECT_EQ(shown, wide_to_utf8(c.active));
         EXPECT_EQ(std::filesystem::symlink_status(pipe).type(), std::filesystem::file_type::regular);
+    }
+}
+
+// A player list the game cannot read (another user's, of mode 0600, in a folder both share) is neither
+// missing nor damaged: a start plays with a player of its own for the session and says once that players
+// cannot be saved, and no start writes over the list or removes it, nor the other user's cached
+// description, not even a first start ended in its dialogs, which takes back what it made. Each start runs
+// in a child that the files' modes hold for.
+TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
+{
+    enum class Start { Normal, FirstThrough, FirstClosedAtTheName };
+    const struct {
+        const char* name;
+        Start start;
+        const char* shown; // the player the game then plays as
+    } cases[] = {
+        {"a normal start", Start::Normal, "Player 1"},
+        {"a first start", Start::FirstThrough, "Player 1"},
+        {"a first start closed at the name", Start::FirstClosedAtTheName, ""},
+    };
+    const std::filesystem::path list = m_folder.Settings() / "users.txt";
+    const std::filesystem::path copy = m_folder.Settings() / "cached_resources.dat";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.ClearSettings();
+        PrepareNormalStart();
+        const std::map<std::string, std::string> before = m_folder.SettingsFiles();
+        Restart();
+        const std::string told = test_support::RunInChild([&] {
+            // The other user's cached description, which this game cannot read either, makes a first start.
+            const std::string why = c.start == Start::Normal ? test_support::MakeUnreadableHere({list})
+                                                             : test_support::MakeUnreadableHere({list, copy});
+            if (!why.empty()) return test_support::Skipped(why);
+            int notices = 0;
+            std::u16string shownName;
+            switch (c.start) {
+            case Start::Normal: ThenQuitPastTheNotices(notices, shownName); break;
+            case Start::FirstThrough:
+                ThenAnswerFirstStartDialogs(u"Bea");
+                ThenPastTheNotices(notices, [] { return CurrentGameScreen() != nullptr; },
+                                   [&shownName] {
+                                       UserList played;
+                                       played.Load();
+                                       shownName = played.GetActiveUserName();
+                                       plexa::request_close();
+                                   },
+                                   "the tutorial");
+                break;
+            case Start::FirstClosedAtTheName:
+                ThenTap(kLanguageOkItem);
+                ThenWhen([] { return IsShown(kTextInputOkItem); }, [] { plexa::request_close(); }, "the name dialog");
+                break;
+            }
+            RunProgram(RecordingIntro());
+            if (wide_to_utf8(shownName) != c.shown) return "played as \"" + wide_to_utf8(shownName) + "\"";
+            const int expectedNotices = c.start == Start::FirstClosedAtTheName ? 0 : 1;
+            return notices == expectedNotices ? std::string() : std::to_string(notices) + " notices";
+        });
+        dialog_test::Script().clear();
+        for (const std::filesystem::path& file : {list, copy})
+            if (std::filesystem::exists(file)) std::filesystem::permissions(file, std::filesystem::perms(0644));
+        if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
+        EXPECT_EQ(told, "");
+        // The player's own settings file may be stored; the other user's files stay as they were.
+        EXPECT_EQ(m_folder.ReadSetting("users.txt"), before.at("users.txt"));
+        if (c.start != Start::Normal) {
+            EXPECT_EQ(m_folder.ReadSetting("cached_resources.dat"), before.at("cached_resources.dat"));
+        }
     }
 }
 
