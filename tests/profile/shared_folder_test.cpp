@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -43,9 +44,15 @@ std::string PlayersOf(const UserList& list)
 // One game in a process of its own, holding its player list for the session as the start-up does, and
 // taking the players screen's steps one line at a time. Its live settings name the player it plays as,
 // so that a settings file holding another player's name shows settings that changed hands.
+// The user a game runs as, by default the test's own; and the umask its new files are made with.
+struct GameUser {
+    std::optional<uid_t> id;
+    mode_t umask = 022;
+};
+
 class GameProcess {
 public:
-    GameProcess()
+    explicit GameProcess(GameUser user = GameUser())
     {
         int toChild[2];
         int fromChild[2];
@@ -54,6 +61,10 @@ public:
         if (m_pid == 0) {
             ::close(toChild[1]);
             ::close(fromChild[0]);
+            ::umask(user.umask);
+            if (user.id && (::setgroups(0, nullptr) != 0 || ::setresgid(*user.id, *user.id, *user.id) != 0 ||
+                            ::setresuid(*user.id, *user.id, *user.id) != 0))
+                ::_exit(1);
             Serve(::fdopen(toChild[0], "r"), ::fdopen(fromChild[1], "w"));
             ::_exit(0);
         }
@@ -134,11 +145,16 @@ private:
                 if (verb == "start") {
                     UserList users;
                     users.Load();
+                    // As a start does where no player could be read.
+                    if (users.Users().empty()) {
+                        users.AddFirstPlayer(u"Player 1");
+                        if (!users.Save()) reply = "not saved: ";
+                    }
                     UserList::HoldForSession(users);
                     playingAs = users.GetActiveUserName();
                     ApplyActiveUserProfile(live);
                     options.group_name = playingAs;
-                    reply = PlayersOf(users);
+                    reply += PlayersOf(users);
                 } else if (verb == "add") {
                     reply = Told(AddPlayer(name));
                 } else if (verb == "rename") {
@@ -411,6 +427,52 @@ TEST_F(SharedFolderTest, GamesKilledAtAnyMomentOfTheirStepsListNoPlayerWithoutFi
             EXPECT_TRUE(LoadUserSettings(stored, user->id)) << Narrow(user->name) << " is listed without files";
             EXPECT_EQ(Narrow(stored.options.group_name), Narrow(user->name));
         }
+    }
+}
+
+// Two users' games on a folder both may write (mode 0777, no sticky bit), each user with umask 077, a
+// common hardening choice: each file a game writes again keeps the mode it had, so a list both could read
+// stays so and every player of both is kept. A list only the first user may read (made under that umask)
+// is never written over by the second user's game, which plays with a player of its own and saves nothing.
+TEST_F(SharedFolderTest, TwoUsersWithPrivateUmasksLoseNoPlayer)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "the second user's game needs root to be started as another user";
+    constexpr uid_t kOtherUser = 65534;
+    std::filesystem::permissions(m_folder.Settings(), std::filesystem::perms::all);
+    const struct {
+        const char* what;
+        std::filesystem::perms listMode;
+        const char* otherGameTold; // what the second user's game says of each of its steps
+        const char* otherGameChooses; // a player its screen shows
+        std::string players;
+    } cases[] = {
+        {"a list both may read", std::filesystem::perms(0644), "made", "Cyd", "Ada:0 Bo:1 Cyd:2 Max:3 Zed:4 Quin:5 "},
+        {"a list the first user alone may read", std::filesystem::perms(0600), "not saved", "Player 1",
+         "Ada:0 Bo:1 Cyd:2 Max:3 Quin:4 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFolder();
+        std::filesystem::permissions(m_folder.Settings() / "users.txt", c.listMode);
+        {
+            GameProcess a({.id = std::nullopt, .umask = 077});
+            GameProcess b({.id = kOtherUser, .umask = 077});
+            ASSERT_EQ(a.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+            b.Do("start");
+            EXPECT_EQ(a.Do("add Max"), "made");
+            EXPECT_EQ(b.Do("add Zed"), c.otherGameTold);
+            EXPECT_EQ(a.Do("add Quin"), "made");
+            EXPECT_EQ(b.Do(std::string("choose ") + c.otherGameChooses), c.otherGameTold);
+            for (GameProcess* game : {&a, &b}) game->Do("quit");
+            // The second user's next start.
+            GameProcess again({.id = kOtherUser, .umask = 077});
+            again.Do("start");
+            again.Do("quit");
+        }
+        UserList written;
+        written.Parse(m_folder.ReadSetting("users.txt"));
+        EXPECT_EQ(PlayersOf(written), c.players);
+        EXPECT_EQ(std::filesystem::status(m_folder.Settings() / "users.txt").permissions(), c.listMode);
     }
 }
 
