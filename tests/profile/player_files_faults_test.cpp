@@ -284,10 +284,7 @@ TEST_F(PlayerFilesTest, AFileTheGameCannotReadIsNeverWrittenOver)
         std::filesystem::permissions(file, std::filesystem::perms(0644));
         if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
         EXPECT_EQ(told, "");
-        // A switch still stores the live copy as its player's, in a file of its own.
-        std::map<std::string, std::string> after = m_folder.SettingsFiles();
-        std::erase_if(after, [&](const auto& file) { return !before.contains(file.first); });
-        EXPECT_EQ(after, before);
+        EXPECT_EQ(m_folder.SettingsFiles(), before);
     }
 }
 

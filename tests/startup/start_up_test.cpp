@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
@@ -831,7 +832,14 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
                 ThenWhen([] { return IsShown(kTextInputOkItem); }, [] { plexa::request_close(); }, "the name dialog");
                 break;
             }
-            RunProgram(RecordingIntro());
+            std::string error;
+            try {
+                RunProgram(RecordingIntro());
+            } catch (const char* e) {
+                error = e;
+            }
+            // The session's own player is no player a list names: their settings are stored nowhere either.
+            if (c.start != Start::FirstClosedAtTheName && error != kCantOpenFileError) return "the quit told \"" + error + "\"";
             if (wide_to_utf8(shownName) != c.shown) return "played as \"" + wide_to_utf8(shownName) + "\"";
             const int expectedNotices = c.start == Start::FirstClosedAtTheName ? 0 : 1;
             return notices == expectedNotices ? std::string() : std::to_string(notices) + " notices";
@@ -841,8 +849,11 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
             if (std::filesystem::exists(file)) std::filesystem::permissions(file, std::filesystem::perms(0644));
         if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
         EXPECT_EQ(told, "");
-        // The player's own settings file may be stored; the other user's files stay as they were.
         EXPECT_EQ(m_folder.ReadSetting("users.txt"), before.at("users.txt"));
+        std::set<std::string> playerFiles;
+        for (const auto& [name, bytes] : m_folder.SettingsFiles())
+            if (PlayerFileId(name)) playerFiles.insert(name);
+        EXPECT_EQ(playerFiles, std::set<std::string>{"UserSettings0.xml"});
         if (c.start != Start::Normal) {
             EXPECT_EQ(m_folder.ReadSetting("cached_resources.dat"), before.at("cached_resources.dat"));
         }

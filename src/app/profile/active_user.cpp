@@ -35,6 +35,9 @@ void TakeActivePlayer(const UserList& list, const LiveProfile& live)
 // has left the list, the copy is nobody's: nothing is stored, and the game takes the list's active player.
 bool StoreLiveCopy(const UserList& list, const LiveProfile& live)
 {
+    // A list this game may not read may no longer name its player: the settings are stored nowhere rather
+    // than in a file that no list names.
+    if (list.IsFileUnreadable()) return false;
     if (list.HasSessionPlayerLeft()) {
         TakeActivePlayer(list, live);
         return true;

@@ -14,7 +14,8 @@ void ApplyProfile(const UserProfile& profile, const LiveProfile& live);
 // Stores the live copy as the settings of the player it belongs to. When the game's player has left the
 // list (another game deleted them, or a hand took them out), nothing is stored: the game takes the list's
 // active player, whose stored settings replace the live copy. False when the file could not be written,
-// or when the list holds no player (it was never written). Throws kNoActiveUserError.
+// when the list holds no player (it was never written), or when the list file may not be read (the player
+// may be no longer listed). Throws kNoActiveUserError.
 bool SaveActiveUserProfile(const LiveProfile& live);
 // Applies the active player's stored settings, defaults where the file has none. Throws kNoActiveUserError.
 void ApplyActiveUserProfile(const LiveProfile& live);

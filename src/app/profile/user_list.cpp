@@ -198,15 +198,18 @@ bool UserList::HasSessionPlayerLeft() const
 void UserList::Load()
 {
     std::string bytes;
-    ReadWholeFile(SettingsPath(kUsersFileName), bytes);
+    const bool read = ReadWholeFile(SettingsPath(kUsersFileName), bytes);
     Parse(bytes);
+    m_fileUnreadable = !read && IsSettingsFileUnreadable(kUsersFileName);
     if (std::optional<UserList>& session = SessionList()) {
         if (m_users.empty()) {
             // Missing, or nothing in it reads: the session plays on with its own list. Bytes that did not
             // read stay damage, kept as a copy before the next save replaces them.
             const bool damaged = m_damaged;
+            const bool unreadable = m_fileUnreadable;
             *this = session->Detached();
             m_damaged = damaged;
+            m_fileUnreadable = unreadable;
         } else {
             // Another game on the folder may have changed the list: its players are read, this game's
             // player stays active while listed, and no id this session gave out is given again.
@@ -226,6 +229,7 @@ void UserList::Parse(std::string_view bytes)
     m_nextId = 0;
     m_activeId = 0;
     m_damaged = false;
+    m_fileUnreadable = false;
     if (bytes.empty()) return;
 
     std::size_t pos = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;

@@ -101,6 +101,9 @@ public:
     // True when the bytes read ended inside a record or the header, held a number or a name that did not
     // read, repeated an id or a name, or named no player read as active.
     bool IsDamaged() const { return m_damaged; }
+    // True when Load found "users.txt" there but may not read it (another user's, of mode 0600): the list
+    // is the session's own, and may name players the file no longer does.
+    bool IsFileUnreadable() const { return m_fileUnreadable; }
 
 private:
     // A copy with players of its own: a rename changes a player in place, and one that was not saved
@@ -113,4 +116,5 @@ private:
     int m_nextId = 0;
     int m_activeId = 0;
     bool m_damaged = false;
+    bool m_fileUnreadable = false;
 };
