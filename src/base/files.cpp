@@ -386,9 +386,10 @@ struct InTheWay {
 
 InTheWay LookInTheWay(const fs::path& path)
 {
-    // Opened as a read opens it: a pipe is never waited on.
+    // Opened as a read opens it: a pipe is never waited on. A socket, which no open takes (ENXIO), holds
+    // nothing of the game, as a pipe or a device does, and gives way to its file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {.replaceable = errno == ENOENT, .mode = std::nullopt};
+    if (fd < 0) return {.replaceable = errno == ENOENT || errno == ENXIO, .mode = std::nullopt};
     InTheWay there;
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) there.mode = status.st_mode & kKeptModeBits;

@@ -40,6 +40,8 @@
 #include <string_view>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <utility>
 #include <vector>
 
@@ -1017,6 +1019,23 @@ TEST_F(FilesTest, ASettingsFileThatCannotBeReadIsNeverReplaced)
         if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
         EXPECT_EQ(told, "");
         EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "another user's players\n"}}));
+    }
+    // What holds nothing of the game, though no read takes it, still gives way to the game's file.
+    for (const auto& [what, make] : {std::pair<const char*, std::function<void()>>{"a pipe", [&] { ::mkfifo(users.c_str(), 0600); }},
+                                     {"a socket", [&] {
+                                          const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                                          sockaddr_un address{};
+                                          address.sun_family = AF_UNIX;
+                                          std::strncpy(address.sun_path, users.c_str(), sizeof address.sun_path - 1);
+                                          ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+                                          ::close(fd);
+                                      }}}) {
+        SCOPED_TRACE(what);
+        fs::remove(users);
+        make();
+        ASSERT_TRUE(fs::exists(fs::symlink_status(users)));
+        EXPECT_TRUE(WriteSettingsFile(u"users.txt", "one player\n"));
+        EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "one player\n"}}));
     }
 }
 
