@@ -5,9 +5,13 @@
 # apt-get's. It waits for each of apt's and dpkg's locks, and for an open file's lock, which names no process;
 # against a lock table of the test's own it waits for the process that has the lock open, wherever that is
 # listed, and not for a process with a file of the same inode on another disk, nor for a flock or a lease; it
-# finds a lock listed under its mount's device where stat tells another, as on btrfs. The package manager is a
-# stand-in (apt-get, dpkg-query and sudo first in PATH) and its locks are private files: neither the machine's
-# package manager nor the network is touched, and any user may run it.
+# finds a lock listed under its mount's device where stat tells another, as on btrfs and on an overlay, also
+# where it cannot open the lock file; where it cannot learn that device at all it waits for a lock of the
+# file's inode on any disk; it compares inodes of 2^63 and more whole; it reads the lock table three times a
+# look, and learns what names a lock file once a run, so that a look runs few programs. The package manager is
+# a stand-in (apt-get, dpkg-query and sudo first in PATH) and its locks are private files: neither the
+# machine's package manager nor the network is touched, and any user may run it. Each case names itself as it
+# begins, so that a run cut short tells which case it was in.
 set -uo pipefail
 source_dir=$1
 
@@ -26,25 +30,60 @@ cleanup() {
   [[ -n "$torn_server" ]] && kill "$torn_server" 2>/dev/null
   [[ -n "$holder" ]] && kill "$holder" 2>/dev/null
   [[ -n "$bystander" ]] && kill "$bystander" 2>/dev/null
+  chmod 755 "$work/sealed" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# The programs the test stands in for or counts, as they are found before its own come first in PATH.
+real_stat=$(command -v stat)
+counted_programs=()
+for program in awk mawk gawk stat readlink realpath dirname basename cat grep sed head tail cut tr sort find ls \
+  id perl python3 env printf sleep; do
+  command -v "$program" >/dev/null && counted_programs+=("$program=$(command -v "$program")")
+done
+
 missing=pkg-config
-mkdir "$work/bin" "$work/locks" "$work/tmp"
+mkdir "$work/bin" "$work/counted" "$work/big-inode" "$work/locks" "$work/sealed" "$work/tmp"
 locks=("$work/locks/lock-frontend" "$work/locks/lock" "$work/locks/lists-lock" "$work/locks/archives-lock")
-touch "${locks[@]}"
+touch "${locks[@]}" "$work/sealed/lock"
 KORVANE_SETUP_PACKAGE_LOCKS=$(IFS=:; echo "${locks[*]}")
 export KORVANE_SETUP_PACKAGE_LOCKS TMPDIR="$work/tmp" PATH="$work/bin:$PATH"
-unset KORVANE_SETUP_LOCK_WAIT KORVANE_SETUP_LOCK_TABLE
+unset KORVANE_SETUP_LOCK_WAIT KORVANE_SETUP_LOCK_TABLE KORVANE_SETUP_MOUNT_TABLE
 default_bound_seconds=900
 
-# Every package is installed but one.
-cat > "$work/bin/dpkg-query" <<STUB
-#!/bin/sh
-for arg in "\$@"; do [ "\$arg" = $missing ] && exit 1; done
-printf 'install ok installed'
+# Setup's input is a pipe that never ends, as the test holds both its ends: a read of it never returns. The
+# test pauses on it too ($1 seconds, a tenth by default), which starts no program.
+mkfifo "$work/input"
+exec {input}<> "$work/input"
+pause() { read -r -t "${1:-0.1}" -u "$input" _; }
+# True when file $1 holds the text $2; starts no program either.
+holds() {
+  local text=
+  IFS= read -r -d '' text < "$1"
+  [[ "$text" == *"$2"* ]]
+}
+
+# dpkg-query -W -f=FORMAT PACKAGE...: FORMAT for each package, with its ${Package} and ${Status}. Every package
+# is installed but one, which dpkg knows of.
+{
+  echo '#!/usr/bin/env bash'
+  echo "missing=$missing"
+  cat <<'STUB'
+format='${Status}'
+for arg in "$@"; do
+  case $arg in
+    -f=* | --showformat=*) format=${arg#*=} ;;
+    -*) ;;
+    *)
+      status="install ok installed"
+      [[ "$arg" != "$missing" ]] || status="unknown ok not-installed"
+      line=${format//'${Package}'/$arg}
+      printf '%b' "${line//'${Status}'/$status}" ;;
+  esac
+done
 STUB
+} > "$work/bin/dpkg-query"
 # apt-get notes each call's arguments as a line of apt-calls. While apt-failures has lines, a call prints the
 # first as its error, takes it away and ends with status 100, as apt-get does.
 cat > "$work/bin/apt-get" <<STUB
@@ -61,7 +100,13 @@ cat > "$work/bin/sudo" <<'STUB'
 #!/bin/sh
 exec "$@"
 STUB
-chmod +x "$work/bin/"*
+# Each program setup may run from the counted folder notes its name as a line of the file that
+# KORVANE_TEST_PROGRAMS names, then runs.
+for program in "${counted_programs[@]}"; do
+  printf '#!/bin/sh\necho %s >> "$KORVANE_TEST_PROGRAMS"\nexec %s "$@"\n' "${program%%=*}" "${program#*=}" \
+    > "$work/counted/${program%%=*}"
+done
+chmod +x "$work/bin/"* "$work/counted/"*
 
 # Another program holds lock $1 as apt and dpkg take theirs (an fcntl write lock) until it is killed; its pid
 # is $holder. With $2 "ofd" the lock is its open file's (F_OFD_SETLK), which the lock table lists under no
@@ -80,12 +125,12 @@ hold_lock() {
     print "held\n";
     sleep $seconds;' "$1" "${2:-posix}" "$holder_bound_seconds" > "$work/held" &
   holder=$!
-  while ! grep -q held "$work/held" 2>/dev/null; do
+  until [[ -e "$work/held" ]] && holds "$work/held" held; do
     if ! kill -0 "$holder" 2>/dev/null; then
       echo "FAIL: could not lock $1"
       exit 1
     fi
-    sleep 0.1
+    pause
   done
 }
 let_go() {
@@ -94,9 +139,6 @@ let_go() {
   holder=
 }
 
-# Setup's input is a pipe that never ends, as the test holds both its ends: a read of it never returns.
-mkfifo "$work/input"
-exec {input}<> "$work/input"
 # Generous: setup ends within seconds once the package manager is free, unless it reads its input.
 setup_time_limit_seconds=120
 # setup runs as the test's user, or as the command that $setup_as holds runs it.
@@ -119,18 +161,27 @@ finish_setup() {
   status=$?
   setup_pid=
 }
+# Ends setup where it has not ended by itself; $status is its status.
+stop_setup() {
+  kill "$setup_pid" 2>/dev/null
+  wait "$setup_pid" 2>/dev/null
+  status=$?
+  setup_pid=
+}
 # True once setup has printed $1; false when it ended without.
 setup_has_said() {
-  while ! grep -qF "$1" "$out"; do
-    kill -0 "$setup_pid" 2>/dev/null || { grep -qF "$1" "$out"; return; }
-    sleep 0.1
+  until holds "$out" "$1"; do
+    kill -0 "$setup_pid" 2>/dev/null || { holds "$out" "$1"; return; }
+    pause
   done
+  true
 }
 
 # True when apt-get was called exactly so, one argument a call; a lock timeout above 0 is written N here.
 apt_calls_were() {
   diff <(printf '%s\n' "$@") <(sed -E 's/(DPkg::Lock::Timeout=)[1-9][0-9]*/\1N/' "$work/apt-calls") >/dev/null
 }
+no_apt_calls() { test ! -s "$work/apt-calls"; }
 not() { ! "$@"; }
 # True when every call of apt-get was given a lock timeout below $1 seconds.
 lock_timeouts_are_below() {
@@ -147,6 +198,7 @@ failed=0
 begin() {
   case_name=$1
   case_failed=0
+  echo "[${SECONDS}s] $case_name"
 }
 expect() {
   local what=$1
@@ -169,16 +221,17 @@ end() {
 }
 
 # Setup waits while another program holds a lock of hold_lock's kind $2, naming the holder as $3 does (PID
-# standing for its pid), then installs. The lock is let go only once setup has said that it waits.
+# standing for its pid), then installs. The lock is let go only once setup has said that it waits. Both lock
+# table and mount table are the system's.
 waits_then_installs() {
   begin "$1"
   hold_lock "${locks[3]}" "$2"
   start_setup
   expect "setup did not say that it waits" setup_has_said "waiting for it"
   local named=${3//PID/$holder}
-  expect "the message does not name the holder as $named" grep -qF "($named holds its lock" "$out"
-  expect "the message does not give the bound" grep -qF "at most 15 minutes" "$out"
-  expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
+  expect "the message does not name the holder as $named" holds "$out" "($named holds its lock"
+  expect "the message does not give the bound" holds "$out" "at most 15 minutes"
+  expect "apt-get ran while the lock was held" no_apt_calls
   let_go
   finish_setup
   expect "setup ended with status $status once the lock was let go" test "$status" -eq 0
@@ -195,12 +248,42 @@ waits_then_installs "waits for an open file's lock, which names no process" ofd 
 # The lock is held until setup has ended.
 begin "gives up once a lock is held past its bound"
 hold_lock "${locks[0]}"
-start_setup KORVANE_SETUP_LOCK_WAIT=3
+start_setup KORVANE_SETUP_LOCK_WAIT=2
 finish_setup
 expect "setup ended with status $status while the lock stayed held" test "$status" -eq 1
-expect "setup gave up without saying so" grep -qF "still busy (process $holder (perl)) after 3 seconds of waiting" "$out"
+expect "setup gave up without saying so" holds "$out" "still busy (process $holder (perl)) after 2 seconds of waiting"
 expect "the holder let go before setup ended" kill -0 "$holder"
-expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
+expect "apt-get ran while the lock was held" no_apt_calls
+end
+
+# What names a lock file in the lock table does not change while setup waits: it is learnt once a run, and a
+# look then runs at most three programs (it reads the lock table, and a holder's own descriptors where this
+# user may), where learning it again would take at least one a lock file. The programs setup runs are counted,
+# a line each in programs; each look is followed by a sleep, and the one counted begins after the first sleep.
+begin "learns what names each lock once a run: a look runs few programs"
+: > "$work/programs"
+start_setup PATH="$work/counted:$PATH" KORVANE_TEST_PROGRAMS="$work/programs"
+has_slept_twice() {
+  local programs=
+  IFS= read -r -d '' programs < "$work/programs"
+  [[ "$programs" == *sleep*sleep* ]]
+}
+until has_slept_twice; do
+  kill -0 "$setup_pid" 2>/dev/null || break
+  pause
+done
+stop_setup
+# The number of programs each look between two sleeps ran, a line each.
+programs_a_look() {
+  awk '$1 == "sleep" { if (looks++) print programs; programs = 0; next } { programs++ }' "$work/programs"
+}
+looks_run_at_most() {
+  local programs
+  while read -r programs; do ((programs <= $1)) || return 1; done < <(programs_a_look)
+}
+expect "setup did not look between two sleeps" test -n "$(programs_a_look)"
+expect "a look ran more than three programs: $(programs_a_look | tr '\n' ' ')" looks_run_at_most 3
+expect "apt-get ran while the lock was held" no_apt_calls
 let_go
 end
 
@@ -237,10 +320,26 @@ done
 end
 
 # A lock table of the test's own lists the process that holds a lock by its pid and the file by
-# "<major>:<minor>:<inode>", its device's numbers in hex; another disk may have a file of the same inode.
-read -r major minor inode < <(stat -c '%Hd %Ld %i' "${locks[1]}")
-lock_key=$(printf '%02x:%02x:%d' "$major" "$minor" "$inode")
-other_disk_key=$(printf '%02x:%02x:%d' $((major + 1)) "$minor" "$inode")
+# "<major>:<minor>:<inode>", its device's numbers in hex. The lock files' mount is the system's, and its device
+# may be another than the one stat tells (btrfs); another disk, neither, may have a file of the same inode.
+read -r major minor < <(stat -c '%Hd %Ld' "${locks[1]}")
+exec {probe}<"${locks[1]}"
+mount_id=$(awk '$1 == "mnt_id:" { print $2 }' "/proc/$BASHPID/fdinfo/$probe")
+exec {probe}<&-
+mount_major=$major
+mount_minor=$minor
+if [[ -n "$mount_id" ]]; then
+  IFS=: read -r mount_major mount_minor < <(awk -v id="$mount_id" '$1 == id { print $3 }' /proc/self/mountinfo)
+fi
+other_major=$(((major > mount_major ? major : mount_major) + 1))
+# The key that names file $3 (or the inode $3) on the device of major $1 and minor $2.
+key() {
+  local inode=$3
+  [[ "$inode" =~ ^[0-9]+$ ]] || inode=$("$real_stat" -c %i "$3")
+  printf '%02x:%02x:%s' "$1" "$2" "$inode"
+}
+lock_key=$(key "$major" "$minor" "${locks[1]}")
+other_disk_key=$(key "$other_major" "$minor" "${locks[1]}")
 lock_table="$work/lock-table"
 touch "$lock_table"
 chmod 644 "$lock_table"
@@ -252,7 +351,7 @@ bystander=$!
 setup_env=()
 # setup against the lock table whose lines are "[<kind> <mode> <access>] <pid> <file>" ($3...), a POSIX write
 # lock where no kind is given: its message names the holder with $2, or it waits for none where $2 is empty.
-# The table empties once setup has said that it waits or has ended, so a wrong wait ends too.
+# Once it has said that it waits, the case has seen what it looks for: setup is ended there.
 setup_reads_lock_table() {
   local waited_for=$2 line words number=0
   begin "$1"
@@ -265,40 +364,73 @@ setup_reads_lock_table() {
   start_setup KORVANE_SETUP_LOCK_TABLE="$lock_table" "${setup_env[@]}"
   if [[ -n "$waited_for" ]]; then
     expect "setup did not say that it waits" setup_has_said "waiting for it"
-    expect "the message does not name the holder with \"$waited_for\"" grep -qF "$waited_for" "$out"
+    expect "the message does not name the holder with \"$waited_for\"" holds "$out" "$waited_for"
+    expect "apt-get ran while the lock was listed" no_apt_calls
+    stop_setup
   else
     expect "setup waited for a process that holds none of its locks" not setup_has_said "waiting for it"
+    stop_setup
+    expect "setup ended with status $status" test "$status" -eq 0
+    expect "apt-get was not called for an update and then the install" apt_calls_were "$update" "$install"
   fi
-  : > "$lock_table"
-  finish_setup
-  expect "setup ended with status $status" test "$status" -eq 0
-  expect "apt-get was not called for an update and then the install" apt_calls_were "$update" "$install"
+  expect "setup printed a warning" not holds "$out" "warning"
   end
 }
 hold_lock "${locks[1]}"
-setup_reads_lock_table "does not wait for a process with the lock's inode on another disk" "" \
-  "$bystander $other_disk_key"
+# Against the system's mount table, which tells the device the lock files' lines have.
+setup_reads_lock_table "does not wait for a lock of the lock's inode on another disk, by the system's mount table" "" \
+  "$bystander $other_disk_key" "OFDLCK ADVISORY  WRITE -1 $other_disk_key"
 setup_reads_lock_table "waits for the holder listed after a process with the lock's inode on another disk" \
   "process $holder (" "$bystander $other_disk_key" "$holder $lock_key"
 # apt and dpkg take fcntl locks, which neither a flock nor a lease on the same file stops.
 setup_reads_lock_table "does not wait for a flock or a lease on a lock" "" \
   "FLOCK  ADVISORY  WRITE $holder $lock_key" "LEASE  ACTIVE    READ $holder $lock_key"
+# Where there is no mount table, setup cannot learn which device the lock table lists a lock file under, and
+# stat's may not be it: it waits for a lock of the file's inode on any disk rather than guess.
+setup_env=(KORVANE_SETUP_MOUNT_TABLE="$work/no-mount-table")
+setup_reads_lock_table "waits for a lock of the lock's inode on any disk where it cannot read the mount table" \
+  "a program the system does not name holds" "$bystander $other_disk_key" "OFDLCK ADVISORY  WRITE -1 $other_disk_key"
+setup_env=()
 let_go
 
+# Inodes of 2^63 and more (an overlay's xino, some network file systems) are compared whole: a stand-in stat
+# tells one lock file's inode as such a number, and the lock table lists it so, or as another such number the
+# same to a double or to a clamp at 2^63 - 1. (Both tables are the system's otherwise.)
+big_inode=9223372036854775809
+lock_inode=$("$real_stat" -c %i "${locks[3]}")
+cat > "$work/big-inode/stat" <<STUB
+#!/usr/bin/env bash
+# stat, but the inode $lock_inode is told as $big_inode.
+set -o pipefail
+args=()
+for arg in "\$@"; do args+=("\${arg//%i/%i@}"); done
+"$real_stat" "\${args[@]}" | sed -e 's/\\b$lock_inode@/$big_inode/g' -e 's/@//g'
+STUB
+chmod +x "$work/big-inode/stat"
+setup_env=(PATH="$work/big-inode:$PATH")
+setup_reads_lock_table "waits for a lock of an inode of 2^63 or more" "a program the system does not name holds" \
+  "OFDLCK ADVISORY  WRITE -1 $(key "$mount_major" "$mount_minor" "$big_inode")"
+setup_reads_lock_table "does not wait for a lock of another inode of 2^63 or more that a double or a clamp tells alike" "" \
+  "OFDLCK ADVISORY  WRITE -1 $(key "$mount_major" "$mount_minor" 9223372036854775808)" \
+  "OFDLCK ADVISORY  WRITE -1 $(key "$mount_major" "$mount_minor" 9223372036854775807)" \
+  "OFDLCK ADVISORY  WRITE -1 $(key "$mount_major" "$mount_minor" 18446744073709551615)"
+setup_env=()
+
 # The system serves its lock table a page a reading, so a reading may pass over a line while other programs'
-# locks come and go. This one, a pipe, passes over its one line (the file torn-line's) at every other reading;
-# each reading gets a pipe of its own, so that none runs on into the next.
+# locks come and go. This one, a pipe, lists its one line (the file torn-line's) at the third reading of every
+# three, the first two passing over it: a look that reads it fewer than three times finds no lock held. Each
+# reading gets a pipe of its own, so that none runs on into the next.
 torn_table="$work/torn-table"
 serve_torn_lock_table() {
   local reading=0 out
   while :; do
     exec {out}>"$torn_table"
-    ((reading++ % 2 == 0)) || printf '1: POSIX  ADVISORY  WRITE %s 0 EOF\n' "$(< "$work/torn-line")" >&"$out"
+    ((reading++ % 3 != 2)) || printf '1: POSIX  ADVISORY  WRITE %s 0 EOF\n' "$(< "$work/torn-line")" >&"$out"
     mkfifo "$torn_table.next" && mv -f "$torn_table.next" "$torn_table"
     exec {out}>&-
   done
 }
-begin "waits for a held lock that a reading of the lock table passes over"
+begin "waits for a held lock that two readings of the lock table in three pass over"
 hold_lock "${locks[1]}"
 echo "$holder $lock_key" > "$work/torn-line"
 mkfifo "$torn_table"
@@ -306,25 +438,20 @@ serve_torn_lock_table &
 torn_server=$!
 start_setup KORVANE_SETUP_LOCK_TABLE="$torn_table"
 expect "setup did not say that it waits" setup_has_said "waiting for it"
-expect "apt-get ran while the lock was held" test ! -s "$work/apt-calls"
-: > "$work/torn-line"
-let_go
-finish_setup
+expect "apt-get ran while the lock was held" no_apt_calls
+stop_setup
 kill "$torn_server"
 wait "$torn_server" 2>/dev/null
 torn_server=
-expect "setup ended with status $status once the lock was let go" test "$status" -eq 0
-expect "apt-get was not called for an update and then the install" apt_calls_were "$update" "$install"
+let_go
 end
 
 # The lock table lists a file under its mount's device, which on btrfs is not the one stat tells (the volume's
-# against the subvolume's): a mount table of the test's own lists the lock files' mount under another device
-# than stat's, and the lock table names the files by that one.
-exec {probe}<"${locks[2]}"
-mount_id=$(awk '$1 == "mnt_id:" { print $2 }' "/proc/$BASHPID/fdinfo/$probe")
-exec {probe}<&-
-mount_major=$((major + 2))
-mount_key() { printf '%02x:%02x:%d' "$mount_major" "$minor" "$(stat -c %i "$1")"; }
+# against the subvolume's), nor on an overlay of two file systems (its own against a layer's): a mount table of
+# the test's own lists the lock files' mount under another device than stat's, and the lock table names the
+# files by that one.
+fake_major=$((other_major + 1))
+mount_key() { key "$fake_major" "$minor" "$1"; }
 # setup_reads_lock_table ($@) with the test's mount table.
 setup_reads_lock_table_on_mount() {
   setup_env=(KORVANE_SETUP_MOUNT_TABLE="$work/mount-table")
@@ -332,7 +459,7 @@ setup_reads_lock_table_on_mount() {
   setup_env=()
 }
 if [[ -n "$mount_id" ]]; then
-  awk -v id="$mount_id" -v device="$mount_major:$minor" '$1 == id { $3 = device } 1' /proc/self/mountinfo \
+  awk -v id="$mount_id" -v device="$fake_major:$minor" '$1 == id { $3 = device } 1' /proc/self/mountinfo \
     > "$work/mount-table"
   chmod 644 "$work/mount-table"
   setup_reads_lock_table_on_mount \
@@ -342,24 +469,40 @@ else
   echo "skipped (a lock on its mount's device): the system tells no descriptor's mount"
 fi
 
+# dpkg's lock files are root's alone, and setup run by a user cannot open them: as root, setup runs as nobody
+# for the cases that need that; else as the test's user, a file made unreadable.
+as_user=()
+if ((EUID == 0)); then
+  if command -v setpriv >/dev/null && nobody_group=$(id -g nobody 2>/dev/null); then
+    as_user=(setpriv --reuid=nobody --regid="$nobody_group" --clear-groups)
+    chmod 755 "$work" "$work/bin" "$work/bin/"* "$work/locks"
+    chmod 1777 "$work/tmp"
+    chmod 666 "$work/apt-calls"
+    if ! "${as_user[@]}" test -r "$source_dir/scripts/setup" -a -x "$source_dir/scripts/setup"; then
+      as_user=()
+      user_unknown="user nobody cannot run $source_dir/scripts/setup"
+    fi
+  else
+    user_unknown="run as root, it needs setpriv and user nobody"
+  fi
+  user_found=${#as_user[@]}
+else
+  user_found=1
+fi
+
 # Another user's process hides its descriptors, so its device alone tells its lock: as root, setup runs as
 # nobody and the test's own process is another user's; else the first process whose descriptors this user
 # cannot read is.
 foreign=
 if ((EUID == 0)); then
-  if command -v setpriv >/dev/null && nobody_group=$(id -g nobody 2>/dev/null); then
-    setup_as=(setpriv --reuid=nobody --regid="$nobody_group" --clear-groups)
-    chmod 755 "$work" "$work/bin" "$work/bin/"* "$work/locks"
-    chmod 1777 "$work/tmp"
-    chmod 666 "$work/apt-calls"
-    if "${setup_as[@]}" test -r "$source_dir/scripts/setup" -a -x "$source_dir/scripts/setup" \
-      -a ! -r "/proc/$bystander/fd"; then
+  if ((user_found)); then
+    if "${as_user[@]}" test ! -r "/proc/$bystander/fd"; then
       foreign=$bystander
     else
-      foreign_unknown="user nobody cannot run $source_dir/scripts/setup, or can read root's descriptors"
+      foreign_unknown="user nobody can read root's descriptors"
     fi
   else
-    foreign_unknown="run as root, it needs setpriv and user nobody"
+    foreign_unknown=$user_unknown
   fi
 else
   for process in /proc/[0-9]*; do
@@ -368,21 +511,66 @@ else
   foreign_unknown="every process's descriptors can be read by this user"
 fi
 if [[ -n "$foreign" ]]; then
+  setup_as=("${as_user[@]}")
   setup_reads_lock_table "does not wait for another user's process with the lock's inode on another disk" "" \
     "$foreign $other_disk_key"
   setup_reads_lock_table "waits for another user's process with the lock on its disk" "process $foreign (" \
     "$foreign $lock_key"
   if [[ -n "$mount_id" ]]; then
-    # dpkg's locks are root's alone: what setup cannot open it tells by its folder.
     chmod 000 "${locks[2]}"
     setup_reads_lock_table_on_mount \
       "waits for another user's process with a lock it cannot open on the device of its mount" \
       "process $foreign (" "$foreign $(mount_key "${locks[2]}")"
+    chmod 644 "${locks[2]}"
   fi
+  setup_as=()
 else
   echo "skipped (another user's process with the lock's inode): $foreign_unknown"
 fi
-setup_as=()
 
-echo "$passed passed, $failed failed"
+# A lock file setup cannot open is told by its folder, which shares its mount unless something is mounted on
+# the file itself; where it can open neither, or something is, it waits for a lock of the file's inode on any
+# disk rather than guess.
+if ((user_found)) && [[ -n "$mount_id" ]]; then
+  setup_as=("${as_user[@]}")
+  begin "waits for a lock on a file it cannot open, as the system lists it"
+  hold_lock "${locks[2]}" ofd
+  chmod 000 "${locks[2]}"
+  start_setup
+  expect "setup did not say that it waits" setup_has_said "waiting for it"
+  expect "the message does not name the holder as a program the system does not name" \
+    holds "$out" "a program the system does not name holds"
+  expect "apt-get ran while the lock was held" no_apt_calls
+  stop_setup
+  let_go
+  end
+
+  setup_reads_lock_table "does not wait for a lock of the inode of a file it cannot open on another disk" "" \
+    "OFDLCK ADVISORY  WRITE -1 $(key "$other_major" "$minor" "${locks[2]}")"
+
+  # Something mounted on the lock file: a mount table of the test's own says so.
+  mount_point=$(readlink -f "${locks[2]}")
+  mount_point=${mount_point//\\/\\134}
+  { cat /proc/self/mountinfo; echo "999999 $mount_id 0:4095 / ${mount_point// /\\040} rw - tmpfs none rw"; } \
+    > "$work/mount-table"
+  setup_reads_lock_table_on_mount "waits for a lock of the inode of a file it cannot open on any disk, where something is mounted on the file" \
+    "a program the system does not name holds" "OFDLCK ADVISORY  WRITE -1 $(key "$other_major" "$minor" "${locks[2]}")"
+  chmod 644 "${locks[2]}"
+
+  # A folder this user may search but not read.
+  sealed_key=$(key "$other_major" "$minor" "$work/sealed/lock")
+  chmod 000 "$work/sealed/lock"
+  chmod 111 "$work/sealed"
+  setup_env=(KORVANE_SETUP_PACKAGE_LOCKS="$work/sealed/lock")
+  setup_reads_lock_table "waits for a lock of the inode of a file on any disk where it can open neither the file nor its folder" \
+    "a program the system does not name holds" "OFDLCK ADVISORY  WRITE -1 $sealed_key"
+  setup_env=()
+  chmod 755 "$work/sealed"
+  setup_as=()
+else
+  ((user_found == 0)) || user_unknown="the system tells no descriptor's mount"
+  echo "skipped (a lock on a file it cannot open): $user_unknown"
+fi
+
+echo "$passed passed, $failed failed, in ${SECONDS}s"
 ((failed == 0))
