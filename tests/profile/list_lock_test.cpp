@@ -858,8 +858,16 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
     // Its closes too, or the system would count the opens one after another as one.
     ASSERT_GE(::inotify_add_watch(watch, table.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
 
+    // The holder lets go only once the step has looked it up, however late a busy machine starts the step.
+    const int lookedUp = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(lookedUp, 0);
+    ASSERT_GE(::inotify_add_watch(lookedUp, table.c_str(), IN_OPEN), 0);
     std::thread holdersStep = StartedThread([&] {
-        std::this_thread::sleep_for(kHeld);
+        const Clock::time_point heldFrom = Clock::now();
+        pollfd firstLookUp{lookedUp, POLLIN, 0};
+        while (::poll(&firstLookUp, 1, static_cast<int>(milliseconds(kHang).count())) < 0 && errno == EINTR) {
+        }
+        std::this_thread::sleep_until(heldFrom + kHeld);
         holder.LetGo();
     });
     const Clock::time_point start = Clock::now();
@@ -877,6 +885,7 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
         return told.str();
     });
     holdersStep.join();
+    ::close(lookedUp);
     std::istringstream told(step);
     Clock::rep lockedAt = 0;
     int tries = 0;
