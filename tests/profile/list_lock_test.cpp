@@ -294,7 +294,11 @@ private:
 // nearly all the time, yet it runs.
 class CallTracer {
 public:
-    explicit CallTracer(pid_t pid) : m_thread(StartedThread([this, pid] { Trace(pid); }))
+    // A tracer that writes each call out as fast as strace to a file.
+    static constexpr auto kWritingOut = milliseconds(1);
+
+    explicit CallTracer(pid_t pid, milliseconds writingOut = kWritingOut)
+        : m_writingOut(writingOut), m_thread(StartedThread([this, pid] { Trace(pid); }))
     {
         const auto giveUp = Clock::now() + kHang;
         while (m_calls < kCallsBeforeTracing && !m_ended && Clock::now() < giveUp) std::this_thread::sleep_for(milliseconds(1));
@@ -312,8 +316,6 @@ public:
 
 private:
     static constexpr int kCallsBeforeTracing = 10;
-    // What writing a call out takes the tracer.
-    static constexpr auto kWritingOut = milliseconds(1);
 
     // The thread that seizes the process is its tracer, and ending detaches it.
     void Trace(pid_t pid)
@@ -329,7 +331,7 @@ private:
             long signal = 0;
             if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
                 ++m_calls;
-                std::this_thread::sleep_for(kWritingOut);
+                std::this_thread::sleep_for(m_writingOut);
             } else if (status >> 16 != PTRACE_EVENT_STOP) {
                 // A signal for the process, passed on.
                 signal = WSTOPSIG(status);
@@ -339,6 +341,8 @@ private:
         m_ended = true;
     }
 
+    // What writing a call out takes the tracer.
+    const milliseconds m_writingOut;
     std::atomic<int> m_calls{0};
     std::atomic<bool> m_ended{false};
     std::atomic<bool> m_done{false};
@@ -502,6 +506,37 @@ protected:
             return std::to_string(took.count()) + " " +
                    std::to_string(std::chrono::duration_cast<milliseconds>(g_pausedInAll).count());
         });
+    }
+
+    // The game adds a player while `holder`, another game in the middle of a step, holds the folder for
+    // seconds from the game's own step's start: the player is added only once the holder has let go.
+    void ExpectTheGameToWaitForTheStepOf(FolderHolder& holder) const
+    {
+        constexpr milliseconds kHeld{4000};
+        m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
+        std::atomic<Clock::rep> letGo{0};
+        std::thread holdersStep = StartedThread([&] {
+            // However late a busy machine starts the game's step.
+            ReadByte(started[0]);
+            std::this_thread::sleep_for(kHeld);
+            letGo = Clock::now().time_since_epoch().count();
+            holder.LetGo();
+        });
+        const std::string step = test_support::RunInChild([&] {
+            WriteByte(started[1], 's');
+            const PlayerChange added = AddPlayer(u"Cy");
+            return added == PlayerChange::Made ? std::to_string(Clock::now().time_since_epoch().count())
+                                               : std::string("not made");
+        });
+        holdersStep.join();
+        ::close(started[0]);
+        ::close(started[1]);
+        ASSERT_TRUE(!step.empty() && step.find_first_not_of("0123456789") == std::string::npos) << step;
+        const Clock::duration early{letGo.load() - std::stoll(step)};
+        EXPECT_LE(early.count(), 0) << "added " << std::chrono::duration_cast<milliseconds>(early).count()
+                                    << " ms before the other game let go";
     }
 
     test_support::TempFolder m_folder;
@@ -949,24 +984,28 @@ TEST_F(ListLockTest, AStepOfTheProcessHoldingTheLockGoesOnAtItsFirstLookUp)
 // player once that step is done.
 TEST_F(ListLockTest, TheGameWaitsForAnotherGamesStepThatLastsSeconds)
 {
-    constexpr milliseconds kHeld{4000};
-    m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
     FolderHolder holder(m_folder.Settings());
     ASSERT_TRUE(holder.Holds());
-    std::atomic<Clock::rep> letGo{0};
-    std::thread holdersStep = StartedThread([&] {
-        std::this_thread::sleep_for(kHeld);
-        letGo = Clock::now().time_since_epoch().count();
-        holder.LetGo();
-    });
-    const std::string step = test_support::RunInChild([&] {
-        const PlayerChange added = AddPlayer(u"Cy");
-        return added == PlayerChange::Made ? std::to_string(Clock::now().time_since_epoch().count())
-                                           : std::string("not made");
-    });
-    holdersStep.join();
-    ASSERT_TRUE(!step.empty() && step.find_first_not_of("0123456789") == std::string::npos) << step;
-    EXPECT_GE(std::stoll(step), letGo.load());
+    ExpectTheGameToWaitForTheStepOf(holder);
+}
+
+// The game waits just as long for another game's step run under a tracer (strace) that takes a while over
+// each of its system calls: seen stopped at nearly every look, it runs between them, which the game's
+// stillness shows.
+TEST_F(ListLockTest, TheGameWaitsForAnotherGamesStepUnderATracer)
+{
+    // Longer than a step's pause between two tries of the lock, so that two looks without a stillness
+    // between them find the holder at one stop; yet it runs several times a stillness.
+    constexpr milliseconds kSlowWritingOut{50};
+    if (const std::optional<std::string> why = test_support::WhyNoTracing()) GTEST_SKIP() << *why;
+    // Ended after the holder, as the tracer waits for the holder's next call, which a holder waiting for
+    // its next order makes only at its end.
+    std::optional<CallTracer> tracer;
+    FolderHolder holder(m_folder.Settings(), {"", false, true});
+    ASSERT_TRUE(holder.Holds());
+    tracer.emplace(holder.Pid(), kSlowWritingOut);
+    ASSERT_TRUE(tracer->Traces());
+    ExpectTheGameToWaitForTheStepOf(holder);
 }
 
 // A folder that takes no lock (ENOLCK: some network file systems) is not waited on: the step goes on at
