@@ -634,8 +634,8 @@ TEST_F(ListLockTest, TheSystemsTableNamesTheFolderByTheDeviceItsMountTells)
 // A process is stopped only when every thread of it is stopped or traced, wherever the system lists the
 // one that runs: one whose first thread ended while the others run runs, as does one whose name holds what
 // reads like a state. A stopped one whose threads' processor time cannot be read (or reads 0, which no
-// thread that has run took) cannot be told from a traced one that runs, and is unseen, as is whatever cannot be read (another user's process where /proc
-// hides it, one that ended).
+// thread that has run took) cannot be told from a traced one that runs, and is unseen, as is whatever
+// cannot be read (another user's process where /proc hides it, one that ended).
 TEST_F(ListLockTest, AProcessIsStoppedOnlyWhenEveryThreadIs)
 {
     constexpr pid_t kPid = 4242;
@@ -737,7 +737,8 @@ TEST_P(HolderWaitTest, AHolderIsWaitedForUpToTheBoundUnlessItIsSeenStopped)
     constexpr milliseconds kBoundPastThePass{kHang / 2};
     const HolderCase& c = GetParam();
     const bool traced = c.holder == Holder::HeldInTracer || c.holder == Holder::TracedMakingCalls;
-    if (const std::optional<std::string> why = traced ? test_support::WhyNoTracing() : std::nullopt) GTEST_SKIP() << *why;
+    if (const std::optional<std::string> why = traced ? test_support::WhyNoTracing() : std::nullopt)
+        GTEST_SKIP() << *why;
     // Where the system does not tell a thread's processor time, a stopped holder cannot be told from a
     // traced one that runs, and is waited for as one that runs.
     if (const std::optional<std::string> why = c.waitedToTheBound ? std::nullopt : test_support::WhyNoThreadTimes())
@@ -760,7 +761,8 @@ TEST_P(HolderWaitTest, AHolderIsWaitedForUpToTheBoundUnlessItIsSeenStopped)
         ASSERT_TRUE(tracer->Traces());
     }
     std::string table = HolderLine(holder.Pid());
-    FolderLockWait wait = TestWait(kPatience, c.waitedToTheBound ? kBound : kBoundPastThePass, m_folder.Root() / "locks");
+    FolderLockWait wait =
+        TestWait(kPatience, c.waitedToTheBound ? kBound : kBoundPastThePass, m_folder.Root() / "locks");
     wait.stillness = kStillness;
     switch (c.shown) {
     case Shown::InTheTable: break;

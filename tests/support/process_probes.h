@@ -26,7 +26,8 @@ inline std::optional<std::string> WhyNoThreadTimes()
     if (!file) return "the system does not tell a thread's processor time: no " + schedstat;
     unsigned long long ran = 0;
     if (!(file >> ran) || ran == 0)
-        return "the system does not tell a thread's processor time: " + schedstat + " reads 0 for a thread that has run";
+        return "the system does not tell a thread's processor time: " + schedstat +
+               " tells no time for a thread that has run";
     return std::nullopt;
 }
 
