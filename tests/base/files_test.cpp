@@ -582,19 +582,28 @@ TEST_F(FilesTest, ANamedFileIsReadWhateverItIsUpToItsBound)
         {"/dev/zero", [&] { return RefusedFor(readOf("/dev/zero"), past); }},
         {"a file under /proc, whose size says 0",
          [&] { return readOf("/proc/self/status").rfind("Name:", 0) == 0 ? "" : std::string("not read"); }},
-        // The system resumes a table's next read by its line count: a line that goes away between two reads
-        // hides another. One under a page comes in one read (and one more that finds its end).
-        {"a file under /proc under a page, in one read",
-         [&] {
-             std::string status;
-             const std::optional<std::uint64_t> reads = test_support::ReadCallsOf([&] { status = readOf("/proc/self/stat"); });
-             if (!reads) return std::string();
-             return status.size() < 4096 && *reads == 2 ? "" : std::to_string(*reads) + " reads";
-         }},
         {"a folder", [&] { return RefusedFor(readOf(m_root), "Is a directory"); }},
         {"a missing file", [&] { return RefusedFor(readOf(m_root / "none"), "No such file or directory"); }},
     };
     for (const auto& c : cases) EXPECT_EQ(test_support::RunInChild(c.check, kReadTimeLimit), "") << c.name;
+}
+
+// The system resumes a table's next read by its line count: a line that goes away between two reads hides
+// another. A file under /proc under a page comes in one read (and one more that finds its end).
+TEST_F(FilesTest, AFileUnderProcUnderAPageIsReadInOneRead)
+{
+    constexpr std::size_t kBound = 100000; // a tool's, far past the file and a read's first room
+    if (const std::optional<std::string> why = test_support::WhyNoReadCallCount()) GTEST_SKIP() << *why;
+    EXPECT_EQ(test_support::RunInChild(
+                  [] {
+                      std::string stat;
+                      const std::optional<std::uint64_t> reads =
+                          test_support::ReadCallsOf([&] { stat = ReadNamedUpTo("/proc/self/stat", kBound); });
+                      if (!reads) return std::string("read calls not counted");
+                      return stat.size() < 4096 && *reads == 2 ? "" : std::to_string(*reads) + " reads";
+                  },
+                  kReadTimeLimit),
+              "");
 }
 
 // A pipe holding exactly the bound is read, one byte more is refused, whatever the bound: also where the

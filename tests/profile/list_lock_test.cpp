@@ -7,6 +7,7 @@
 #include "support/bounded_child.h"
 #include "support/open_descriptors.h"
 #include "support/player_list.h"
+#include "support/process_probes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,13 @@ extern "C" int flock(int fd, int operation) noexcept
     return reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"))(fd, operation);
 }
 
-// Set by a test: the pauses asked of the system are counted, with the shortest and the longest.
+// Set by a test: the pauses asked of the system are counted, with the shortest, the longest and all they
+// asked together, which a busy machine may stretch but never shortens.
 static bool g_countingPauses = false;
 static int g_pauses = 0;
 static std::chrono::nanoseconds g_shortestPause{0};
 static std::chrono::nanoseconds g_longestPause{0};
+static std::chrono::nanoseconds g_pausedInAll{0};
 
 extern "C" int nanosleep(const timespec* pause, timespec* left)
 {
@@ -72,6 +75,7 @@ extern "C" int nanosleep(const timespec* pause, timespec* left)
         const std::chrono::nanoseconds asked = std::chrono::seconds(pause->tv_sec) + std::chrono::nanoseconds(pause->tv_nsec);
         g_shortestPause = g_pauses == 0 ? asked : std::min(g_shortestPause, asked);
         g_longestPause = std::max(g_longestPause, asked);
+        g_pausedInAll += asked;
         ++g_pauses;
     }
     return reinterpret_cast<int (*)(const timespec*, timespec*)>(::dlsym(RTLD_NEXT, "nanosleep"))(pause, left);
@@ -94,6 +98,9 @@ using Clock = std::chrono::steady_clock;
 
 // Far past any wait here: a bound that only catches a hang.
 constexpr auto kHang = std::chrono::seconds(20);
+// The longest pause a step makes between two tries of the lock: a wait that doubled without end would try
+// next only about a second after the holder let go.
+constexpr milliseconds kLongestPause{8};
 
 bool WriteByte(int fd, char c)
 {
@@ -232,6 +239,22 @@ public:
         int status = 0;
         return ::kill(m_pid, SIGSTOP) == 0 && ::waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
     }
+    // True once two looks at it, a while apart, find it stopped and not run between them. A thread that
+    // tells its parent it stopped takes some processor time yet to leave the processor, later on a busy
+    // machine.
+    bool StandsStill() const
+    {
+        constexpr milliseconds kWhile{20};
+        const auto giveUp = Clock::now() + kHang;
+        ProcessLook last = LookAtProcess(m_pid, "/proc");
+        while (Clock::now() < giveUp) {
+            std::this_thread::sleep_for(kWhile);
+            ProcessLook now = LookAtProcess(m_pid, "/proc");
+            if (now.state == ProcessState::Stopped && now == last) return true;
+            last = std::move(now);
+        }
+        return false;
+    }
     // True once every thread of it stands stopped by its tracer, this process, as a game held in a
     // debugger: the system tells them as traced ('t'), not as stopped. A sanitizer's runtime may have a
     // thread of its own, and a thread started meanwhile is held too.
@@ -271,7 +294,11 @@ private:
 // nearly all the time, yet it runs.
 class CallTracer {
 public:
-    explicit CallTracer(pid_t pid) : m_thread(StartedThread([this, pid] { Trace(pid); }))
+    // A tracer that writes each call out as fast as strace to a file.
+    static constexpr auto kWritingOut = milliseconds(1);
+
+    explicit CallTracer(pid_t pid, milliseconds writingOut = kWritingOut)
+        : m_writingOut(writingOut), m_thread(StartedThread([this, pid] { Trace(pid); }))
     {
         const auto giveUp = Clock::now() + kHang;
         while (m_calls < kCallsBeforeTracing && !m_ended && Clock::now() < giveUp) std::this_thread::sleep_for(milliseconds(1));
@@ -289,8 +316,6 @@ public:
 
 private:
     static constexpr int kCallsBeforeTracing = 10;
-    // What writing a call out takes the tracer.
-    static constexpr auto kWritingOut = milliseconds(1);
 
     // The thread that seizes the process is its tracer, and ending detaches it.
     void Trace(pid_t pid)
@@ -306,7 +331,7 @@ private:
             long signal = 0;
             if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
                 ++m_calls;
-                std::this_thread::sleep_for(kWritingOut);
+                std::this_thread::sleep_for(m_writingOut);
             } else if (status >> 16 != PTRACE_EVENT_STOP) {
                 // A signal for the process, passed on.
                 signal = WSTOPSIG(status);
@@ -316,6 +341,8 @@ private:
         m_ended = true;
     }
 
+    // What writing a call out takes the tracer.
+    const milliseconds m_writingOut;
     std::atomic<int> m_calls{0};
     std::atomic<bool> m_ended{false};
     std::atomic<bool> m_done{false};
@@ -460,19 +487,56 @@ protected:
     std::string HolderLine(pid_t holder) const { return HeldLockLine(holder, m_device, m_inode); }
 
     // How a step on the folder ended, run in a child under its time limit after `first`: "locked", or the
-    // milliseconds it waited before it went on unguarded, its descriptors as they were before it.
+    // milliseconds it waited before it went on unguarded and those its pauses asked for in all, its
+    // descriptors as they were before it.
     std::string StepOnTheFolder(const FolderLockWait& wait, const std::function<void()>& first = {}) const
     {
         return test_support::RunInChild([&] {
             if (first) first();
             const std::map<int, std::string> open = test_support::OpenDescriptors();
+            g_pausedInAll = {};
+            g_countingPauses = true;
             const auto start = Clock::now();
             const int fd = LockFolder(m_folder.Settings(), wait);
             const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+            g_countingPauses = false;
             if (fd >= 0) return std::string("locked");
             const std::map<int, std::string> left = test_support::OpenedSince(open);
-            return left.empty() ? std::to_string(took.count()) : "left open: " + left.begin()->second;
+            if (!left.empty()) return "left open: " + left.begin()->second;
+            return std::to_string(took.count()) + " " +
+                   std::to_string(std::chrono::duration_cast<milliseconds>(g_pausedInAll).count());
         });
+    }
+
+    // The game adds a player while `holder`, another game in the middle of a step, holds the folder for
+    // seconds from the game's own step's start: the player is added only once the holder has let go.
+    void ExpectTheGameToWaitForTheStepOf(FolderHolder& holder) const
+    {
+        constexpr milliseconds kHeld{4000};
+        m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
+        std::atomic<Clock::rep> letGo{0};
+        std::thread holdersStep = StartedThread([&] {
+            // However late a busy machine starts the game's step.
+            ReadByte(started[0]);
+            std::this_thread::sleep_for(kHeld);
+            letGo = Clock::now().time_since_epoch().count();
+            holder.LetGo();
+        });
+        const std::string step = test_support::RunInChild([&] {
+            WriteByte(started[1], 's');
+            const PlayerChange added = AddPlayer(u"Cy");
+            return added == PlayerChange::Made ? std::to_string(Clock::now().time_since_epoch().count())
+                                               : std::string("not made");
+        });
+        holdersStep.join();
+        ::close(started[0]);
+        ::close(started[1]);
+        ASSERT_TRUE(!step.empty() && step.find_first_not_of("0123456789") == std::string::npos) << step;
+        const Clock::duration early{letGo.load() - std::stoll(step)};
+        EXPECT_LE(early.count(), 0) << "added " << std::chrono::duration_cast<milliseconds>(early).count()
+                                    << " ms before the other game let go";
     }
 
     test_support::TempFolder m_folder;
@@ -482,12 +546,22 @@ protected:
     ino_t m_inode = 0;
 };
 
-// The milliseconds a step waited before it went on unguarded, or a failure saying what it told instead.
-testing::AssertionResult WaitedBeforeGoingOn(const std::string& step, milliseconds& took)
+// How long a step waited before it went on unguarded: on the clock, and in the pauses it asked for, which
+// a busy machine stretches but never shortens.
+struct WaitBeforeGoingOn {
+    milliseconds took{};
+    milliseconds paused{};
+};
+
+// The wait of a step that went on unguarded, or a failure saying what it told instead.
+testing::AssertionResult WaitedBeforeGoingOn(const std::string& step, WaitBeforeGoingOn& wait)
 {
-    if (step.empty() || step.find_first_not_of("0123456789") != std::string::npos)
+    std::istringstream told(step);
+    milliseconds::rep took = 0;
+    milliseconds::rep paused = 0;
+    if (step.find_first_not_of("0123456789 ") != std::string::npos || !(told >> took >> paused))
         return testing::AssertionFailure() << "not given up, but: " << step;
-    took = milliseconds(std::stoll(step));
+    wait = {milliseconds(took), milliseconds(paused)};
     return testing::AssertionSuccess();
 }
 
@@ -559,9 +633,9 @@ TEST_F(ListLockTest, TheSystemsTableNamesTheFolderByTheDeviceItsMountTells)
 
 // A process is stopped only when every thread of it is stopped or traced, wherever the system lists the
 // one that runs: one whose first thread ended while the others run runs, as does one whose name holds what
-// reads like a state. A stopped one whose threads' processor time cannot be read cannot be told from a
-// traced one that runs, and is unseen, as is whatever cannot be read (another user's process where /proc
-// hides it, one that ended).
+// reads like a state. A stopped one whose threads' processor time cannot be read (or reads 0, which no
+// thread that has run took) cannot be told from a traced one that runs, and is unseen, as is whatever
+// cannot be read (another user's process where /proc hides it, one that ended).
 TEST_F(ListLockTest, AProcessIsStoppedOnlyWhenEveryThreadIs)
 {
     constexpr pid_t kPid = 4242;
@@ -590,6 +664,9 @@ TEST_F(ListLockTest, AProcessIsStoppedOnlyWhenEveryThreadIs)
         {"every thread ended", {{'Z'}}, ProcessState::Unseen},
         {"stopped, its processor time unread", {{'T', "korvane", std::nullopt}}, ProcessState::Unseen},
         {"traced, its processor time not a number", {{'t', "korvane", "ran 5\n"}}, ProcessState::Unseen},
+        // As a kernel without scheduler statistics writes it for every thread, however long it ran.
+        {"stopped, its processor time 0", {{'T', "korvane", "0 0 0\n"}}, ProcessState::Unseen},
+        {"traced, one of its threads' processor time 0", {{'t'}, {'t', "audio", "0 0 0\n"}}, ProcessState::Unseen},
         {"running, its processor time unread", {{'R', "korvane", std::nullopt}}, ProcessState::Running},
         {"a state that does not read", {{'T', "korvane", "1 0 1\n", "4242 (korvane"}}, ProcessState::Unseen},
         {"no thread", {}, ProcessState::Unseen},
@@ -630,81 +707,112 @@ TEST_F(ListLockTest, AProcessIsStoppedOnlyWhenEveryThreadIs)
     EXPECT_NE(LookAtProcess(kPid, processes), first);
 }
 
+enum class Holder { Running, Stopped, HeldInTracer, TracedMakingCalls };
+enum class Shown { InTheTable, NotShown, OnAnotherDisk, StateHidden, ByItsMountsDevice };
+struct HolderCase {
+    const char* name;
+    Holder holder;
+    Shown shown;
+    bool waitedToTheBound;
+    // The holder's name, as the system tells it; the test's own when empty.
+    std::string processName;
+};
+
+void PrintTo(const HolderCase& c, std::ostream* out) { *out << c.name; }
+
+class HolderWaitTest : public ListLockTest, public testing::WithParamInterface<HolderCase> {
+};
+
 // Within the patience any holder is waited for. Past it the step goes on without the lock only where the
-// holder is seen stopped (SIGSTOP, a debugger) and standing still; a holder that runs, even one that a
-// tracer stops at every system call, or that cannot be checked (the table does not show it, names it only
-// on another disk, or its state cannot be read), is waited for up to the bound, and no longer: one that
-// hangs must not hang the step for good. However it goes on, it leaves no descriptor open.
-TEST_F(ListLockTest, AHolderIsWaitedForUpToTheBoundUnlessItIsSeenStopped)
+// holder is seen stopped (SIGSTOP, a debugger) and standing still a stillness later; a holder that runs,
+// even one that a tracer stops at every system call, or that cannot be checked (the table does not show
+// it, names it only on another disk, or its state cannot be read), is waited for up to the bound, and no
+// longer: one that hangs must not hang the step for good. However it goes on, it leaves no descriptor open.
+TEST_P(HolderWaitTest, AHolderIsWaitedForUpToTheBoundUnlessItIsSeenStopped)
 {
     constexpr milliseconds kPatience{400};
     constexpr milliseconds kStillness{100};
     constexpr milliseconds kBound{2500};
-    enum class Holder { Running, Stopped, HeldInTracer, TracedMakingCalls };
-    enum class Shown { InTheTable, NotShown, OnAnotherDisk, StateHidden, ByItsMountsDevice };
-    struct Case {
-        const char* what;
-        Holder holder;
-        Shown shown;
-        bool waitedToTheBound;
-        std::string name;
-    };
-    const Case cases[] = {
-        {"a running holder", Holder::Running, Shown::InTheTable, true, ""},
-        {"a running holder named like a stopped one", Holder::Running, Shown::InTheTable, true, "a) T (b"},
-        {"a running holder the table does not show", Holder::Running, Shown::NotShown, true, ""},
-        {"a running holder shown on another disk only", Holder::Running, Shown::OnAnotherDisk, true, ""},
-        {"a running holder whose state is hidden", Holder::Running, Shown::StateHidden, true, ""},
-        {"a holder under a tracer, making calls", Holder::TracedMakingCalls, Shown::InTheTable, true, ""},
-        {"a stopped holder whose state is hidden", Holder::Stopped, Shown::StateHidden, true, ""},
-        {"a stopped holder", Holder::Stopped, Shown::InTheTable, false, ""},
-        {"a stopped holder, on a mount whose device is not stat's", Holder::Stopped, Shown::ByItsMountsDevice, false, ""},
-        {"a holder held in a tracer", Holder::HeldInTracer, Shown::InTheTable, false, ""},
-    };
-    const fs::path hidden = m_folder.Root() / "hidden";
-    fs::create_directory(hidden);
-    // A mount table of the folder's mount alone, as btrfs lists it: by another device than stat tells.
-    const std::optional<int> mount = MountIdOf(m_opened);
-    ASSERT_TRUE(mount) << "the system does not tell the folder's mount";
-    const dev_t mountsDevice = ::makedev(::major(m_statDevice) + 7, ::minor(m_statDevice) + 3);
-    const fs::path mounts = m_folder.Root() / "mountinfo";
-    test_support::TempFolder::WriteFile(mounts, std::to_string(*mount) + " 1 " + std::to_string(::major(mountsDevice)) +
-                                                    ":" + std::to_string(::minor(mountsDevice)) +
-                                                    " / /games rw - btrfs /dev/loop0 rw,subvol=/\n");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FolderHolder holder(m_folder.Settings(), {c.name, false, c.holder == Holder::TracedMakingCalls});
-        ASSERT_TRUE(holder.Holds());
-        if (c.holder == Holder::Stopped) {
-            ASSERT_TRUE(holder.Stop());
-        }
-        if (c.holder == Holder::HeldInTracer) {
-            ASSERT_TRUE(holder.HoldInTracer());
-        }
-        std::optional<CallTracer> tracer;
-        if (c.holder == Holder::TracedMakingCalls) {
-            tracer.emplace(holder.Pid());
-            ASSERT_TRUE(tracer->Traces());
-        }
-        std::string table = HolderLine(holder.Pid());
-        if (c.shown == Shown::NotShown) table = "";
-        if (c.shown == Shown::OnAnotherDisk) table = HeldLockLine(holder.Pid(), AnotherDevice(m_device), m_inode);
-        if (c.shown == Shown::ByItsMountsDevice) table = HeldLockLine(holder.Pid(), mountsDevice, m_inode);
-        FolderLockWait wait = TestWait(kPatience, kBound, WriteTable(table));
-        wait.stillness = kStillness;
-        if (c.shown == Shown::StateHidden) wait.processes = hidden;
-        if (c.shown == Shown::ByItsMountsDevice) wait.mounts = mounts;
-        milliseconds took{};
-        ASSERT_TRUE(WaitedBeforeGoingOn(StepOnTheFolder(wait), took));
-        if (c.waitedToTheBound) {
-            EXPECT_GE(took, kBound);
-        } else {
-            // Seen stopped at a look-up, and again a stillness later.
-            EXPECT_GE(took, kPatience + kStillness);
-            EXPECT_LT(took, kBound);
-        }
+    // For a holder to be passed: one that only catches a hang, as a busy machine may stretch the wait.
+    constexpr milliseconds kBoundPastThePass{kHang / 2};
+    const HolderCase& c = GetParam();
+    const bool traced = c.holder == Holder::HeldInTracer || c.holder == Holder::TracedMakingCalls;
+    if (const std::optional<std::string> why = traced ? test_support::WhyNoTracing() : std::nullopt)
+        GTEST_SKIP() << *why;
+    // Where the system does not tell a thread's processor time, a stopped holder cannot be told from a
+    // traced one that runs, and is waited for as one that runs.
+    if (const std::optional<std::string> why = c.waitedToTheBound ? std::nullopt : test_support::WhyNoThreadTimes())
+        GTEST_SKIP() << *why;
+
+    FolderHolder holder(m_folder.Settings(), {c.processName, false, c.holder == Holder::TracedMakingCalls});
+    ASSERT_TRUE(holder.Holds());
+    if (c.holder == Holder::Stopped) {
+        ASSERT_TRUE(holder.Stop());
+    }
+    if (c.holder == Holder::HeldInTracer) {
+        ASSERT_TRUE(holder.HoldInTracer());
+    }
+    if (!c.waitedToTheBound) {
+        ASSERT_TRUE(holder.StandsStill());
+    }
+    std::optional<CallTracer> tracer;
+    if (c.holder == Holder::TracedMakingCalls) {
+        tracer.emplace(holder.Pid());
+        ASSERT_TRUE(tracer->Traces());
+    }
+    std::string table = HolderLine(holder.Pid());
+    FolderLockWait wait =
+        TestWait(kPatience, c.waitedToTheBound ? kBound : kBoundPastThePass, m_folder.Root() / "locks");
+    wait.stillness = kStillness;
+    switch (c.shown) {
+    case Shown::InTheTable: break;
+    case Shown::NotShown: table = ""; break;
+    case Shown::OnAnotherDisk: table = HeldLockLine(holder.Pid(), AnotherDevice(m_device), m_inode); break;
+    case Shown::StateHidden:
+        wait.processes = m_folder.Root() / "hidden";
+        fs::create_directory(wait.processes);
+        break;
+    case Shown::ByItsMountsDevice: {
+        // A mount table of the folder's mount alone, as btrfs lists it: by another device than stat tells.
+        const std::optional<int> mount = MountIdOf(m_opened);
+        ASSERT_TRUE(mount) << "the system does not tell the folder's mount";
+        const dev_t mountsDevice = ::makedev(::major(m_statDevice) + 7, ::minor(m_statDevice) + 3);
+        wait.mounts = m_folder.Root() / "mountinfo";
+        test_support::TempFolder::WriteFile(wait.mounts, std::to_string(*mount) + " 1 " +
+                                                             std::to_string(::major(mountsDevice)) + ":" +
+                                                             std::to_string(::minor(mountsDevice)) +
+                                                             " / /games rw - btrfs /dev/loop0 rw,subvol=/\n");
+        table = HeldLockLine(holder.Pid(), mountsDevice, m_inode);
+        break;
+    }
+    }
+    WriteTable(table);
+    WaitBeforeGoingOn waited;
+    ASSERT_TRUE(WaitedBeforeGoingOn(StepOnTheFolder(wait), waited));
+    if (c.waitedToTheBound) {
+        EXPECT_GE(waited.took, kBound);
+    } else {
+        // Seen stopped at a look-up, and again a stillness later, not a patience nor at the bound: the
+        // pauses before each look end within one pause of it, however long they took.
+        EXPECT_GE(waited.took, kPatience + kStillness);
+        EXPECT_LT(waited.paused, kPatience + kStillness + 2 * kLongestPause);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, HolderWaitTest,
+    testing::Values(HolderCase{"Running", Holder::Running, Shown::InTheTable, true, ""},
+                    HolderCase{"RunningNamedLikeAStoppedOne", Holder::Running, Shown::InTheTable, true, "a) T (b"},
+                    HolderCase{"RunningNotShownInTheTable", Holder::Running, Shown::NotShown, true, ""},
+                    HolderCase{"RunningShownOnAnotherDiskOnly", Holder::Running, Shown::OnAnotherDisk, true, ""},
+                    HolderCase{"RunningItsStateHidden", Holder::Running, Shown::StateHidden, true, ""},
+                    HolderCase{"UnderATracerMakingCalls", Holder::TracedMakingCalls, Shown::InTheTable, true, ""},
+                    HolderCase{"StoppedItsStateHidden", Holder::Stopped, Shown::StateHidden, true, ""},
+                    HolderCase{"Stopped", Holder::Stopped, Shown::InTheTable, false, ""},
+                    HolderCase{"StoppedOnAMountWhoseDeviceIsNotStats", Holder::Stopped, Shown::ByItsMountsDevice,
+                               false, ""},
+                    HolderCase{"HeldInATracer", Holder::HeldInTracer, Shown::InTheTable, false, ""}),
+    [](const testing::TestParamInfo<HolderCase>& info) { return std::string(info.param.name); });
 
 // The lock passes from the holder to a third game as the step looks the holder up: whatever the step
 // read of the old holder (gone from the table, named there and stopped since it let go, or seen stopped
@@ -779,8 +887,6 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
     constexpr milliseconds kPatience{200};
     constexpr milliseconds kHeld{1500};
     constexpr milliseconds kShortestPause{1};
-    // A wait that doubles without end would try next only about a second after the holder let go.
-    constexpr milliseconds kLongestPause{8};
     FolderHolder holder(m_folder.Settings());
     ASSERT_TRUE(holder.Holds());
     const fs::path table = WriteTable(HolderLine(holder.Pid()));
@@ -789,8 +895,16 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
     // Its closes too, or the system would count the opens one after another as one.
     ASSERT_GE(::inotify_add_watch(watch, table.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
 
+    // The holder lets go only once the step has looked it up, however late a busy machine starts the step.
+    const int lookedUp = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(lookedUp, 0);
+    ASSERT_GE(::inotify_add_watch(lookedUp, table.c_str(), IN_OPEN), 0);
     std::thread holdersStep = StartedThread([&] {
-        std::this_thread::sleep_for(kHeld);
+        const Clock::time_point heldFrom = Clock::now();
+        pollfd firstLookUp{lookedUp, POLLIN, 0};
+        while (::poll(&firstLookUp, 1, static_cast<int>(milliseconds(kHang).count())) < 0 && errno == EINTR) {
+        }
+        std::this_thread::sleep_until(heldFrom + kHeld);
         holder.LetGo();
     });
     const Clock::time_point start = Clock::now();
@@ -808,6 +922,7 @@ TEST_F(ListLockTest, AStepTriesTheLockOftenAndLooksItsHolderUpSeldom)
         return told.str();
     });
     holdersStep.join();
+    ::close(lookedUp);
     std::istringstream told(step);
     Clock::rep lockedAt = 0;
     int tries = 0;
@@ -860,34 +975,39 @@ TEST_F(ListLockTest, AStepOfTheProcessHoldingTheLockGoesOnAtItsFirstLookUp)
         if (held < 0 || ::flock(held, LOCK_EX) != 0) throw std::runtime_error("the folder was not locked");
         test_support::TempFolder::WriteFile(table, HolderLine(::getpid()));
     });
-    milliseconds took{};
-    ASSERT_TRUE(WaitedBeforeGoingOn(step, took));
-    EXPECT_GE(took, kPatience);
-    EXPECT_LT(took, kBound);
+    WaitBeforeGoingOn waited;
+    ASSERT_TRUE(WaitedBeforeGoingOn(step, waited));
+    EXPECT_GE(waited.took, kPatience);
+    // At its first look-up, not at the bound: its pauses before it end within one pause of it.
+    EXPECT_LT(waited.paused, kPatience + kLongestPause);
 }
 
 // The game waits for another game's step that runs for seconds, as one may on a busy disk, and adds its
 // player once that step is done.
 TEST_F(ListLockTest, TheGameWaitsForAnotherGamesStepThatLastsSeconds)
 {
-    constexpr milliseconds kHeld{4000};
-    m_folder.WriteSetting("users.txt", test_support::OnePlayerList(u"Ada"));
     FolderHolder holder(m_folder.Settings());
     ASSERT_TRUE(holder.Holds());
-    std::atomic<Clock::rep> letGo{0};
-    std::thread holdersStep = StartedThread([&] {
-        std::this_thread::sleep_for(kHeld);
-        letGo = Clock::now().time_since_epoch().count();
-        holder.LetGo();
-    });
-    const std::string step = test_support::RunInChild([&] {
-        const PlayerChange added = AddPlayer(u"Cy");
-        return added == PlayerChange::Made ? std::to_string(Clock::now().time_since_epoch().count())
-                                           : std::string("not made");
-    });
-    holdersStep.join();
-    ASSERT_TRUE(!step.empty() && step.find_first_not_of("0123456789") == std::string::npos) << step;
-    EXPECT_GE(std::stoll(step), letGo.load());
+    ExpectTheGameToWaitForTheStepOf(holder);
+}
+
+// The game waits just as long for another game's step run under a tracer (strace) that takes a while over
+// each of its system calls: seen stopped at nearly every look, it runs between them, which the game's
+// stillness shows.
+TEST_F(ListLockTest, TheGameWaitsForAnotherGamesStepUnderATracer)
+{
+    // Longer than a step's pause between two tries of the lock, so that two looks without a stillness
+    // between them find the holder at one stop; yet it runs several times a stillness.
+    constexpr milliseconds kSlowWritingOut{50};
+    if (const std::optional<std::string> why = test_support::WhyNoTracing()) GTEST_SKIP() << *why;
+    // Ended after the holder, as the tracer waits for the holder's next call, which a holder waiting for
+    // its next order makes only at its end.
+    std::optional<CallTracer> tracer;
+    FolderHolder holder(m_folder.Settings(), {"", false, true});
+    ASSERT_TRUE(holder.Holds());
+    tracer.emplace(holder.Pid(), kSlowWritingOut);
+    ASSERT_TRUE(tracer->Traces());
+    ExpectTheGameToWaitForTheStepOf(holder);
 }
 
 // A folder that takes no lock (ENOLCK: some network file systems) is not waited on: the step goes on at

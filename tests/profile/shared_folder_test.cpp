@@ -6,6 +6,7 @@
 
 #include "support/bounded_child.h"
 #include "support/player_list.h"
+#include "support/process_probes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -231,6 +233,26 @@ protected:
         }
     }
 
+    // Another game in the middle of a step (adding Ann) holds the list's lock until `when`, as this game's
+    // step adds Ben: this step ends under the child's bound, which a step waiting on a stopped game as on a
+    // running one would pass, and the list then names `players`.
+    void ExpectAStepBesideAnotherGamesStep(test_support::AnotherGamesStep::Moment when, const std::string& players)
+    {
+        test_support::AnotherGamesStep other(when, [](UserList& list) {
+            list.AddUser(u"Ann");
+            list.Save();
+        });
+        ASSERT_TRUE(other.Holds());
+        EXPECT_EQ(test_support::RunInChild([] { return AddPlayer(u"Ben") == PlayerChange::Made ? "" : "not made"; }),
+                  "");
+        if (when != test_support::AnotherGamesStep::Moment::Stopped) {
+            EXPECT_EQ(other.Outcome(), "made");
+        }
+        UserList written;
+        written.Parse(m_folder.ReadSetting("users.txt"));
+        EXPECT_EQ(PlayersOf(written), players);
+    }
+
     test_support::TempFolder m_folder;
     std::set<int> m_handCopied;
 };
@@ -354,39 +376,21 @@ TEST_F(SharedFolderTest, ANameTheOtherGameMadeIsRefusedAsTaken)
 }
 
 // Another game in the middle of a step holds the list's lock. While that game runs, however slowly (its
-// flushed writes on a busy disk), a step waits for it and both changes are kept; a game stopped there
-// (SIGSTOP, a debugger) holds the list only so long, and the step then goes on as steps did before there
-// was a lock.
-TEST_F(SharedFolderTest, AStepWaitsForAnotherGamesRunningStepButNotForAStoppedOne)
+// flushed writes on a busy disk), a step waits for it and both changes are kept.
+TEST_F(SharedFolderTest, AStepWaitsForAnotherGamesRunningStep)
 {
-    using Moment = test_support::AnotherGamesStep::Moment;
-    struct Case {
-        const char* what;
-        Moment when;
-        std::string players;
-    };
-    const Case cases[] = {
-        {"the other game runs on slowly", Moment::AfterASlowWhile, "Ada:0 Bo:1 Cyd:2 Ann:3 Ben:4 "},
-        {"the other game is stopped", Moment::Stopped, "Ada:0 Bo:1 Cyd:2 Ben:3 "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ResetFolder();
-        test_support::AnotherGamesStep other(c.when, [](UserList& list) {
-            list.AddUser(u"Ann");
-            list.Save();
-        });
-        ASSERT_TRUE(other.Holds());
-        // Under the child's bound, which a step waiting on a stopped game as on a running one would pass.
-        EXPECT_EQ(test_support::RunInChild([] { return AddPlayer(u"Ben") == PlayerChange::Made ? "" : "not made"; }),
-                  "");
-        if (c.when == Moment::AfterASlowWhile) {
-            EXPECT_EQ(other.Outcome(), "made");
-        }
-        UserList written;
-        written.Parse(m_folder.ReadSetting("users.txt"));
-        EXPECT_EQ(PlayersOf(written), c.players);
-    }
+    ExpectAStepBesideAnotherGamesStep(test_support::AnotherGamesStep::Moment::AfterASlowWhile,
+                                      "Ada:0 Bo:1 Cyd:2 Ann:3 Ben:4 ");
+}
+
+// A game stopped in the middle of a step (SIGSTOP, a debugger) holds the list only so long, and the step
+// then goes on as steps did before there was a lock.
+TEST_F(SharedFolderTest, AStepDoesNotWaitForAnotherGamesStoppedStep)
+{
+    // Where the system does not tell a thread's processor time, a stopped game cannot be told from a traced
+    // one that runs, and is waited for as one that runs.
+    if (const std::optional<std::string> why = test_support::WhyNoThreadTimes()) GTEST_SKIP() << *why;
+    ExpectAStepBesideAnotherGamesStep(test_support::AnotherGamesStep::Moment::Stopped, "Ada:0 Bo:1 Cyd:2 Ben:3 ");
 }
 
 // Killed at any moment while one deletes a player and the other adds one, the two games leave a list

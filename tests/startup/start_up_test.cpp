@@ -754,7 +754,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, PlayerFolderTest,
 
 // A pipe without a writer in the place of the player list or of the player's settings is read as a
 // missing file: the start reaches the main menu instead of waiting at "Loading..." for ever, and the file
-// the game writes takes the pipe's place. Each start runs in a child, so that one that waits fails.
+// the game writes takes the pipe's place. Each start runs in a child, so that one that waits fails: by
+// the child's own work, as a start takes seconds on a busy machine.
 TEST_F(ProgramTest, APipeInThePlaceOfAPlayersFileNeverHoldsTheStart)
 {
     const struct {
@@ -775,7 +776,7 @@ TEST_F(ProgramTest, APipeInThePlaceOfAPlayersFileNeverHoldsTheStart)
             ThenQuitPastTheNotices(notices, shownName);
             RunProgram(RecordingIntro());
             return shownName.empty() ? std::string("no main menu") : wide_to_utf8(shownName);
-        });
+        }, test_support::kChildWorkLimit);
         dialog_test::Script().clear();
         EXPECT_EQ(shown, wide_to_utf8(c.active));
         EXPECT_EQ(std::filesystem::symlink_status(pipe).type(), std::filesystem::file_type::regular);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,10 +20,23 @@ namespace test_support {
 // Far past anything that ends: a body still running then is taken as one that never would.
 inline constexpr std::chrono::seconds kChildTimeLimit{20};
 
-// What the body, run in a forked child, returned (empty: all was as it should be); or, when it did not
-// return, what became of the child: killed at the time limit, ended by a signal, or what it threw.
+// A limit on a child's own work rather than on the clock, for a body that takes a good deal of processor
+// time, which a busy machine spreads over many times as long: the child is taken as one that never ends
+// once it has taken `processorTime`, or has taken none for `stillness`, waiting for good.
+struct WorkLimit {
+    std::chrono::milliseconds processorTime;
+    std::chrono::milliseconds stillness;
+};
+// Far past the processor time of anything that ends, and far longer than a busy machine leaves a child
+// that can run without running it.
+inline constexpr WorkLimit kChildWorkLimit{kChildTimeLimit, std::chrono::seconds(5)};
+
+namespace bounded_child_detail {
+
+// The child's forking and its report, its end waited for until `stillRunning` tells, of the child, why
+// it is taken as never ending (empty while it is not).
 inline std::string RunInChild(const std::function<std::string()>& body,
-                              std::chrono::milliseconds limit = kChildTimeLimit)
+                              const std::function<std::string(pid_t)>& stillRunning)
 {
     int channel[2];
     if (::pipe(channel) != 0) return "no pipe to a child";
@@ -54,16 +68,20 @@ inline std::string RunInChild(const std::function<std::string()>& body,
         ::_exit(0);
     }
     ::close(channel[1]);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // How often the limit is checked while the child says nothing.
+    constexpr std::chrono::milliseconds kCheck{100};
     std::string told;
+    std::string why;
     bool ended = false;
-    while (!ended) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
+    while (!ended && (why = stillRunning(child)).empty()) {
         pollfd ready{channel[0], POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        const int polled = ::poll(&ready, 1, static_cast<int>(kCheck.count()));
         if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) break;
+        if (polled < 0) {
+            why = "no word from the child";
+            break;
+        }
+        if (polled == 0) continue;
         char buffer[256];
         const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
@@ -78,10 +96,51 @@ inline std::string RunInChild(const std::function<std::string()>& body,
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!ended) return "still running after " + std::to_string(limit.count()) + " ms";
+    if (!ended) return why;
     if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
     if (WEXITSTATUS(status) != 0) return "exited with status " + std::to_string(WEXITSTATUS(status));
     return told;
+}
+
+} // namespace bounded_child_detail
+
+// What the body, run in a forked child, returned (empty: all was as it should be); or, when it did not
+// return, what became of the child: killed at the time limit, ended by a signal, or what it threw.
+inline std::string RunInChild(const std::function<std::string()>& body,
+                              std::chrono::milliseconds limit = kChildTimeLimit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    return bounded_child_detail::RunInChild(body, [&](pid_t) {
+        return std::chrono::steady_clock::now() < deadline
+                   ? std::string()
+                   : "still running after " + std::to_string(limit.count()) + " ms";
+    });
+}
+
+// The same, the child killed at the limit of its own work instead.
+inline std::string RunInChild(const std::function<std::string()>& body, const WorkLimit& limit)
+{
+    std::chrono::nanoseconds ranLast{-1};
+    auto ranSince = std::chrono::steady_clock::now();
+    return bounded_child_detail::RunInChild(body, [&](pid_t child) {
+        // A time that cannot be read (a child just ended) counts as none taken meanwhile.
+        clockid_t clock{};
+        timespec taken{};
+        const std::chrono::nanoseconds ran =
+            ::clock_getcpuclockid(child, &clock) == 0 && ::clock_gettime(clock, &taken) == 0
+                ? std::chrono::seconds(taken.tv_sec) + std::chrono::nanoseconds(taken.tv_nsec)
+                : ranLast;
+        const auto now = std::chrono::steady_clock::now();
+        if (ran != ranLast) {
+            ranLast = ran;
+            ranSince = now;
+        }
+        if (ran >= limit.processorTime)
+            return "still running after " + std::to_string(limit.processorTime.count()) + " ms of processor time";
+        if (now - ranSince >= limit.stillness)
+            return "still waiting after " + std::to_string(limit.stillness.count()) + " ms without running";
+        return std::string();
+    });
 }
 
 } // namespace test_support

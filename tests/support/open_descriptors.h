@@ -25,13 +25,14 @@ inline std::map<int, std::string> OpenDescriptors()
     return open;
 }
 
-// The descriptors open now that were not in `before` (or led elsewhere then).
+// The descriptors open now that were not open in `before`. One open then is not counted whatever it leads
+// to by now: a file another program deleted meanwhile (a test runner's log this process inherited) reads
+// as another.
 inline std::map<int, std::string> OpenedSince(const std::map<int, std::string>& before)
 {
     std::map<int, std::string> opened;
     for (const auto& [fd, leadsTo] : OpenDescriptors()) {
-        const auto was = before.find(fd);
-        if (was == before.end() || was->second != leadsTo) opened[fd] = leadsTo;
+        if (!before.contains(fd)) opened[fd] = leadsTo;
     }
     return opened;
 }

@@ -23,11 +23,22 @@ inline std::optional<std::uint64_t> IoCount(const char* file, const std::string&
 
 inline std::optional<std::uint64_t> BytesReadSoFar() { return IoCount("/proc/self/io", "rchar"); }
 
-// The read calls of this thread between two reads of its count, those of the count's own left out.
+inline constexpr const char* kThreadIo = "/proc/thread-self/io";
+
+// Why the system does not count this thread's read calls (a kernel without I/O accounting, or before
+// /proc/thread-self); none where it does.
+inline std::optional<std::string> WhyNoReadCallCount()
+{
+    if (IoCount(kThreadIo, "syscr")) return std::nullopt;
+    return std::string("the system does not count a thread's read calls: no syscr in ") + kThreadIo;
+}
+
+// The read calls of this thread between two reads of its count, those of the count's own left out; none
+// where the system does not count them.
 template <class Body>
 std::optional<std::uint64_t> ReadCallsOf(Body body)
 {
-    const auto count = [] { return IoCount("/proc/thread-self/io", "syscr"); };
+    const auto count = [] { return IoCount(kThreadIo, "syscr"); };
     const std::optional<std::uint64_t> first = count();
     const std::optional<std::uint64_t> second = count();
     body();

@@ -93,14 +93,15 @@ std::optional<char> ThreadState(const fs::path& stat)
 }
 
 // One stopped thread's processor time in nanoseconds, the first number of its "schedstat"; none when it
-// does not read.
+// does not read, or reads 0: the thread of a holder has run, and a kernel without scheduler statistics
+// writes 0 for every thread, however long it ran.
 std::optional<unsigned long long> ThreadRunTime(const fs::path& schedstat)
 {
     const std::optional<std::string> text = ReadSystemFile(schedstat);
     if (!text) return std::nullopt;
     std::string_view line = *text;
     unsigned long long nanoseconds = 0;
-    if (!ReadsAs(NextField(line), nanoseconds)) return std::nullopt;
+    if (!ReadsAs(NextField(line), nanoseconds) || nanoseconds == 0) return std::nullopt;
     return nanoseconds;
 }
 
