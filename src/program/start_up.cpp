@@ -84,13 +84,15 @@ bool IsFirstStart()
 // and "Player 1" made for a list that gave none only then too.
 class FirstStartRollback {
 public:
-    explicit FirstStartRollback(bool firstStart)
-        : m_pending(firstStart),
-          m_copyUnreadable(firstStart && IsSettingsFileUnreadable(kUiDescriptionCopyFile)),
-          m_playersUnreadable(firstStart && IsSettingsFileUnreadable(kUsersFileName))
+    explicit FirstStartRollback(bool firstStart) : m_pending(firstStart)
     {
+        if (!m_pending) return;
+        m_copyUnreadable = IsSettingsFileUnreadable(kUiDescriptionCopyFile);
         std::string bytes;
-        if (m_pending && ReadWholeFile(SettingsPath(kUsersFileName), bytes)) m_players = std::move(bytes);
+        if (ReadWholeFile(SettingsPath(kUsersFileName), bytes))
+            m_players = std::move(bytes);
+        else
+            m_playersUnreadable = IsSettingsFileUnreadable(kUsersFileName);
     }
     FirstStartRollback(const FirstStartRollback&) = delete;
     FirstStartRollback& operator=(const FirstStartRollback&) = delete;
@@ -116,8 +118,8 @@ public:
 private:
     bool m_pending;
     // What the start found there but could not read is another user's, and nothing is taken back over it.
-    const bool m_copyUnreadable;
-    const bool m_playersUnreadable;
+    bool m_copyUnreadable = false;
+    bool m_playersUnreadable = false;
     std::optional<std::string> m_players; // none: there was no list
 };
 
