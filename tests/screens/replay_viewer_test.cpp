@@ -6,15 +6,22 @@
 
 #include "app/net/score_client.h"
 #include "app/resources/resource_manager.h"
+#include "base/files.h"
 #include "gui/look/painters.h"
 #include "game/world/world_hash.h"
 #include "screens/replay/replay_check.h"
 #include "sim_replay.h"
+#include "support/bounded_child.h"
 #include "support/fake_score_server.h"
+#include "support/file_modes.h"
 #include "support/screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +52,34 @@ protected:
             return {};
         }
         return results->GetPayload();
+    }
+
+    // The local replay of kind 0 that the refusal cases put in place.
+    static constexpr int kRefusedIndex = 5;
+    std::filesystem::path ReplayPath() const { return m_folder.Settings() / ToUtf8(ReplayFileName(kRefusedIndex, 0)); }
+    // Asks for that replay from the list with a game running, the player agreeing to give it up. Empty
+    // when the notice showed and the list, the game and both command lists stayed as they were; else
+    // what went otherwise.
+    std::string RefusedUnchanged()
+    {
+        void* const list = CurrentScreen();
+        const uint64_t running = HashWorldState(World());
+        const std::string log = LogText(CommandLog::List());
+        const std::string queue = LogText(ReplayQueue::List());
+        bool notice = false;
+        ThenTap(kMessageBoxYesItem);
+        ThenDismissNotice(false, notice);
+        std::string changed;
+        if (WatchReplay({kRefusedIndex, 0, false, 0}) != 0) changed += " the viewer opened;";
+        // A notice that never came leaves its step for the next request.
+        dialog_test::Script().clear();
+        if (!notice) changed += " no notice;";
+        if (CurrentScreen() != list) changed += " the list went;";
+        if (HashWorldState(World()) != running || !World().InProgress() || World().Playback())
+            changed += " the running game changed;";
+        if (LogText(CommandLog::List()) != log) changed += " the command log changed;";
+        if (LogText(ReplayQueue::List()) != queue) changed += " the replay queue changed;";
+        return changed;
     }
 };
 
@@ -267,47 +302,61 @@ TEST_F(ReplayViewerTest, AReplayOfABoardOfAnotherSizeClassPlaysOnThatBoard)
     EXPECT_EQ(World().Towers().Towers()[0]->cell, (Cell{13, 13}));
 }
 
-TEST_F(ReplayViewerTest, AMissingLocalReplayOpensTheViewerOnAStandingBoard)
-{
-    ASSERT_EQ(WatchReplay({6, 0, false, 1}), 1);
-    EXPECT_NE(Viewer(), nullptr);
-    EXPECT_TRUE(ReplayQueue::List().Empty());
-    for (int i = 0; i < 10; ++i) Frame();
-    EXPECT_EQ(World().Waves().waveIndex, 0) << "no wave comes";
-}
-
 // A replay that cannot be played is refused before anything changes: the notice, the list stays, and
-// the running game (the player already agreed to give it up) goes on untouched.
+// the running game (the player already agreed to give it up) goes on untouched. A replay without a
+// command has nothing to play either, as every game records its seed first: a viewer opened on it would
+// show a board on which no wave ever comes.
 TEST_F(ReplayViewerTest, AReplayThatCannotBePlayedShowsTheNoticeAndChangesNothing)
 {
-    const std::string texts[] = {
-        "1\n9,2,96,478,640\n7,5\nnot a command\n",  // malformed
-        "1\n9,0,0,1,1\n7,5\n1,20\n",                 // a board the game refuses
-        "1\n7,5\n3,500,4,0\n1,20\n",                 // a tower far off the grid
-        "1\n9,2,96,478,640\n9,0,0,240,320\n1,20\n", // two boards of different grids
-        "1\n7,5\n8,30,2900\n1,20\n",               // a hint, which no played game records
+    const auto text = [](std::string bytes) {
+        return [bytes](const std::filesystem::path& file) { test_support::TempFolder::WriteFile(file, bytes); };
     };
-    PlayLive(0, 120);
-    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
-    void* list = CurrentScreen();
-    const uint64_t running = HashWorldState(World());
-    const std::string log = LogText(CommandLog::List());
-    const std::string queue = LogText(ReplayQueue::List());
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
-        m_folder.WriteSetting("replay_0_5.txt", text);
-        bool notice = false;
-        ThenTap(kMessageBoxYesItem);
-        ThenDismissNotice(false, notice);
-        EXPECT_EQ(WatchReplay({5, 0, false, 0}), 0);
-        EXPECT_TRUE(notice);
-        EXPECT_EQ(CurrentScreen(), list);
-        EXPECT_EQ(HashWorldState(World()), running);
-        EXPECT_TRUE(World().InProgress());
-        EXPECT_FALSE(World().Playback());
-        EXPECT_EQ(LogText(CommandLog::List()), log);
-        EXPECT_EQ(LogText(ReplayQueue::List()), queue);
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> put;
+    } cases[] = {
+        {"malformed", text("1\n9,2,96,478,640\n7,5\nnot a command\n")},
+        {"a board the game refuses", text("1\n9,0,0,1,1\n7,5\n1,20\n")},
+        {"a tower far off the grid", text("1\n7,5\n3,500,4,0\n1,20\n")},
+        {"two boards of different grids", text("1\n9,2,96,478,640\n9,0,0,240,320\n1,20\n")},
+        {"a hint, which no played game records", text("1\n7,5\n8,30,2900\n1,20\n")},
+        {"no file", [](const std::filesystem::path&) {}},
+        {"an empty file", text("")},
+        {"only the mode line", text("1\n")},
+        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+        {"a pipe", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a file past the size cap",
+         [&text](const std::filesystem::path& file) {
+             text("1\n7,5\n1,20\n")(file);
+             std::filesystem::resize_file(file, kMaxWholeFileBytes + 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayLive(0, 120);
+        ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
+        std::filesystem::remove_all(ReplayPath());
+        c.put(ReplayPath());
+        EXPECT_EQ(RefusedUnchanged(), "");
     }
+}
+
+// Another user's replay of mode 0600 in a shared folder: the same refusal, in a child that the file's
+// mode holds for.
+TEST_F(ReplayViewerTest, AReplayThisUserCannotReadShowsTheNoticeAndChangesNothing)
+{
+    PlayLive(0, 120);
+    WriteReplay(0, kRefusedIndex);
+    ShowHighScoreListScreen({HighScoreListRequest::kNoEntry, 0});
+    const std::string told = test_support::RunInChild(
+        [this] {
+            if (std::string why = test_support::MakeUnreadableHere({ReplayPath()}); !why.empty())
+                return test_support::Skipped(why);
+            return RefusedUnchanged();
+        },
+        test_support::kChildWorkLimit);
+    if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
+    EXPECT_EQ(told, "");
 }
 
 // No server, no replay of that id, an error status, a page that is no replay: the notice over the

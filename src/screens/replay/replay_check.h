@@ -14,7 +14,8 @@ struct ReplayGrid {
 
 enum class ReplayCheck {
     Playable,
-    // No command line at all (a missing or empty file): nothing to play, nothing wrong.
+    // No command line at all (an empty text): nothing to play. A game records its seed first, so the
+    // viewer refuses it as well.
     Empty,
     // A line the command reader refuses, a board rectangle the game refuses, board rectangles of
     // different grids, a cell from which no tower footprint reaches the grid, or a hint (the

@@ -98,13 +98,14 @@ std::optional<std::string> DownloadReplay(int recordId, const ReplayGrid& grid)
     return text;
 }
 
-// The file's text; a missing or empty file gives an empty text, which plays nothing. A text that
-// cannot be played shows the notice and gives none.
+// The file's text when the viewer can play it; otherwise the notice has been shown. A file that cannot
+// be read (missing, another user's, not a regular file, past the cap) or holds no command would open
+// the viewer on a board where no wave ever comes.
 std::optional<std::string> ReadLocalReplay(const ReplayRequest& request, const ReplayGrid& grid)
 {
-    StreamHandle file = OpenSettingsFileReadOnly(ReplayFileName(request.recordId, request.kind));
-    std::string text{std::istreambuf_iterator<char>(*file), std::istreambuf_iterator<char>()};
-    if (CheckReplayText(text, grid) == ReplayCheck::Refused) {
+    std::optional<std::string> text =
+        ReadSettingsFileUpTo(ReplayFileName(request.recordId, request.kind), kMaxWholeFileBytes);
+    if (!text || CheckReplayText(*text, grid) != ReplayCheck::Playable) {
         ShowNotLoadedNotice();
         return std::nullopt;
     }

@@ -82,7 +82,7 @@ private:
 
 // Loads the request's replay (a local file, or from the score server behind the wait overlay) into the
 // replay queue and shows the viewer. A running game is abandoned only when the player confirms. A
-// replay that cannot be had, or whose text is malformed, names a board or cells the game cannot use
-// or holds a hint, shows notice 252 and keeps the current screen and the world as they are. 1 when the viewer
-// was shown, else 0.
+// replay that cannot be had or read, holds no command, or whose text is malformed, names a board or
+// cells the game cannot use or holds a hint, shows notice 252 and keeps the current screen and the world
+// as they are. 1 when the viewer was shown, else 0.
 int WatchReplay(const ReplayRequest& request);
