@@ -45,14 +45,20 @@ StreamHandle OpenSettingsFileReadOnly(std::u16string_view name);
 // The bytes of a settings file of at most maxBytes, read as ReadWholeFile reads; none when it is refused.
 std::optional<std::string> ReadSettingsFileUpTo(std::u16string_view name, std::size_t maxBytes);
 void DeleteSettingsFile(std::u16string_view name);
-// True when something stands under the name that this process cannot read: neither missing nor damaged,
-// it is the game's to leave as it is (WriteSettingsFile refuses to replace it).
+// True only when a regular file stands under the name that this process may not read (another user's):
+// neither missing nor damaged, it is the game's to leave as it is (WriteSettingsFile refuses to replace
+// it). False for anything else: no file, what is not a regular file (a pipe, a device, a socket, whoever's
+// it is), and a file that could not be looked at for the moment (no descriptor left, a lease held), which
+// a write then fails on.
 bool IsSettingsFileUnreadable(std::u16string_view name);
 
 // Replaces a settings file atomically, its temporary made as WriteNamedFile makes one, then renamed over
-// it; the file replaced keeps its mode bits, a new one has 0644 less the umask. A file there that this
-// process cannot read (another user's, of mode 0600) is never replaced. False when it failed or was
-// refused; the old file is then left as it was.
+// it; a new one has 0644 less the umask. The file replaced passes on its permission bits, its group where
+// this process may give it (a member of that group), its owner as well where this process is root, and
+// its access ACL, all on the temporary before it takes the name; where its owner or its group would no
+// longer read it, the write is refused. A regular file there that this process cannot read (another
+// user's, of mode 0600) is never replaced, nor is one that could not be looked at for the moment; what is
+// not a regular file gives way. False when it failed or was refused; the old file is then left as it was.
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes);
 // Keeps a copy of a settings file that did not read whole, before anything replaces it: under
 // "<name>.damaged", or "<name>.damaged.<n>" when that is taken, never over an earlier copy. A copy with
