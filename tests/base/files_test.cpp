@@ -86,6 +86,9 @@ static std::string g_lastTemporaryName;
 static int g_folderListings = 0;
 // The mode the last file an open made was made with, before the umask takes its share.
 static mode_t g_lastMadeMode = 0;
+// What another program does to a name just after this one looked at it (stat), before it opens it: true
+// once it has done it, and then not again.
+static std::function<bool(const char*)> g_afterLook;
 
 template <typename Call>
 static Call Next(const char* name)
@@ -124,6 +127,13 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept
     if (g_callFault != CallFault::FchmodFails) return Next<int (*)(int, mode_t)>("fchmod")(fd, mode);
     errno = EPERM;
     return -1;
+}
+
+extern "C" int stat(const char* path, struct stat* status) noexcept
+{
+    const int looked = Next<int (*)(const char*, struct stat*)>("stat")(path, status);
+    if (g_afterLook && g_afterLook(path)) g_afterLook = nullptr;
+    return looked;
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept
@@ -1298,8 +1308,19 @@ TEST_F(FilesTest, ANameThatLeadsToATerminalNeverBecomesTheGamesTerminal)
                   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr)
                       return test_support::Skipped("no terminal is made here");
                   const std::string terminal = ::ptsname(master);
-                  fs::create_symlink(terminal, users);
                   const std::pair<const char*, std::function<void()>> steps[] = {
+                      {"IsSettingsFileUnreadable, the terminal put in a file's place after its look",
+                       [&] {
+                           fs::remove(users);
+                           test_support::TempFolder::WriteFile(users, "players\n");
+                           g_afterLook = [&](const char* looked) {
+                               if (looked != users) return false;
+                               fs::remove(users);
+                               fs::create_symlink(terminal, users);
+                               return true;
+                           };
+                           IsSettingsFileUnreadable(u"users.txt");
+                       }},
                       {"OpenSettingsFile", [] { OpenSettingsFile(u"users.txt")->peek(); }},
                       {"OpenSettingsFileReadOnly", [] { OpenSettingsFileReadOnly(u"users.txt")->peek(); }},
                       {"ReadSettingsFileUpTo", [] { ReadSettingsFileUpTo(u"users.txt", kMaxWholeFileBytes); }},
