@@ -1079,9 +1079,8 @@ std::string AccessAclReadableTo(uid_t user, mode_t mode)
 TEST_F(FilesTest, ARewrittenSettingsFileStaysWithEveryoneWhoReadIt)
 {
     using test_support::UserIds;
-    if (const std::string why = test_support::WhyNoOtherUsers(); !why.empty()) GTEST_SKIP() << why;
-    const std::optional<UserIds> listed = test_support::ListedUser();
-    if (!listed) GTEST_SKIP() << "the user database lists no user with a group of their own";
+    std::optional<UserIds> listed;
+    if (const std::string why = test_support::FindListedUser(listed); !why.empty()) GTEST_SKIP() << why;
     // A: a listed user, of group G; B: another user, in G or not; C: an owner the database does not list.
     const UserIds a = *listed;
     const gid_t g = a.gid;

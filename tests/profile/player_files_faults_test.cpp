@@ -384,9 +384,8 @@ TEST_F(PlayerFilesTest, SwitchThatCannotBeSavedKeepsTheActivePlayer)
 TEST_F(PlayerFilesTest, FilesAnotherUserRewritesStayTheirMakersWithEveryPlayer)
 {
     using test_support::UserIds;
-    if (const std::string why = test_support::WhyNoOtherUsers(); !why.empty()) GTEST_SKIP() << why;
-    const std::optional<UserIds> listed = test_support::ListedUser();
-    if (!listed) GTEST_SKIP() << "the user database lists no user with a group of their own";
+    std::optional<UserIds> listed;
+    if (const std::string why = test_support::FindListedUser(listed); !why.empty()) GTEST_SKIP() << why;
     const UserIds maker = *listed;
     const uid_t other = test_support::UnlistedId(61000);
     const struct {

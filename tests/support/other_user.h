@@ -57,6 +57,15 @@ inline std::optional<UserIds> ListedUser()
     return found;
 }
 
+// For a test whose steps run as a listed user and others: the listed user in `user`, and empty; else why
+// not (no root to give ids, or no such user listed).
+inline std::string FindListedUser(std::optional<UserIds>& user)
+{
+    if (std::string why = WhyNoOtherUsers(); !why.empty()) return why;
+    user = ListedUser();
+    return user ? std::string() : std::string("the user database lists no user with a group of their own");
+}
+
 // An id that the user database lists neither as a user nor as a group, from `from` on.
 inline uid_t UnlistedId(uid_t from)
 {
