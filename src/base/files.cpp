@@ -461,16 +461,9 @@ bool HoldsNothingOfTheGame(const fs::path& path)
     }
 }
 
-// What stands under a settings file's name, as a write that would replace it finds it.
-enum class Standing {
-    Free,          // nothing, or what holds nothing of the game (a pipe, a device, a socket): it gives way
-    Replaceable,   // a regular file this process reads: replaced, its rights kept
-    AnotherUsers,  // a regular file this process may not read: it may hold every player, and is never replaced
-    NotLookedAt,   // the look failed for the moment (no descriptor left, a lease held): neither, and no write goes
-};
-
+// What a write finds under a settings file's name.
 struct InTheWay {
-    Standing standing = Standing::Free;
+    SettingsFileLook standing = SettingsFileLook::Absent;
     std::optional<KeptRights> rights; // a replaceable file's
     int error = 0;                    // why it could not be looked at
 };
@@ -497,10 +490,10 @@ bool ReadAccessAcl(int fd, std::optional<std::string>& acl)
 
 InTheWay LookInTheWay(const fs::path& path)
 {
-    const auto notLookedAt = [](int error) { return InTheWay{.standing = Standing::NotLookedAt, .rights = std::nullopt, .error = error}; };
+    const auto unavailable = [](int error) { return InTheWay{.standing = SettingsFileLook::Unavailable, .rights = std::nullopt, .error = error}; };
     // Only a regular file is ever opened: whoever's a pipe, a device or a socket is, it gives way.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? InTheWay{} : notLookedAt(errno);
+    if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? InTheWay{} : unavailable(errno);
     if (!S_ISREG(status.st_mode)) return {};
     // Opened as a read opens it, should something else have taken the name since: a pipe is never waited
     // on, a terminal never becomes the game's.
@@ -509,17 +502,17 @@ InTheWay LookInTheWay(const fs::path& path)
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        if (errno == EACCES) return {.standing = Standing::AnotherUsers, .rights = std::nullopt, .error = EACCES};
-        return errno == ENOENT ? InTheWay{} : notLookedAt(errno);
+        if (errno == EACCES) return {.standing = SettingsFileLook::AnotherUsers, .rights = std::nullopt, .error = EACCES};
+        return errno == ENOENT ? InTheWay{} : unavailable(errno);
     }
     InTheWay there;
     Holders holders;
     if (::fstat(fd, &status) != 0 || !ReadAccessAcl(fd, holders.acl)) {
-        there = notLookedAt(errno);
+        there = unavailable(errno);
     } else if (S_ISREG(status.st_mode)) {
         holders.owner = status.st_uid;
         holders.group = status.st_gid;
-        there.standing = Standing::Replaceable;
+        there.standing = SettingsFileLook::Readable;
         there.rights = KeptRights{.mode = status.st_mode & kKeptModeBits, .holders = std::move(holders)};
     }
     ::close(fd);
@@ -761,16 +754,21 @@ void DeleteSettingsFile(std::u16string_view name)
     fs::remove(SettingsPath(name), ec);
 }
 
+SettingsFileLook LookAtSettingsFile(std::u16string_view name)
+{
+    return LookInTheWay(SettingsPath(name)).standing;
+}
+
 bool IsSettingsFileUnreadable(std::u16string_view name)
 {
-    return LookInTheWay(SettingsPath(name)).standing == Standing::AnotherUsers;
+    return LookAtSettingsFile(name) == SettingsFileLook::AnotherUsers;
 }
 
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
 {
     const fs::path path = SettingsPath(name);
     const InTheWay there = LookInTheWay(path);
-    if (there.standing == Standing::AnotherUsers || there.standing == Standing::NotLookedAt) {
+    if (IsLeftAsItIs(there.standing)) {
         errno = there.error;
         return false;
     }

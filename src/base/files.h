@@ -45,11 +45,22 @@ StreamHandle OpenSettingsFileReadOnly(std::u16string_view name);
 // The bytes of a settings file of at most maxBytes, read as ReadWholeFile reads; none when it is refused.
 std::optional<std::string> ReadSettingsFileUpTo(std::u16string_view name, std::size_t maxBytes);
 void DeleteSettingsFile(std::u16string_view name);
-// True only when a regular file stands under the name that this process may not read (another user's):
-// neither missing nor damaged, it is the game's to leave as it is (WriteSettingsFile refuses to replace
-// it). False for anything else: no file, what is not a regular file (a pipe, a device, a socket, whoever's
-// it is), and a file that could not be looked at for the moment (no descriptor left, a lease held), which
-// a write then fails on.
+// What stands under a settings file's name, as a write that would replace it finds it.
+enum class SettingsFileLook {
+    Absent,       // nothing, or what is not a regular file (a pipe, a device, a socket, whoever's): it gives way
+    Readable,     // a regular file this process may read
+    AnotherUsers, // a regular file this process may not read: neither missing nor damaged, never replaced
+    Unavailable,  // none of these for the moment (no descriptor left, a lease held): a write fails
+};
+SettingsFileLook LookAtSettingsFile(std::u16string_view name);
+// Whether what stands there is a file the game could not read, another user's or for the moment: it may hold
+// what the game never read, and the game leaves it as it is.
+constexpr bool IsLeftAsItIs(SettingsFileLook look)
+{
+    return look == SettingsFileLook::AnotherUsers || look == SettingsFileLook::Unavailable;
+}
+// True only for another user's file: a regular file under the name that this process may not read. It is
+// the game's to leave as it is (WriteSettingsFile refuses to replace it).
 bool IsSettingsFileUnreadable(std::u16string_view name);
 
 // Replaces a settings file atomically, its temporary made as WriteNamedFile makes one, then renamed over

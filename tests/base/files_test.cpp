@@ -1285,6 +1285,7 @@ TEST_F(FilesTest, ALookThatFailsForTheMomentIsAFailedSaveNotAnotherUsersFile)
         const std::string told = test_support::RunInChild([&] {
             if (std::string why = failure.bringAbout(); !why.empty()) return why;
             if (IsSettingsFileUnreadable(u"users.txt")) return std::string("taken for another user's file");
+            if (LookAtSettingsFile(u"users.txt") != SettingsFileLook::Unavailable) return std::string("not told as unavailable");
             if (WriteSettingsFile(u"users.txt", "one player\n")) return std::string("written");
             { *OpenSettingsFile(u"users.txt") << "one player\n"; }
             return TakeSettingsWriteFailures() == 1 ? std::string() : std::string("not counted as a failed save");
