@@ -314,8 +314,9 @@ bool KeepHolders(int fd, const Holders& was, mode_t mode)
 // ACL set sets the mode's bits as well.
 bool Fill(int fd, const std::string& bytes, const std::optional<KeptRights>& kept)
 {
-    return WriteAndFlush(fd, bytes) &&
-           (!kept || ((!kept->holders || KeepHolders(fd, *kept->holders, kept->mode)) && ::fchmod(fd, kept->mode) == 0));
+    if (!WriteAndFlush(fd, bytes)) return false;
+    if (!kept) return true;
+    return (!kept->holders || KeepHolders(fd, *kept->holders, kept->mode)) && ::fchmod(fd, kept->mode) == 0;
 }
 
 // The target's temporary, filled and named: made unnamed and named once whole where the folder's file
@@ -423,8 +424,9 @@ sigset_t AllButFaultSignals()
 int ReplaceFile(const fs::path& target, const std::string& bytes, const std::optional<mode_t>& keptMode)
 {
     const BlockedSignals held(AllButFaultSignals());
-    return PutInPlace(target, bytes, kNewNamedFileMode,
-                      keptMode ? std::optional<KeptRights>(KeptRights{.mode = *keptMode, .holders = std::nullopt}) : std::nullopt);
+    std::optional<KeptRights> kept;
+    if (keptMode) kept = KeptRights{.mode = *keptMode, .holders = std::nullopt};
+    return PutInPlace(target, bytes, kNewNamedFileMode, kept);
 }
 
 // How many numbered copies of one damaged file are tried before giving up.
@@ -464,7 +466,7 @@ bool HoldsNothingOfTheGame(const fs::path& path)
 // What a write finds under a settings file's name.
 struct InTheWay {
     SettingsFileLook standing = SettingsFileLook::Absent;
-    std::optional<KeptRights> rights; // a replaceable file's
+    std::optional<KeptRights> rights; // a readable file's
     int error = 0;                    // why it could not be looked at
 };
 
@@ -490,7 +492,9 @@ bool ReadAccessAcl(int fd, std::optional<std::string>& acl)
 
 InTheWay LookInTheWay(const fs::path& path)
 {
-    const auto unavailable = [](int error) { return InTheWay{.standing = SettingsFileLook::Unavailable, .rights = std::nullopt, .error = error}; };
+    const auto unavailable = [](int error) {
+        return InTheWay{.standing = SettingsFileLook::Unavailable, .rights = std::nullopt, .error = error};
+    };
     // Only a regular file is ever opened: whoever's a pipe, a device or a socket is, it gives way.
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? InTheWay{} : unavailable(errno);
@@ -502,7 +506,7 @@ InTheWay LookInTheWay(const fs::path& path)
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        if (errno == EACCES) return {.standing = SettingsFileLook::AnotherUsers, .rights = std::nullopt, .error = EACCES};
+        if (errno == EACCES) return {.standing = SettingsFileLook::AnotherUsers, .rights = std::nullopt, .error = errno};
         return errno == ENOENT ? InTheWay{} : unavailable(errno);
     }
     InTheWay there;
