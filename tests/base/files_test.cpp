@@ -1320,6 +1320,7 @@ TEST_F(FilesTest, ANameThatLeadsToATerminalNeverBecomesTheGamesTerminal)
                                return true;
                            };
                            IsSettingsFileUnreadable(u"users.txt");
+                           if (g_afterLook) throw std::runtime_error("the look was never raced");
                        }},
                       {"OpenSettingsFile", [] { OpenSettingsFile(u"users.txt")->peek(); }},
                       {"OpenSettingsFileReadOnly", [] { OpenSettingsFileReadOnly(u"users.txt")->peek(); }},
