@@ -5,11 +5,14 @@
 #include "base/utf.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/magic.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -222,21 +225,109 @@ int GiveUp(const Temporary& temp, int error)
     return error;
 }
 
-// The bytes, flushed, and keptMode when there is one, in the temporary.
-bool Fill(int fd, const std::string& bytes, const std::optional<mode_t>& keptMode)
+// A new file of a tool's user: as any program makes one, the umask taking its share.
+constexpr mode_t kNewNamedFileMode = 0666;
+// The most a replacement's temporary has until it is whole: the new bytes are no one else's to read
+// before the old file's rights are theirs.
+constexpr mode_t kPrivateFileMode = 0600;
+// The bits an existing file's replacement keeps: whose it is to read, write and run, not set-id bits
+// (that a write in place would have cleared as well).
+constexpr mode_t kKeptModeBits = 0777;
+
+// Who held a replaced settings file, besides its mode bits: a replacement keeps them where it can.
+struct Holders {
+    uid_t owner = 0;
+    gid_t group = 0;
+    // The access ACL's bytes as the kernel stores them; none where the file had none.
+    std::optional<std::string> acl;
+};
+
+// What a replacement keeps of the file it replaces.
+struct KeptRights {
+    mode_t mode = 0;
+    // None for a tool's output, which takes its writer's owner and group as any program's output does.
+    std::optional<Holders> holders;
+};
+
+constexpr const char* kAccessAclName = "system.posix_acl_access";
+// Room for one entry of the user database, and for a user's groups at first: far more than any needs.
+constexpr std::size_t kUserEntryRoom = 16384;
+constexpr int kFirstGroupRoom = 64;
+// A second try meets a group list that grew meanwhile; no more are needed.
+constexpr int kGroupListTries = 3;
+
+// Whether a user's groups, as the system's user database lists them, hold the group. False where the
+// user is not listed: nothing then says that they are in it.
+bool IsListedInGroup(uid_t user, gid_t group)
 {
-    return WriteAndFlush(fd, bytes) && (!keptMode || ::fchmod(fd, *keptMode) == 0);
+    passwd entry {};
+    passwd* found = nullptr;
+    std::vector<char> text(kUserEntryRoom);
+    if (::getpwuid_r(user, &entry, text.data(), text.size(), &found) != 0 || found == nullptr) return false;
+    if (entry.pw_gid == group) return true;
+    int count = kFirstGroupRoom;
+    std::vector<gid_t> groups;
+    for (int tried = 0; tried < kGroupListTries; ++tried) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) >= 0) {
+            groups.resize(static_cast<std::size_t>(count));
+            return std::find(groups.begin(), groups.end(), group) != groups.end();
+        }
+    }
+    return false;
+}
+
+// Whether everyone who read the replaced file through its owner or group bits reads the temporary too,
+// now that it has the owner and group it could be given. Root reads whatever the mode.
+bool NobodyLosesRead(const Holders& was, mode_t mode, const struct stat& now)
+{
+    if (mode & S_IROTH) return true;
+    if (now.st_gid != was.group && (mode & S_IRGRP)) return false;
+    if (now.st_uid == was.owner || was.owner == 0 || !(mode & S_IRUSR)) return true;
+    return (mode & S_IRGRP) && IsListedInGroup(was.owner, now.st_gid);
+}
+
+// The replaced file's owner and group (as far as this process may give them: root gives both, a member
+// of the group the group) and its access ACL, on the temporary. Refused (EPERM) where its owner or its
+// group would no longer read what they read.
+bool KeepHolders(int fd, const Holders& was, mode_t mode)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    if (now.st_uid != was.owner || now.st_gid != was.group) {
+        const bool both = ::fchown(fd, was.owner, was.group) == 0;
+        if (!both && errno != EPERM) return false;
+        if (!both && now.st_gid != was.group && ::fchown(fd, static_cast<uid_t>(-1), was.group) != 0 && errno != EPERM)
+            return false;
+        if (::fstat(fd, &now) != 0) return false;
+    }
+    if (!NobodyLosesRead(was, mode, now)) {
+        errno = EPERM;
+        return false;
+    }
+    // One the folder's default ACL gave the temporary goes: the file had none.
+    if (!was.acl) return ::fremovexattr(fd, kAccessAclName) == 0 || errno == ENODATA || errno == EOPNOTSUPP;
+    return ::fsetxattr(fd, kAccessAclName, was.acl->data(), was.acl->size(), 0) == 0;
+}
+
+// The bytes, flushed, and the kept rights when there are some, in the temporary. The mode comes last: an
+// ACL set sets the mode's bits as well.
+bool Fill(int fd, const std::string& bytes, const std::optional<KeptRights>& kept)
+{
+    if (!WriteAndFlush(fd, bytes)) return false;
+    if (!kept) return true;
+    return (!kept->holders || KeepHolders(fd, *kept->holders, kept->mode)) && ::fchmod(fd, kept->mode) == 0;
 }
 
 // The target's temporary, filled and named: made unnamed and named once whole where the folder's file
 // system takes that (and /proc is there to name it through), made under its name at once otherwise. 0, or
 // the errno of the failure, which leaves nothing.
 int MakeWholeTemporary(const fs::path& target, const std::string& bytes, mode_t mode,
-                       const std::optional<mode_t>& keptMode, Temporary& temp)
+                       const std::optional<KeptRights>& kept, Temporary& temp)
 {
     temp.fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (temp.fd >= 0) {
-        if (!Fill(temp.fd, bytes, keptMode)) return GiveUp(temp, errno);
+        if (!Fill(temp.fd, bytes, kept)) return GiveUp(temp, errno);
         const std::string opened = "/proc/self/fd/" + std::to_string(temp.fd);
         temp.name = MakeUnderFreeName(target, [&](const fs::path& path) {
             return ::linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
@@ -253,15 +344,18 @@ int MakeWholeTemporary(const fs::path& target, const std::string& bytes, mode_t 
         return temp.fd >= 0;
     });
     if (!temp.name) return errno;
-    return Fill(temp.fd, bytes, keptMode) ? 0 : GiveUp(temp, errno);
+    return Fill(temp.fd, bytes, kept) ? 0 : GiveUp(temp, errno);
 }
 
 // Puts the bytes in the target's place whole or not at all: written to a temporary beside it, flushed, given
-// keptMode when there is one, and renamed over it. 0, or the errno of the failure.
-int PutInPlace(const fs::path& target, const std::string& bytes, mode_t mode, const std::optional<mode_t>& keptMode)
+// the kept rights when there are some, and renamed over it; a new file has newMode less the umask. The
+// temporary is made with no right the file it replaces did not give, and none for anyone but its writer:
+// where it has a name at once, no one else opens it before it is whole. 0, or the errno of the failure.
+int PutInPlace(const fs::path& target, const std::string& bytes, mode_t newMode, const std::optional<KeptRights>& kept)
 {
     Temporary temp;
-    if (const int error = MakeWholeTemporary(target, bytes, mode, keptMode, temp); error != 0) return error;
+    const mode_t made = kept ? kept->mode & kPrivateFileMode : newMode;
+    if (const int error = MakeWholeTemporary(target, bytes, made, kept, temp); error != 0) return error;
     // Closed before its rename: a close may be the first to tell that the bytes were not stored (some network
     // file systems store a file only then, and meet a quota there), and the old file must then stay. A
     // watcher of the folder also sees the target take its name once, whole.
@@ -273,14 +367,6 @@ int PutInPlace(const fs::path& target, const std::string& bytes, mode_t mode, co
     return 0;
 }
 
-// A new file of a tool's user: as any program makes one, the umask taking its share.
-constexpr mode_t kNewNamedFileMode = 0666;
-// What a replacement's temporary has until it is whole: the new bytes are no one else's to read before
-// the old file's mode is theirs.
-constexpr mode_t kPrivateFileMode = 0600;
-// The bits an existing file's replacement keeps: whose it is to read, write and run, not set-id bits
-// (that a write in place would have cleared as well).
-constexpr mode_t kKeptModeBits = 0777;
 // As many links as the kernel follows in one path.
 constexpr int kMostLinksFollowed = 40;
 
@@ -338,7 +424,9 @@ sigset_t AllButFaultSignals()
 int ReplaceFile(const fs::path& target, const std::string& bytes, const std::optional<mode_t>& keptMode)
 {
     const BlockedSignals held(AllButFaultSignals());
-    return PutInPlace(target, bytes, keptMode ? kPrivateFileMode : kNewNamedFileMode, keptMode);
+    std::optional<KeptRights> kept;
+    if (keptMode) kept = KeptRights{.mode = *keptMode, .holders = std::nullopt};
+    return PutInPlace(target, bytes, kNewNamedFileMode, kept);
 }
 
 // How many numbered copies of one damaged file are tried before giving up.
@@ -375,24 +463,62 @@ bool HoldsNothingOfTheGame(const fs::path& path)
     }
 }
 
-// What stands under a settings file's name that a write would replace.
+// What a write finds under a settings file's name.
 struct InTheWay {
-    // False for something this process cannot read (another user's file of mode 0600): it may hold what
-    // only that user's game knows, such as every player, and is never replaced.
-    bool replaceable = true;
-    // A regular file's mode bits, which its replacement keeps, so that whoever could read it still can.
-    std::optional<mode_t> mode;
+    SettingsFileLook standing = SettingsFileLook::Absent;
+    std::optional<KeptRights> rights; // a readable file's
+    int error = 0;                    // why it could not be looked at
 };
+
+// The access ACL of an open file: none where it has none, or its file system takes none. False where it
+// could not be read.
+bool ReadAccessAcl(int fd, std::optional<std::string>& acl)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, kAccessAclName, nullptr, 0);
+        if (size < 0) return errno == ENODATA || errno == EOPNOTSUPP;
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(fd, kAccessAclName, bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<std::size_t>(got));
+            acl = std::move(bytes);
+            return true;
+        }
+        // One gone meanwhile is none; one that grew since it was measured is measured again.
+        if (errno == ENODATA) return true;
+        if (errno != ERANGE) return false;
+    }
+}
 
 InTheWay LookInTheWay(const fs::path& path)
 {
-    // Opened as a read opens it: a pipe is never waited on. A socket, which no open takes (ENXIO), holds
-    // nothing of the game, as a pipe or a device does, and gives way to its file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {.replaceable = errno == ENOENT || errno == ENXIO, .mode = std::nullopt};
-    InTheWay there;
+    const auto unavailable = [](int error) {
+        return InTheWay{.standing = SettingsFileLook::Unavailable, .rights = std::nullopt, .error = error};
+    };
+    // Only a regular file is ever opened: whoever's a pipe, a device or a socket is, it gives way.
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) there.mode = status.st_mode & kKeptModeBits;
+    if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? InTheWay{} : unavailable(errno);
+    if (!S_ISREG(status.st_mode)) return {};
+    // Opened as a read opens it, should something else have taken the name since: a pipe is never waited
+    // on, a terminal never becomes the game's.
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == EACCES) return {.standing = SettingsFileLook::AnotherUsers, .rights = std::nullopt, .error = errno};
+        return errno == ENOENT ? InTheWay{} : unavailable(errno);
+    }
+    InTheWay there;
+    Holders holders;
+    if (::fstat(fd, &status) != 0 || !ReadAccessAcl(fd, holders.acl)) {
+        there = unavailable(errno);
+    } else if (S_ISREG(status.st_mode)) {
+        holders.owner = status.st_uid;
+        holders.group = status.st_gid;
+        there.standing = SettingsFileLook::Readable;
+        there.rights = KeptRights{.mode = status.st_mode & kKeptModeBits, .holders = std::move(holders)};
+    }
     ::close(fd);
     return there;
 }
@@ -478,8 +604,9 @@ std::string ReadRest(std::istream& in)
 
 bool ReadWholeFile(const fs::path& path, std::string& out, std::size_t maxBytes)
 {
-    // Never waits: a pipe without a writer would hold the reader, and SIGTERM with it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Never waits: a pipe without a writer would hold the reader, and SIGTERM with it. A terminal under
+    // the name never becomes the game's controlling one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     bool read = false;
     struct stat status {};
@@ -505,7 +632,7 @@ bool ReadNamedFile(const fs::path& path, std::string& out, std::string& problem,
         problem = "cannot read " + path.string() + ": " + reason;
         return false;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return refuse(std::strerror(errno));
     const std::string tooLarge = "it holds more than " + std::to_string(maxBytes) + " bytes";
     struct stat status {};
@@ -556,7 +683,7 @@ bool WriteNamedFile(const fs::path& path, const std::string& bytes, std::string&
     };
     // Opened only to learn what the name leads to: never made nor emptied here, and never waited on (a pipe
     // that nothing reads is refused at once, ENXIO).
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     const bool exists = fd >= 0;
     if (!exists && errno != ENOENT) return refuse(errno);
     struct stat status {};
@@ -631,17 +758,25 @@ void DeleteSettingsFile(std::u16string_view name)
     fs::remove(SettingsPath(name), ec);
 }
 
+SettingsFileLook LookAtSettingsFile(std::u16string_view name)
+{
+    return LookInTheWay(SettingsPath(name)).standing;
+}
+
 bool IsSettingsFileUnreadable(std::u16string_view name)
 {
-    return !LookInTheWay(SettingsPath(name)).replaceable;
+    return LookAtSettingsFile(name) == SettingsFileLook::AnotherUsers;
 }
 
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
 {
     const fs::path path = SettingsPath(name);
     const InTheWay there = LookInTheWay(path);
-    if (!there.replaceable) return false;
-    return PutInPlace(path, bytes, there.mode ? kPrivateFileMode : kSettingsFileMode, there.mode) == 0;
+    if (IsLeftAsItIs(there.standing)) {
+        errno = there.error;
+        return false;
+    }
+    return PutInPlace(path, bytes, kSettingsFileMode, there.rights) == 0;
 }
 
 std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,

@@ -45,14 +45,31 @@ StreamHandle OpenSettingsFileReadOnly(std::u16string_view name);
 // The bytes of a settings file of at most maxBytes, read as ReadWholeFile reads; none when it is refused.
 std::optional<std::string> ReadSettingsFileUpTo(std::u16string_view name, std::size_t maxBytes);
 void DeleteSettingsFile(std::u16string_view name);
-// True when something stands under the name that this process cannot read: neither missing nor damaged,
-// it is the game's to leave as it is (WriteSettingsFile refuses to replace it).
+// What stands under a settings file's name, as a write that would replace it finds it.
+enum class SettingsFileLook {
+    Absent,       // nothing, or what is not a regular file (a pipe, a device, a socket, whoever's): it gives way
+    Readable,     // a regular file this process may read
+    AnotherUsers, // a regular file this process may not read: neither missing nor damaged, never replaced
+    Unavailable,  // none of these for the moment (no descriptor left, a lease held): a write fails
+};
+SettingsFileLook LookAtSettingsFile(std::u16string_view name);
+// Whether what stands there is a file the game could not read, another user's or for the moment: it may hold
+// what the game never read, and the game leaves it as it is.
+constexpr bool IsLeftAsItIs(SettingsFileLook look)
+{
+    return look == SettingsFileLook::AnotherUsers || look == SettingsFileLook::Unavailable;
+}
+// True only for another user's file: a regular file under the name that this process may not read. It is
+// the game's to leave as it is (WriteSettingsFile refuses to replace it).
 bool IsSettingsFileUnreadable(std::u16string_view name);
 
 // Replaces a settings file atomically, its temporary made as WriteNamedFile makes one, then renamed over
-// it; the file replaced keeps its mode bits, a new one has 0644 less the umask. A file there that this
-// process cannot read (another user's, of mode 0600) is never replaced. False when it failed or was
-// refused; the old file is then left as it was.
+// it; a new one has 0644 less the umask. The file replaced passes on its permission bits, its group where
+// this process may give it (a member of that group), its owner as well where this process is root, and
+// its access ACL, all on the temporary before it takes the name; where its owner or its group would no
+// longer read it, the write is refused. A regular file there that this process cannot read (another
+// user's, of mode 0600) is never replaced, nor is one that could not be looked at for the moment; what is
+// not a regular file gives way. False when it failed or was refused; the old file is then left as it was.
 bool WriteSettingsFile(std::u16string_view name, const std::string& bytes);
 // Keeps a copy of a settings file that did not read whole, before anything replaces it: under
 // "<name>.damaged", or "<name>.damaged.<n>" when that is taken, never over an earlier copy. A copy with

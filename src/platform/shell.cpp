@@ -17,7 +17,7 @@
 StartResult InitInstance(ShellServices& services, InstanceLock& lock)
 {
     const std::filesystem::path lockFile =
-        services.lockFile.empty() ? SettingsPath(kInstanceLockName) : services.lockFile;
+        services.lockFile.empty() ? SettingsPath(InstanceLockName()) : services.lockFile;
     if (lock.Acquire(lockFile) == InstanceLock::State::HeldElsewhere) return StartResult::AlreadyRunning;
 
     try {

@@ -25,7 +25,7 @@ struct ShellServices {
     host::Host* host = nullptr;
     DisplaySystem* display = nullptr;
     HotKeySystem* hotKeys = nullptr;
-    // Empty: "instance.lock" in the settings folder, the folder the lock guards.
+    // Empty: the user's "instance.<uid>.lock" in the settings folder, the folder the lock guards.
     std::filesystem::path lockFile;
     // Empty: the system's available physical memory.
     std::function<std::uint64_t()> availableMemory;

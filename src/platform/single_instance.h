@@ -1,9 +1,12 @@
-// One game at a time: a lock file in the settings folder, held for as long as the game runs.
+// One game of a user's at a time on a folder: a lock file of the user's in the settings folder, held for
+// as long as the game runs.
 #pragma once
 
 #include <filesystem>
+#include <string>
 
-inline constexpr char16_t kInstanceLockName[] = u"instance.lock";
+// The name of this process's user's lock file in the settings folder: "instance.<uid>.lock".
+std::u16string InstanceLockName();
 
 class InstanceLock {
 public:
@@ -15,7 +18,8 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // HeldElsewhere when another running game holds the file; Unavailable when the file cannot be
-    // made or a link stands in its place (the game then runs without the guard rather than not at all).
+    // made or opened, or a link, something not a regular file, or another user's file stands in its
+    // place (the game then runs without the guard rather than not at all).
     State Acquire(const std::filesystem::path& file);
     void Release();
     State Current() const { return m_state; }

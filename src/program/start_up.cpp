@@ -87,12 +87,12 @@ public:
     explicit FirstStartRollback(bool firstStart) : m_pending(firstStart)
     {
         if (!m_pending) return;
-        m_copyUnreadable = IsSettingsFileUnreadable(kUiDescriptionCopyFile);
+        m_copyUnreadable = IsLeftAsItIs(LookAtSettingsFile(kUiDescriptionCopyFile));
         std::string bytes;
         if (ReadWholeFile(SettingsPath(kUsersFileName), bytes))
             m_players = std::move(bytes);
         else
-            m_playersUnreadable = IsSettingsFileUnreadable(kUsersFileName);
+            m_playersUnreadable = IsLeftAsItIs(LookAtSettingsFile(kUsersFileName));
     }
     FirstStartRollback(const FirstStartRollback&) = delete;
     FirstStartRollback& operator=(const FirstStartRollback&) = delete;
@@ -117,7 +117,7 @@ public:
 
 private:
     bool m_pending;
-    // What the start found there but could not read is another user's, and nothing is taken back over it.
+    // What the start found there but could not read (another user's, or for the moment) is left as it is.
     bool m_copyUnreadable = false;
     bool m_playersUnreadable = false;
     std::optional<std::string> m_players; // none: there was no list

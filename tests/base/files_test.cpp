@@ -6,6 +6,7 @@
 #include "support/ended_process.h"
 #include "support/file_modes.h"
 #include "support/open_descriptors.h"
+#include "support/other_user.h"
 #include "support/read_count.h"
 #include "support/temp_folder.h"
 #include "support/write_faults.h"
@@ -31,6 +32,7 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 #include <climits>
 #include <dlfcn.h>
@@ -41,7 +43,9 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <utility>
 #include <vector>
 
@@ -80,6 +84,11 @@ static int g_temporaryFd = -1;
 static std::string g_lastTemporaryName;
 // How many times a folder was opened to be listed.
 static int g_folderListings = 0;
+// The mode the last file an open made was made with, before the umask takes its share.
+static mode_t g_lastMadeMode = 0;
+// What another program does to a name just after this one looked at it (stat), before it opens it: true
+// once it has done it, and then not again.
+static std::function<bool(const char*)> g_afterLook;
 
 template <typename Call>
 static Call Next(const char* name)
@@ -120,6 +129,13 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept
     return -1;
 }
 
+extern "C" int stat(const char* path, struct stat* status) noexcept
+{
+    const int looked = Next<int (*)(const char*, struct stat*)>("stat")(path, status);
+    if (g_afterLook && g_afterLook(path)) g_afterLook = nullptr;
+    return looked;
+}
+
 extern "C" int rename(const char* from, const char* to) noexcept
 {
     if (g_callFault == CallFault::RenameKills) ::kill(::getpid(), SIGKILL);
@@ -152,6 +168,7 @@ static int OpenFile(const char* call, const char* path, int flags, mode_t mode)
         return -1;
     }
     const int fd = Next<int (*)(const char*, int, ...)>(call)(path, flags, mode);
+    if (fd >= 0 && ((flags & O_CREAT) != 0 || unnamed)) g_lastMadeMode = mode;
     if (fd >= 0 && (flags & O_CREAT) != 0) g_lastTemporaryName = path;
     if (fd >= 0 && (unnamed || (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))) g_temporaryFd = fd;
     return fd;
@@ -971,11 +988,41 @@ TEST_F(FilesTest, AWriteNeverListsItsFolder)
 }
 
 // A new settings file has 0644 less the umask; a replaced one keeps the mode it had, as an editor keeps it,
-// so that in a folder two users share one user's umask never hides the other's players from them. Made
-// unnamed or named at once.
+// so that in a folder two users share one user's umask never hides the other's players from them: its
+// permission bits, never its set-id or sticky bits. What is not a regular file gives its mode to nothing (a
+// pipe anyone may write, or a link to /dev/null, in the list's place would make the list anyone's to
+// write). The temporary is never made with a right the file then has not: where it has a name at once,
+// another user could open it before it is whole. Made unnamed or named at once.
 TEST_F(FilesTest, ANewSettingsFileHasItsModeLessTheUmaskAndAReplacedOneKeepsItsOwn)
 {
     const fs::path users = m_folder.Settings() / "users.txt";
+    const auto regular = [&](mode_t mode) {
+        return [&users, mode] {
+            test_support::TempFolder::WriteFile(users, "old players\n");
+            fs::permissions(users, fs::perms(mode));
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::optional<mode_t> kept; // none: 0644 less the umask
+    } theres[] = {
+        {"nothing", [] {}, std::nullopt},
+        {"a 0644 file", regular(0644), 0644},
+        {"a 0664 file", regular(0664), 0664},
+        {"a 0640 file", regular(0640), 0640},
+        {"a 0600 file", regular(0600), 0600},
+        {"a 0444 file", regular(0444), 0444},
+        {"a 6755 file", regular(06755), 0755},
+        {"a 1644 file", regular(01644), 0644},
+        {"a 0666 pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo(users.c_str(), 0600), 0);
+             fs::permissions(users, fs::perms(0666));
+         },
+         std::nullopt},
+        {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", users); }, std::nullopt},
+    };
     for (const FileSystem& fileSystem : kFileSystems) {
         for (const mode_t umask : {mode_t{022}, mode_t{002}, mode_t{077}}) {
             SCOPED_TRACE(std::string(fileSystem.name) + ", umask " + std::to_string(umask));
@@ -983,27 +1030,143 @@ TEST_F(FilesTest, ANewSettingsFileHasItsModeLessTheUmaskAndAReplacedOneKeepsItsO
                           g_unnamedFiles = fileSystem.unnamed;
                           ::umask(umask);
                           std::ostringstream modes;
-                          // none: no file there before
-                          for (const std::optional<mode_t> before : {std::optional<mode_t>(), std::optional<mode_t>(0644),
-                                                                     std::optional<mode_t>(0664), std::optional<mode_t>(0640),
-                                                                     std::optional<mode_t>(0600), std::optional<mode_t>(0444)}) {
+                          for (const auto& there : theres) {
                               fs::remove(users);
-                              if (before) {
-                                  test_support::TempFolder::WriteFile(users, "old players\n");
-                                  fs::permissions(users, fs::perms(*before));
-                              }
+                              there.make();
                               struct stat status {};
-                              if (!WriteSettingsFile(u"users.txt", "players\n") || ::stat(users.c_str(), &status) != 0)
-                                  return std::string("not written");
-                              const mode_t expected = before ? *before : (0644 & ~umask);
+                              if (!WriteSettingsFile(u"users.txt", "players\n") || ::lstat(users.c_str(), &status) != 0 ||
+                                  !S_ISREG(status.st_mode))
+                                  return std::string("not written over ") + there.what;
+                              const mode_t expected = there.kept.value_or(0644 & ~umask);
                               if ((status.st_mode & 07777) != expected)
-                                  modes << (before ? "replaced 0" : "new ") << std::oct << before.value_or(0) << ": 0"
-                                        << (status.st_mode & 07777) << " ";
+                                  modes << there.what << ": 0" << std::oct << (status.st_mode & 07777) << std::dec << "; ";
+                              if (const mode_t wider = g_lastMadeMode & ~umask & ~expected; wider != 0)
+                                  modes << there.what << ": its temporary made with 0" << std::oct << (g_lastMadeMode & ~umask)
+                                        << std::dec << "; ";
                           }
                           return modes.str();
                       });
             EXPECT_EQ(wrongModes, "");
         }
+    }
+}
+
+// The bytes of an access ACL as the kernel keeps it ("system.posix_acl_access", version 2, little-endian):
+// the mode's owner, group and other entries, and the named user's read, within a mask of the group bits.
+std::string AccessAclReadableTo(uid_t user, mode_t mode)
+{
+    constexpr std::uint32_t kVersion = 2;
+    constexpr std::uint32_t kNoId = UINT32_MAX;
+    constexpr std::uint16_t kRead = 4;
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t perm;
+        std::uint32_t id;
+    };
+    const auto bits = [](mode_t part) { return static_cast<std::uint16_t>(part & 7); };
+    const Entry entries[] = {{0x01, bits(mode >> 6), kNoId}, {0x02, kRead, user}, {0x04, bits(mode >> 3), kNoId},
+                             {0x10, static_cast<std::uint16_t>(bits(mode >> 3) | kRead), kNoId}, {0x20, bits(mode), kNoId}};
+    std::string bytes(reinterpret_cast<const char*>(&kVersion), sizeof kVersion);
+    for (const Entry& entry : entries) bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    return bytes;
+}
+
+// A settings file rewritten by another user's game or by root's stays with everyone who read it: the
+// replacement keeps the file's group where its writer may give it (a member of that group), its owner as
+// well where the writer is root, and its access ACL. Where its writer cannot keep them and its owner or its
+// group would no longer read it, the write is refused and the file stays as it was. Real users, in
+// folders of 0777, of a group's 0775 without the set-group bit, and of its 2775.
+TEST_F(FilesTest, ARewrittenSettingsFileStaysWithEveryoneWhoReadIt)
+{
+    using test_support::UserIds;
+    std::optional<UserIds> listed;
+    if (const std::string why = test_support::FindListedUser(listed); !why.empty()) GTEST_SKIP() << why;
+    // A: a listed user, of group G; B: another user, in G or not; C: an owner the database does not list.
+    const UserIds a = *listed;
+    const gid_t g = a.gid;
+    const uid_t b = test_support::UnlistedId(61000);
+    const gid_t bGroup = test_support::UnlistedId(b + 1);
+    const uid_t c = test_support::UnlistedId(bGroup + 1);
+    const UserIds bInG{b, bGroup, {g}};
+    const UserIds bAlone{b, bGroup, {}};
+    const UserIds root{0, 0, {}};
+    const UserIds member{test_support::UnlistedId(c + 1), bGroup, {g}};
+    const UserIds outsider{member.uid + 1, bGroup, {}};
+    const std::pair<const char*, UserIds> readers[] = {{"A", a}, {"B in G", bInG}, {"B alone", bAlone}, {"C", {c, bGroup, {g}}},
+                                                       {"a member of G", member}, {"an outsider", outsider}};
+    struct Row {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool sharedWithB; // an ACL entry gives B read
+        UserIds writer;
+        mode_t umask;
+        mode_t folderMode;
+        gid_t folderGroup;
+        bool written;
+        uid_t newOwner;
+        gid_t newGroup;
+    };
+    const Row rows[] = {
+        {"B in G rewrites A's 0640 file, folder 0777", a.uid, g, 0640, false, bInG, 022, 0777, 0, true, b, g},
+        {"B in G rewrites A's 0640 file, folder 0775 of G", a.uid, g, 0640, false, bInG, 022, 0775, g, true, b, g},
+        {"B in G rewrites A's 0640 file, folder 2775 of G", a.uid, g, 0640, false, bInG, 022, 02775, g, true, b, g},
+        {"B outside G rewrites A's 0644 file", a.uid, g, 0644, false, bAlone, 022, 0777, 0, true, b, bGroup},
+        {"B outside G, reading through an ACL, would take A's 0640 file from G", a.uid, g, 0640, true, bAlone, 022, 0777, 0,
+         false, a.uid, g},
+        {"B in G rewrites the 0640 file of C, not known to be in G", c, g, 0640, false, bInG, 022, 0777, 0, false, c, g},
+        {"root rewrites A's 0600 file", a.uid, g, 0600, false, root, 022, 0777, 0, true, a.uid, g},
+        {"A rewrites its 0640 file shared with B", a.uid, g, 0640, true, a, 027, 0777, 0, true, a.uid, g},
+        {"root rewrites A's 0600 file shared with B", a.uid, g, 0600, true, root, 077, 0777, 0, true, a.uid, g},
+    };
+    const fs::path users = m_folder.Settings() / "users.txt";
+    const std::string old = "A's players\n";
+    const std::string bytes = "the writer's players\n";
+    // Who of the readers reads the list: "r" or "-" for each.
+    const auto whoReads = [&] {
+        std::string reads;
+        for (const auto& [name, ids] : readers)
+            reads += test_support::RunInChild([&, ids = ids] {
+                if (std::string why = test_support::BecomeUser(ids); !why.empty()) return why;
+                return std::string(test_support::CanRead(users) ? "r" : "-");
+            });
+        return reads;
+    };
+    fs::permissions(m_root, fs::perms(0755));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_folder.ClearSettings();
+        ASSERT_EQ(::chown(m_folder.Settings().c_str(), 0, row.folderGroup), 0);
+        fs::permissions(m_folder.Settings(), fs::perms(row.folderMode));
+        PutSettings("users.txt", old);
+        ASSERT_EQ(::chown(users.c_str(), row.owner, row.group), 0);
+        fs::permissions(users, fs::perms(row.mode));
+        if (row.sharedWithB) {
+            const std::string acl = AccessAclReadableTo(b, row.mode);
+            if (::setxattr(users.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+                GTEST_SKIP() << "the file system takes no ACL: " << std::strerror(errno);
+        }
+        struct stat was {};
+        ASSERT_EQ(::stat(users.c_str(), &was), 0);
+        const std::string before = whoReads();
+        ASSERT_EQ(before.size(), std::size(readers)) << before;
+        const std::string told = test_support::RunInChild([&] {
+            if (std::string why = test_support::BecomeUser(row.writer); !why.empty()) return why;
+            ::umask(row.umask);
+            return std::string(WriteSettingsFile(u"users.txt", bytes) ? "written" : "refused");
+        });
+        EXPECT_EQ(told, row.written ? "written" : "refused");
+        EXPECT_EQ(FolderState(m_folder.Settings()),
+                  (std::map<std::string, std::string>{{"users.txt", row.written ? bytes : old}}));
+        struct stat status {};
+        ASSERT_EQ(::stat(users.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, row.newOwner);
+        EXPECT_EQ(status.st_gid, row.newGroup);
+        EXPECT_EQ(status.st_mode & 07777, was.st_mode & 07777) << "an ACL's mask shows in the group bits";
+        const std::string after = whoReads();
+        for (std::size_t reader = 0; reader < before.size() && reader < after.size(); ++reader)
+            EXPECT_TRUE(before[reader] == '-' || after[reader] == 'r') << readers[reader].first << " no longer reads it";
     }
 }
 
@@ -1046,6 +1209,139 @@ TEST_F(FilesTest, ASettingsFileThatCannotBeReadIsNeverReplaced)
         EXPECT_TRUE(WriteSettingsFile(u"users.txt", "one player\n"));
         EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "one player\n"}}));
     }
+}
+
+// What is not a regular file gives way to the game's file whoever's it is, even where no open of it is
+// allowed: only a regular file the game may not read is another user's. Run with the file modes holding.
+TEST_F(FilesTest, WhatIsNotARegularFileGivesWayWhoeverItIs)
+{
+    const fs::path users = m_folder.Settings() / "users.txt";
+    const struct {
+        const char* what;
+        std::function<std::string()> make; // empty when made
+    } theres[] = {
+        {"a pipe nobody may open", [&] { return ::mkfifo(users.c_str(), 0) == 0 ? "" : std::string("no pipe"); }},
+        {"a device node nobody may open",
+         [&] {
+             return ::mknod(users.c_str(), S_IFCHR, ::makedev(1, 3)) == 0
+                        ? ""
+                        : test_support::Skipped(std::string("no device node is made here: ") + std::strerror(errno));
+         }},
+        {"a link to a device", [&] {
+             fs::create_symlink("/dev/null", users);
+             return "";
+         }},
+    };
+    for (const auto& there : theres) {
+        SCOPED_TRACE(there.what);
+        m_folder.ClearSettings();
+        const std::string made = there.make();
+        if (test_support::IsSkipped(made)) GTEST_SKIP() << made;
+        ASSERT_EQ(made, "");
+        const std::string told = test_support::RunInChild([&] {
+            if (!test_support::ModesHoldFromNowOn()) return test_support::Skipped("modes cannot be made to hold");
+            if (IsSettingsFileUnreadable(u"users.txt")) return std::string("taken for another user's file");
+            return std::string(WriteSettingsFile(u"users.txt", "one player\n") ? "" : "not written");
+        });
+        if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
+        EXPECT_EQ(told, "");
+        EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "one player\n"}}));
+    }
+}
+
+// A look at a settings file that fails for the moment (no descriptor left, a lease another program holds
+// on it) is neither another user's file nor a go-ahead: the write fails as a failed save, the written-back
+// stream counts it, and the file stays.
+TEST_F(FilesTest, ALookThatFailsForTheMomentIsAFailedSaveNotAnotherUsersFile)
+{
+    const fs::path users = m_folder.Settings() / "users.txt";
+    const struct {
+        const char* what;
+        std::function<std::string()> bringAbout; // empty when brought about
+    } failures[] = {
+        {"no descriptor left",
+         [] {
+             constexpr rlim_t kFewDescriptors = 64;
+             rlimit limit{};
+             if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("no descriptor limit");
+             limit.rlim_cur = std::min(limit.rlim_max, kFewDescriptors);
+             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("the descriptor limit cannot be set");
+             while (::dup(STDERR_FILENO) >= 0) {
+             }
+             return errno == EMFILE ? "" : std::string("descriptors end otherwise: ") + std::strerror(errno);
+         }},
+        {"a lease held", [&] {
+             // The lease's holder learns of a break by SIGIO, which would end it.
+             std::signal(SIGIO, SIG_IGN);
+             const int fd = ::open(users.c_str(), O_RDONLY | O_CLOEXEC);
+             if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
+                 return test_support::Skipped(std::string("no lease is taken here: ") + std::strerror(errno));
+             return std::string();
+         }},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        PutSettings("users.txt", "the players\n");
+        const std::string told = test_support::RunInChild([&] {
+            if (std::string why = failure.bringAbout(); !why.empty()) return why;
+            if (IsSettingsFileUnreadable(u"users.txt")) return std::string("taken for another user's file");
+            if (LookAtSettingsFile(u"users.txt") != SettingsFileLook::Unavailable) return std::string("not told as unavailable");
+            if (WriteSettingsFile(u"users.txt", "one player\n")) return std::string("written");
+            { *OpenSettingsFile(u"users.txt") << "one player\n"; }
+            return TakeSettingsWriteFailures() == 1 ? std::string() : std::string("not counted as a failed save");
+        });
+        if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
+        EXPECT_EQ(told, "");
+        EXPECT_EQ(FolderState(m_folder.Settings()), (std::map<std::string, std::string>{{"users.txt", "the players\n"}}));
+    }
+}
+
+// A settings name that leads to a terminal never makes it the game's controlling terminal, however the name
+// is read, looked at, kept or written: a game started without one (from a desktop) would otherwise take
+// it, and a hangup there would end the game.
+TEST_F(FilesTest, ANameThatLeadsToATerminalNeverBecomesTheGamesTerminal)
+{
+    const fs::path users = m_folder.Settings() / "users.txt";
+    const std::string told = test_support::RunInChild([&] {
+                  if (::setsid() < 0) return std::string("no session of its own");
+                  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+                  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr)
+                      return test_support::Skipped("no terminal is made here");
+                  const std::string terminal = ::ptsname(master);
+                  const std::pair<const char*, std::function<void()>> steps[] = {
+                      {"IsSettingsFileUnreadable, the terminal put in a file's place after its look",
+                       [&] {
+                           fs::remove(users);
+                           test_support::TempFolder::WriteFile(users, "players\n");
+                           g_afterLook = [&](const char* looked) {
+                               if (looked != users) return false;
+                               fs::remove(users);
+                               fs::create_symlink(terminal, users);
+                               return true;
+                           };
+                           IsSettingsFileUnreadable(u"users.txt");
+                           if (g_afterLook) throw std::runtime_error("the look was never raced");
+                       }},
+                      {"OpenSettingsFile", [] { OpenSettingsFile(u"users.txt")->peek(); }},
+                      {"OpenSettingsFileReadOnly", [] { OpenSettingsFileReadOnly(u"users.txt")->peek(); }},
+                      {"ReadSettingsFileUpTo", [] { ReadSettingsFileUpTo(u"users.txt", kMaxWholeFileBytes); }},
+                      {"IsSettingsFileUnreadable", [] { IsSettingsFileUnreadable(u"users.txt"); }},
+                      {"KeepDamagedSettingsFile", [] { KeepDamagedSettingsFile(u"users.txt"); }},
+                      {"WriteNamedFile", [&] {
+                           std::string problem;
+                           WriteNamedFile(terminal, "x", problem);
+                       }},
+                      {"WriteSettingsFile", [] { WriteSettingsFile(u"users.txt", "one player\n"); }},
+                  };
+                  for (const auto& [name, step] : steps) {
+                      step();
+                      const int controlling = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+                      if (controlling >= 0) return std::string("the controlling terminal after ") + name;
+                  }
+                  return std::string();
+              });
+    if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
+    EXPECT_EQ(told, "");
 }
 
 // The steps of a replacement that can fail, and what the refused write then says.

@@ -9,11 +9,14 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/utf.h"
 #include "host/headless/headless_host.h"
 #include "plexa/device.h"
 #include "plexa/runtime.h"
 #include "plexa/virtual_window.h"
+#include "support/bounded_child.h"
 #include "support/ended_process.h"
+#include "support/other_user.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform_test {
@@ -118,6 +123,123 @@ TEST(InstanceLockTest, ALinkInTheLocksPlaceIsNotFollowed)
         }
         EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link stays as it was";
     }
+}
+
+// The name of the lock file a game of this process takes in the settings folder.
+std::string LockName()
+{
+    return wide_to_utf8(InstanceLockName());
+}
+
+// A game of a user's in a process of its own, holding the settings folder's instance lock as a start takes
+// it (or the lock at lockFile) until the holder goes.
+class RunningGame {
+public:
+    explicit RunningGame(const test_support::UserIds& user, const std::filesystem::path& lockFile = {})
+    {
+        int channel[2];
+        int hold[2];
+        if (::pipe(channel) != 0) return;
+        if (::pipe(hold) != 0) {
+            ::close(channel[0]);
+            ::close(channel[1]);
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(channel[0]);
+            ::close(hold[1]);
+            char state = 'x';
+            InstanceLock lock;
+            if (test_support::BecomeUser(user).empty())
+                state = Letter(lock.Acquire(lockFile.empty() ? SettingsPath(InstanceLockName()) : lockFile));
+            if (::write(channel[1], &state, 1) != 1) ::_exit(1);
+            while (::read(hold[0], &state, 1) != 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        ::close(hold[0]);
+        m_hold = hold[1];
+        if (m_pid < 0 || ::read(channel[0], &m_state, 1) != 1) m_state = '?';
+        ::close(channel[0]);
+    }
+    ~RunningGame()
+    {
+        if (m_hold >= 0) ::close(m_hold);
+        if (m_pid > 0) {
+            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    // The lock as its start found it: a letter of Letter's, 'x' where it could not become the user.
+    char State() const { return m_state; }
+
+    static char Letter(InstanceLock::State state)
+    {
+        switch (state) {
+        case InstanceLock::State::Acquired: return 'A';
+        case InstanceLock::State::HeldElsewhere: return 'H';
+        case InstanceLock::State::Unavailable: return 'U';
+        case InstanceLock::State::Free: break;
+        }
+        return 'F';
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_hold = -1;
+    char m_state = '?';
+};
+
+// On a folder two users share, each user's game holds a lock of its own: the second user's game starts
+// beside the first's, and a user's second start finds their first holding it, whoever made the folder's
+// files, as root's game does beside theirs. A lock file its user may read but no longer write guards all
+// the same; another user's file in its place, held, keeps no one's game from starting. Real users, in a
+// folder anyone may write.
+TEST(InstanceLockTest, EachUserCannotStartTwiceAndTwoUsersPlayAtOnce)
+{
+    using test_support::UserIds;
+    if (const std::string why = test_support::WhyNoOtherUsers(); !why.empty()) GTEST_SKIP() << why;
+    const test_support::TempFolder folder;
+    std::filesystem::permissions(folder.Root(), std::filesystem::perms(0755));
+    std::filesystem::permissions(folder.Settings(), std::filesystem::perms(0777));
+    const uid_t first = test_support::UnlistedId(61000);
+    const UserIds a{first, first, {}};
+    const UserIds b{test_support::UnlistedId(first + 1), test_support::UnlistedId(first + 1), {}};
+    const UserIds root{0, 0, {}};
+    {
+        const RunningGame aFirst(a);
+        ASSERT_EQ(aFirst.State(), 'A');
+        const RunningGame bFirst(b);
+        EXPECT_EQ(bFirst.State(), 'A') << "the second user's game starts beside the first's";
+        EXPECT_EQ(RunningGame(b).State(), 'H') << "the second user's second start";
+        EXPECT_EQ(RunningGame(a).State(), 'H') << "the first user's second start";
+        const RunningGame rootFirst(root);
+        EXPECT_EQ(rootFirst.State(), 'A') << "root's game beside the users'";
+        EXPECT_EQ(RunningGame(root).State(), 'H') << "root's second start";
+    }
+    {
+        const std::string aLock = test_support::RunInChild([&] {
+            const std::string why = test_support::BecomeUser(a);
+            return why.empty() ? LockName() : why;
+        });
+        std::filesystem::remove(folder.Settings() / aLock);
+        const RunningGame bInTheWay(b, folder.Settings() / aLock);
+        ASSERT_EQ(bInTheWay.State(), 'A');
+        EXPECT_NE(RunningGame(a).State(), 'H') << "another user's file in the lock's place";
+        std::filesystem::remove(folder.Settings() / aLock);
+    }
+    // The user's lock file made read-only: the lock is still taken, and still guards.
+    ASSERT_EQ(RunningGame(a).State(), 'A');
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Settings()))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms(0444));
+    const RunningGame aFirst(a);
+    EXPECT_EQ(aFirst.State(), 'A') << "a lock file its user may only read";
+    EXPECT_EQ(RunningGame(a).State(), 'H') << "a second start beside it";
 }
 
 TEST(HotKeys, FifteenKeysEachTakenBackFirst)
@@ -273,12 +395,12 @@ TEST_F(ShellTest, AStartChangesNoFileInTheSettingsFolderThatIsNotItsOwn)
     });
     {
         InstanceLock running;
-        ASSERT_EQ(running.Acquire(m_folder.Settings() / "instance.lock"), InstanceLock::State::Acquired);
+        ASSERT_EQ(running.Acquire(m_folder.Settings() / LockName()), InstanceLock::State::Acquired);
         EXPECT_EQ(WinMain(m_services), 0);
     }
     EXPECT_EQ(WinMain(m_services), 0);
     EXPECT_EQ(m_runs, 1);
-    atRun.erase("instance.lock");
+    atRun.erase(LockName());
     EXPECT_EQ(atRun, theirs);
 }
 
@@ -288,7 +410,7 @@ TEST_F(ShellTest, ADanglingLockLinkMakesNoFileOutsideAndTheGamePlaysOn)
 {
     m_services.lockFile.clear();
     const std::filesystem::path outside = m_folder.Root() / "elsewhere.lock";
-    std::filesystem::create_symlink(outside, m_folder.Settings() / "instance.lock");
+    std::filesystem::create_symlink(outside, m_folder.Settings() / LockName());
     Entry([] { plexa::run(); });
     EXPECT_EQ(WinMain(m_services), 0);
     EXPECT_EQ(m_runs, 1);

@@ -8,10 +8,14 @@
 
 #include "support/bounded_child.h"
 #include "support/file_modes.h"
+#include "support/other_user.h"
 #include "support/temp_folder.h"
 #include "support/write_faults.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <sstream>
@@ -374,4 +378,65 @@ TEST_F(PlayerFilesTest, SwitchThatCannotBeSavedKeepsTheActivePlayer)
     EXPECT_EQ(m_folder.ReadSetting("UserSettings3.xml"), boFile);
 }
 
+// The files one user's game made, rewritten by another user's game (one who reads them through their group, in
+// a folder without the set-group bit) or by a game run once as root, stay readable to the user who made them,
+// with every player and every result: the player list, a player's settings, a table. Real users.
+TEST_F(PlayerFilesTest, FilesAnotherUserRewritesStayTheirMakersWithEveryPlayer)
+{
+    using test_support::UserIds;
+    std::optional<UserIds> listed;
+    if (const std::string why = test_support::FindListedUser(listed); !why.empty()) GTEST_SKIP() << why;
+    const UserIds maker = *listed;
+    const uid_t other = test_support::UnlistedId(61000);
+    const struct {
+        const char* name;
+        UserIds writer;
+        mode_t makersUmask;
+    } rows[] = {
+        {"another user of the maker's group", {other, test_support::UnlistedId(other + 1), {maker.gid}}, 027},
+        {"root", {0, 0, {}}, 077},
+    };
+    std::filesystem::permissions(m_folder.Root(), std::filesystem::perms(0755));
+    std::filesystem::permissions(m_folder.Settings(), std::filesystem::perms(0777));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_folder.ClearSettings();
+        // The maker's files, made by the maker's game.
+        ASSERT_EQ(test_support::RunInChild([&] {
+                      if (std::string why = test_support::BecomeUser(maker); !why.empty()) return why;
+                      ::umask(row.makersUmask);
+                      UserList list;
+                      list.Load();
+                      if (!list.AddUser(u"Ann") || !list.Save()) return std::string("no list");
+                      return std::string(SaveUserSettings(StoredProfile(), list.ActiveId()) && StoredTable().Save(1) ? "" : "not saved");
+                  }),
+                  "");
+        // The writer's game adds a player, saves the maker's settings and a result.
+        EXPECT_EQ(test_support::RunInChild([&] {
+                      if (std::string why = test_support::BecomeUser(row.writer); !why.empty()) return why;
+                      ::umask(022);
+                      if (AddPlayer(u"Max") != PlayerChange::Made) return std::string("no player added");
+                      if (!SaveUserSettings(StoredProfile(), 0)) return std::string("settings not saved");
+                      HighScoreTable table(0);
+                      table.Load(1);
+                      HighScoreEntry entry;
+                      entry.score = 1000;
+                      entry.file_index = 9;
+                      table.Insert(entry);
+                      return std::string(table.Save(1) ? "" : "result not saved");
+                  }),
+                  "");
+        // The maker reads every file, with the player added and the result.
+        const std::string seen = test_support::RunInChild([&] {
+            if (std::string why = test_support::BecomeUser(maker); !why.empty()) return why;
+            for (const char* file : {"users.txt", "UserSettings0.xml", "hiscore_0.xml"})
+                if (!test_support::CanRead(m_folder.Settings() / file)) return std::string("cannot read ") + file;
+            return ReadList() + " | " + ReadTable() + " | " + ReadSettings();
+        });
+        for (const std::string& part : {"Ann:0 "s, "Max:1 "s, "1000:9:0 "s, "300:0:2 "s, "100:2:2 "s, Digest(StoredProfile())})
+            EXPECT_NE(seen.find(part), std::string::npos) << part << " not in " << seen;
+    }
+}
+
 } // namespace
+

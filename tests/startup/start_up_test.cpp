@@ -22,11 +22,14 @@
 #include "support/player_list.h"
 #include "support/write_faults.h"
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -1044,6 +1047,35 @@ TEST_F(ProgramTest, TheRealWebLogoHoldsTheIntroForFourWholeSeconds)
     EXPECT_GT(menuAt, introCalls[0].tick) << "the main menu follows the intro";
     EXPECT_TRUE(LongSleeps(m_host.Time()).empty());
     EXPECT_TRUE(m_folder.HasSetting("web_logo.svg"));
+}
+
+// A player list and a cached description that could not be looked at when the game started (a lease
+// another program holds on them; no descriptor left) are no missing files: a first start that this made,
+// ended in its dialogs, leaves both as they were.
+TEST_F(ProgramTest, AFirstStartEndedInItsDialogsLeavesFilesItCouldNotLookAt)
+{
+    PrepareNormalStart();
+    const std::map<std::string, std::string> before = m_folder.SettingsFiles();
+    Restart();
+    const std::string told = test_support::RunInChild([&] {
+        // The lease's holder learns of a break by SIGIO, which would end it.
+        std::signal(SIGIO, SIG_IGN);
+        for (const char* name : {"users.txt", "cached_resources.dat"}) {
+            const int fd = ::open((m_folder.Settings() / name).c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
+                return test_support::Skipped(std::string("no lease is taken here: ") + std::strerror(errno));
+        }
+        ThenTap(kLanguageOkItem);
+        ThenWhen([] { return IsShown(kTextInputOkItem); }, [] { plexa::request_close(); }, "the name dialog");
+        RunProgram(RecordingIntro());
+        return std::string();
+    }, test_support::kChildWorkLimit);
+    dialog_test::Script().clear();
+    if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
+    EXPECT_EQ(told, "");
+    for (const char* name : {"users.txt", "cached_resources.dat"}) {
+        EXPECT_EQ(m_folder.ReadSetting(name), before.at(name)) << name;
+    }
 }
 
 } // namespace

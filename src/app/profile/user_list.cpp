@@ -200,7 +200,7 @@ void UserList::Load()
     std::string bytes;
     const bool read = ReadWholeFile(SettingsPath(kUsersFileName), bytes);
     Parse(bytes);
-    m_fileUnreadable = !read && IsSettingsFileUnreadable(kUsersFileName);
+    m_fileUnreadable = !read && IsLeftAsItIs(LookAtSettingsFile(kUsersFileName));
     if (std::optional<UserList>& session = SessionList()) {
         if (m_users.empty()) {
             // Missing, or nothing in it reads: the session plays on with its own list. Bytes that did not

@@ -101,8 +101,9 @@ public:
     // True when the bytes read ended inside a record or the header, held a number or a name that did not
     // read, repeated an id or a name, or named no player read as active.
     bool IsDamaged() const { return m_damaged; }
-    // True when Load found "users.txt" there but may not read it (another user's, of mode 0600): the list
-    // is the session's own, and may name players the file no longer does.
+    // True when Load found "users.txt" there but may not read it (another user's, of mode 0600), or could
+    // not look at it for the moment (no descriptor left, a lease held): the list is the session's own, and
+    // may name players the file no longer does.
     bool IsFileUnreadable() const { return m_fileUnreadable; }
 
 private:
