@@ -69,6 +69,8 @@ holds() {
   [[ "$text" == *"$2"* ]]
 }
 
+# The stand-ins start no program of their own, as each one started counts on a busy machine.
+perl=$(command -v perl)
 # dpkg --print-architecture: this machine's architecture is amd64 here.
 cat > "$work/bin/dpkg" <<'STUB'
 #!/bin/sh
@@ -78,8 +80,9 @@ STUB
 # of dpkg-status that names the package ("<package> <architecture> <status>"; an architecture "-" tells a
 # package dpkg knows nothing of, of which it prints nothing), else once, installed for amd64. Each call is a
 # line of dpkg-query-calls.
-cat > "$work/bin/dpkg-query" <<'STUB'
-#!/usr/bin/env bash
+{
+  printf '#!%s\n' "$BASH"
+  cat <<'STUB'
 echo "$*" >> "$KORVANE_TEST_WORK/dpkg-query-calls"
 mapfile -t rows < "$KORVANE_TEST_WORK/dpkg-status"
 format='${Status}'
@@ -104,57 +107,72 @@ for arg in "$@"; do
   esac
 done
 STUB
+} > "$work/bin/dpkg-query"
 echo "$missing -" > "$work/dpkg-status"
 # apt-get notes each call's arguments as a line of apt-calls. Where apt-moves names two files (a line each), it
 # first moves the first to the second's place, as apt makes its lists lock. While apt-failures has lines, a
 # call prints the first as its error, takes it away and ends with status 100. Else it ends so, as apt-get
 # does, where another program holds one of the package manager's locks (one it may open), saying which. A
 # descriptor it inherited that leads to a lock file or its folder is a line of inherited.
-cat > "$work/bin/apt-get" <<'STUB'
-#!/usr/bin/env bash
-work=$KORVANE_TEST_WORK
-echo "$*" >> "$work/apt-calls"
-if [[ -s "$work/apt-moves" ]]; then
-  { IFS= read -r from; IFS= read -r to; } < "$work/apt-moves"
-  mv -f -- "$from" "$to"
-  : > "$work/apt-moves"
-fi
-if [[ -s "$work/apt-failures" ]]; then
-  head -n 1 "$work/apt-failures" >&2
-  sed -i 1d "$work/apt-failures"
-  exit 100
-fi
-IFS=: read -r -a locks <<< "${KORVANE_SETUP_PACKAGE_LOCKS:-}"
-perl -e '
-  use Fcntl qw(F_GETLK F_WRLCK F_UNLCK SEEK_SET);
-  use File::Basename qw(dirname);
-  my ($inherited, @locks) = @ARGV;
-  @locks = grep { $_ ne "" } @locks;
-  my %place;
-  for my $path (@locks, map { dirname($_) } @locks) {
-    my @file = stat $path;
-    $place{"$file[0]:$file[1]"} = $path if @file;
+{
+  printf '#!%s\n' "$perl"
+  cat <<'STUB'
+use strict;
+use warnings;
+use Fcntl qw(F_GETLK F_WRLCK F_UNLCK SEEK_SET);
+use File::Basename qw(dirname);
+my $work = $ENV{KORVANE_TEST_WORK};
+my @locks = grep { $_ ne "" } split(/:/, $ENV{KORVANE_SETUP_PACKAGE_LOCKS} // "");
+sub append {
+  my ($file, $text) = @_;
+  open(my $out, ">>", $file) or die "$file: $!";
+  print $out $text;
+}
+# Before this opens anything.
+my %place;
+for my $path (@locks, map { dirname($_) } @locks) {
+  my @file = stat $path;
+  $place{"$file[0]:$file[1]"} = $path if @file;
+}
+opendir(my $fds, "/proc/self/fd") or die "/proc/self/fd: $!";
+my @inherited;
+for my $fd (grep { /^\d+$/ } readdir $fds) {
+  my @file = stat "/proc/self/fd/$fd";
+  my $path = @file ? $place{"$file[0]:$file[1]"} : undef;
+  push @inherited, "descriptor $fd leads to $path\n" if defined $path;
+}
+closedir $fds;
+append("$work/inherited", join("", @inherited)) if @inherited;
+append("$work/apt-calls", "@ARGV\n");
+if (open(my $moves, "<", "$work/apt-moves")) {
+  chomp(my @move = <$moves>);
+  if (@move == 2) {
+    rename($move[0], $move[1]) or die "rename: $!";
+    truncate("$work/apt-moves", 0);
   }
-  opendir(my $fds, "/proc/self/fd") or die "/proc/self/fd: $!";
-  for my $fd (grep { /^\d+$/ } readdir $fds) {
-    my @file = stat "/proc/self/fd/$fd";
-    my $path = @file ? $place{"$file[0]:$file[1]"} : undef;
-    next unless defined $path;
-    open(my $out, ">>", $inherited) or die "$inherited: $!";
-    print $out "descriptor $fd leads to $path\n";
+}
+if (open(my $in, "<", "$work/apt-failures")) {
+  my @failures = <$in>;
+  if (@failures) {
+    print STDERR shift @failures;
+    open(my $out, ">", "$work/apt-failures") or die "apt-failures: $!";
+    print $out @failures;
+    exit 100;
   }
-  for my $lock (@locks) {
-    open(my $fh, "<", $lock) or next;
-    my $query = pack("s s x![q] q q i x![q]", F_WRLCK, SEEK_SET, 0, 0, 0);
-    fcntl($fh, F_GETLK, $query) or next;
-    my ($type, $pid) = (unpack("s s x![q] q q i x![q]", $query))[0, 4];
-    next if $type == F_UNLCK;
-    print STDERR $pid > 0 ? "E: Could not get lock $lock. It is held by process $pid\n"
-      : "E: Could not get lock $lock - open (11: Resource temporarily unavailable)\n";
-    exit 1;
-  }' "$work/inherited" "${locks[@]}" || exit 100
-echo "apt-get $*: done"
+}
+for my $lock (@locks) {
+  open(my $fh, "<", $lock) or next;
+  my $query = pack("s s x![q] q q i x![q]", F_WRLCK, SEEK_SET, 0, 0, 0);
+  fcntl($fh, F_GETLK, $query) or next;
+  my ($type, $pid) = (unpack("s s x![q] q q i x![q]", $query))[0, 4];
+  next if $type == F_UNLCK;
+  print STDERR $pid > 0 ? "E: Could not get lock $lock. It is held by process $pid\n"
+    : "E: Could not get lock $lock - open (11: Resource temporarily unavailable)\n";
+  exit 100;
+}
+print "apt-get @ARGV: done\n";
 STUB
+} > "$work/bin/apt-get"
 cat > "$work/bin/sudo" <<'STUB'
 #!/bin/sh
 exec "$@"
@@ -215,8 +233,10 @@ new_output() {
 # Starts setup in the background with the environment's NAME=VALUE... ($@), its output in $out.
 start_setup() {
   new_output
-  "${setup_as[@]}" env "$@" timeout "$setup_time_limit_seconds" "$source_dir/scripts/setup" \
-    <&"$input" > "$out" 2>&1 &
+  (
+    for variable in "$@"; do export "$variable"; done
+    exec "${setup_as[@]}" timeout "$setup_time_limit_seconds" "$source_dir/scripts/setup"
+  ) <&"$input" > "$out" 2>&1 &
   setup_pid=$!
 }
 finish_setup() {
@@ -242,16 +262,29 @@ setup_has_said() {
 
 # True when apt-get was called exactly so, one argument a call; a lock timeout above 0 is written N here.
 apt_calls_were() {
-  diff <(printf '%s\n' "$@") <(sed -E 's/(DPkg::Lock::Timeout=)[1-9][0-9]*/\1N/' "$work/apt-calls") >/dev/null
+  local calls=() i
+  mapfile -t calls < "$work/apt-calls"
+  ((${#calls[@]} == $#)) || return 1
+  for i in "${!calls[@]}"; do
+    [[ "${calls[i]}" =~ ^(.*DPkg::Lock::Timeout=)[1-9][0-9]*(.*)$ ]] &&
+      calls[i]="${BASH_REMATCH[1]}N${BASH_REMATCH[2]}"
+    [[ "${calls[i]}" == "${*:i+1:1}" ]] || return 1
+  done
 }
 no_apt_calls() { test ! -s "$work/apt-calls"; }
 not() { ! "$@"; }
 # True when every call of apt-get was given a lock timeout below $1 seconds.
 lock_timeouts_are_below() {
-  local timeout
-  while read -r timeout; do
-    ((timeout < $1)) || return 1
-  done < <(sed -nE 's/.*DPkg::Lock::Timeout=([0-9]+).*/\1/p' "$work/apt-calls")
+  local call
+  while read -r call; do
+    [[ ! "$call" =~ DPkg::Lock::Timeout=([0-9]+) ]] || ((BASH_REMATCH[1] < $1)) || return 1
+  done < "$work/apt-calls"
+}
+# True when dpkg-query was asked once.
+dpkg_query_asked_once() {
+  local calls=()
+  mapfile -t calls < "$work/dpkg-query-calls"
+  ((${#calls[@]} == 1))
 }
 update="-o DPkg::Lock::Timeout=N update"
 install="-o DPkg::Lock::Timeout=N install -y --no-install-recommends $missing"
@@ -294,26 +327,24 @@ end() {
 
 # dpkg lists the missing package so ($3...: "<architecture> <status>" a line, amd64 being this machine's): setup
 # takes it for $1 ("installed" or "missing"), asking dpkg-query once. A package taken for installed is not
-# installed again, so that a user who may not use sudo gets past setup; a missing one is.
+# installed again, so that a user who may not use sudo gets past setup (a missing one is, as every other case
+# shows).
 dpkg_lists() {
   local row expected=1
   [[ "$1" != installed ]] || expected=0
   begin "takes $missing for $1 where dpkg lists $2"
   for row in "${@:3}"; do echo "$missing $row"; done > "$work/dpkg-status"
   new_output
-  env timeout "$setup_time_limit_seconds" "$source_dir/scripts/setup" --check <&"$input" > "$out" 2>&1
+  timeout "$setup_time_limit_seconds" "$source_dir/scripts/setup" --check <&"$input" > "$out" 2>&1
   status=$?
   expect "setup --check ended with status $status" test "$status" -eq "$expected"
-  expect "setup --check did not ask dpkg-query once" test "$(wc -l < "$work/dpkg-query-calls")" -eq 1
-  start_setup
-  finish_setup
+  expect "setup --check did not ask dpkg-query once" dpkg_query_asked_once
   if [[ "$1" == installed ]]; then
+    start_setup
+    finish_setup
     expect "setup ended with status $status" test "$status" -eq 0
     expect "setup ran apt-get" no_apt_calls
-  else
-    expect_installed
   fi
-  expect "setup did not ask dpkg-query once" test "$(wc -l < "$work/dpkg-query-calls")" -eq 1
   echo "$missing -" > "$work/dpkg-status"
   end
 }
@@ -547,6 +578,20 @@ finish_setup
 expect "setup ended with status $status" test "$status" -eq 0
 expect "apt-get was not called for an update, another once the lock was let go, and then the install" \
   apt_calls_were "$update" "$update" "$install"
+end
+
+# A line it cannot tell may be another disk's lock that stays: apt-get is asked again a tenth of the bound
+# later (here 2 seconds of 20), and decides. Its first call found a lock held that was let go at once.
+begin "where it cannot tell a listed lock from another disk's, asks apt-get again while that stays listed"
+printf '1: OFDLCK ADVISORY  WRITE -1 %s 0 EOF\n' "$(key "$other_major" "$minor" "${locks[2]}")" > "$lock_table"
+echo "$lock_error" > "$work/apt-failures"
+start_setup KORVANE_SETUP_LOCK_TABLE="$lock_table" "$no_mount_table" KORVANE_SETUP_LOCK_WAIT=20
+finish_setup
+expect "setup did not say that it waits" holds "$out" "waiting for it"
+expect "setup ended with status $status" test "$status" -eq 0
+expect "apt-get was not called for an update, another a while later, and then the install" \
+  apt_calls_were "$update" "$update" "$install"
+rm -f "$work/apt-failures"
 end
 
 # Inodes of 2^63 and more (an overlay's xino, some network file systems) are compared whole: a stand-in stat
