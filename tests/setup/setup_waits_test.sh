@@ -853,4 +853,8 @@ if in_part other-users; then
 fi
 
 echo "$passed passed, $failed failed, in ${SECONDS}s"
-((failed == 0 && passed > 0))
+if ((passed + failed == 0)); then
+  echo "skipped: no case of this part can run here (each says why above)"
+  exit 77
+fi
+((failed == 0))
