@@ -10,12 +10,12 @@
 # or a lease; it finds a lock listed under its mount's device where stat tells another, as on btrfs and on an
 # overlay, also where it cannot open the lock file, and where it may not read a privileged holder's descriptors
 # (root without CAP_SYS_PTRACE); where it cannot learn that device it leaves it to apt-get, and waits only where
-# apt-get says its lock is held, naming no process; it compares inodes of 2^63 and more whole; it reads the lock
-# table three times a look, and learns what names a lock file once a run, so that a look runs few programs; its
-# descriptors of the lock files are not left to apt-get. The package manager is a stand-in (apt-get, dpkg,
-# dpkg-query and sudo first in PATH) and its locks are private files: neither the machine's package manager nor
-# the network is touched, and any user may run it. Each case names itself as it begins, so that a run cut short
-# tells which case it was in.
+# apt-get says its lock is held, naming no process, asking apt-get again a while later where such a line stays;
+# it compares inodes of 2^63 and more whole; it reads the lock table three times a look, and learns what names a
+# lock file once a run, so that a look runs few programs; its descriptors of the lock files are not left to
+# apt-get. The package manager is a stand-in (apt-get, dpkg, dpkg-query and sudo first in PATH) and its locks are
+# private files: neither the machine's package manager nor the network is touched, and any user may run it. Each
+# case names itself as it begins, so that a run cut short tells which case it was in.
 set -uo pipefail
 source_dir=$1
 # The cases run in four parts, each a test of its own for ctest, which runs them side by side: packages, waits,
