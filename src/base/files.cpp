@@ -247,6 +247,8 @@ struct KeptRights {
     mode_t mode = 0;
     // None for a tool's output, which takes its writer's owner and group as any program's output does.
     std::optional<Holders> holders;
+    // A new file's: only its owner and group are given, its mode and ACL stay as the file was made.
+    bool isNewFile = false;
 };
 
 constexpr const char* kAccessAclName = "system.posix_acl_access";
@@ -316,6 +318,7 @@ bool Fill(int fd, const std::string& bytes, const std::optional<KeptRights>& kep
 {
     if (!WriteAndFlush(fd, bytes)) return false;
     if (!kept) return true;
+    if (kept->isNewFile) return !kept->holders || ::fchown(fd, kept->holders->owner, kept->holders->group) == 0;
     return (!kept->holders || KeepHolders(fd, *kept->holders, kept->mode)) && ::fchmod(fd, kept->mode) == 0;
 }
 
@@ -354,7 +357,7 @@ int MakeWholeTemporary(const fs::path& target, const std::string& bytes, mode_t 
 int PutInPlace(const fs::path& target, const std::string& bytes, mode_t newMode, const std::optional<KeptRights>& kept)
 {
     Temporary temp;
-    const mode_t made = kept ? kept->mode & kPrivateFileMode : newMode;
+    const mode_t made = kept && !kept->isNewFile ? kept->mode & kPrivateFileMode : newMode;
     if (const int error = MakeWholeTemporary(target, bytes, made, kept, temp); error != 0) return error;
     // Closed before its rename: a close may be the first to tell that the bytes were not stored (some network
     // file systems store a file only then, and meet a quota there), and the old file must then stay. A
@@ -488,6 +491,17 @@ bool ReadAccessAcl(int fd, std::optional<std::string>& acl)
         if (errno == ENODATA) return true;
         if (errno != ERANGE) return false;
     }
+}
+
+// A new settings file's holders where root writes it into a folder another user owns: that user and the
+// folder's group, as the folder's owner would have made it, so that a game run once with sudo leaves no
+// file its player's own game may not read. None otherwise: the file is its writer's.
+std::optional<KeptRights> NewFileRights(const fs::path& path)
+{
+    struct stat folder {};
+    if (::geteuid() != 0 || ::stat(FolderOf(path).c_str(), &folder) != 0 || folder.st_uid == 0) return std::nullopt;
+    return KeptRights{.mode = 0, .holders = Holders{.owner = folder.st_uid, .group = folder.st_gid, .acl = std::nullopt},
+                      .isNewFile = true};
 }
 
 InTheWay LookInTheWay(const fs::path& path)
@@ -776,7 +790,7 @@ bool WriteSettingsFile(std::u16string_view name, const std::string& bytes)
         errno = there.error;
         return false;
     }
-    return PutInPlace(path, bytes, kSettingsFileMode, there.rights) == 0;
+    return PutInPlace(path, bytes, kSettingsFileMode, there.rights ? there.rights : NewFileRights(path)) == 0;
 }
 
 std::optional<std::u16string> KeepDamagedSettingsFile(std::u16string_view name,

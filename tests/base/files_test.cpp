@@ -1170,6 +1170,58 @@ TEST_F(FilesTest, ARewrittenSettingsFileStaysWithEveryoneWhoReadIt)
     }
 }
 
+// A game run as root (with sudo) in a user's settings folder makes its new files the folder owner's, in
+// the folder's group, so that the user's own game reads them afterwards whatever root's umask hid; in a
+// folder of root's, or as the user, a new file is its writer's as any program's is.
+TEST_F(FilesTest, ANewSettingsFileRootMakesInAUsersFolderIsThatUsers)
+{
+    using test_support::UserIds;
+    std::optional<UserIds> listed;
+    if (const std::string why = test_support::FindListedUser(listed); !why.empty()) GTEST_SKIP() << why;
+    const UserIds user = *listed;
+    const UserIds root{0, 0, {}};
+    struct Row {
+        const char* name;
+        uid_t folderOwner;
+        UserIds writer;
+        mode_t umask;
+        uid_t newOwner;
+        gid_t newGroup;
+        mode_t newMode;
+    };
+    const Row rows[] = {
+        {"root with umask 077 in the user's folder", user.uid, root, 077, user.uid, user.gid, 0600},
+        {"root with umask 022 in the user's folder", user.uid, root, 022, user.uid, user.gid, 0644},
+        {"root in root's folder", 0, root, 077, 0, 0, 0600},
+        {"the user in their own folder", user.uid, user, 027, user.uid, user.gid, 0640},
+    };
+    const fs::path settings = m_folder.Settings();
+    const fs::path made = settings / "UserSettings3.xml";
+    fs::permissions(m_root, fs::perms(0755));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_folder.ClearSettings();
+        ASSERT_EQ(::chown(settings.c_str(), row.folderOwner, user.gid), 0);
+        fs::permissions(settings, fs::perms(0755));
+        const std::string told = test_support::RunInChild([&] {
+            if (std::string why = test_support::BecomeUser(row.writer); !why.empty()) return why;
+            ::umask(row.umask);
+            return std::string(WriteSettingsFile(u"UserSettings3.xml", "<settings/>") ? "written" : "refused");
+        });
+        EXPECT_EQ(told, "written");
+        struct stat status {};
+        ASSERT_EQ(::stat(made.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, row.newOwner);
+        EXPECT_EQ(status.st_gid, row.newGroup);
+        EXPECT_EQ(status.st_mode & 07777, row.newMode);
+        const std::string ownerReads = test_support::RunInChild([&] {
+            if (std::string why = test_support::BecomeUser(row.folderOwner == 0 ? root : user); !why.empty()) return why;
+            return std::string(test_support::CanRead(made) ? "reads" : "locked out");
+        });
+        EXPECT_EQ(ownerReads, "reads");
+    }
+}
+
 // A settings file there that this process cannot read (another user's, of mode 0600) is neither missing
 // nor damaged: it may hold every player, so no write replaces it, and the write is refused as where the
 // folder takes no file.
