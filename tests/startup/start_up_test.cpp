@@ -783,22 +783,28 @@ TEST_F(ProgramTest, APipeInThePlaceOfAPlayersFileNeverHoldsTheStart)
     }
 }
 
-// A player list the game cannot read (another user's, of mode 0600, in a folder both share) is neither
-// missing nor damaged: a start plays with a player of its own for the session and says once that players
-// cannot be saved, and no start writes over the list or removes it, nor the other user's cached
-// description, not even a first start ended in its dialogs, which takes back what it made. Each start runs
-// in a child that the files' modes hold for.
+// A player list or a cached description the game cannot read (another user's, of mode 0600, in a folder
+// both share) is neither missing nor damaged: a start beside such a list plays with a player of its own for
+// the session and says once that players cannot be saved, and no start writes over either file or removes
+// it, not even a first start ended in its dialogs, which takes back what it made. Each file is made
+// unreadable alone as well as both together, so that what is asked of one name never passes for the other's.
+// Each start runs in a child that the files' modes hold for.
 TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
 {
     enum class Start { Normal, FirstThrough, FirstClosedAtTheName };
     const struct {
         const char* name;
+        bool listUnreadable;
+        bool copyUnreadable;
+        bool copyThere; // a cached description from before
         Start start;
         const char* shown; // the player the game then plays as
     } cases[] = {
-        {"a normal start", Start::Normal, "Player 1"},
-        {"a first start", Start::FirstThrough, "Player 1"},
-        {"a first start closed at the name", Start::FirstClosedAtTheName, ""},
+        {"a normal start", true, false, true, Start::Normal, "Player 1"},
+        {"a first start", true, true, true, Start::FirstThrough, "Player 1"},
+        {"a first start closed at the name", true, true, true, Start::FirstClosedAtTheName, ""},
+        {"a first start closed at the name, beside no description", true, false, false, Start::FirstClosedAtTheName, ""},
+        {"a first start closed at the name, beside a list it reads", false, true, true, Start::FirstClosedAtTheName, ""},
     };
     const std::filesystem::path list = m_folder.Settings() / "users.txt";
     const std::filesystem::path copy = m_folder.Settings() / "cached_resources.dat";
@@ -806,12 +812,13 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
         SCOPED_TRACE(c.name);
         m_folder.ClearSettings();
         PrepareNormalStart();
+        if (!c.copyThere) std::filesystem::remove(copy);
         const std::map<std::string, std::string> before = m_folder.SettingsFiles();
         Restart();
         const std::string told = test_support::RunInChild([&] {
-            // The other user's cached description, which this game cannot read either, makes a first start.
-            const std::string why = c.start == Start::Normal ? test_support::MakeUnreadableHere({list})
-                                                             : test_support::MakeUnreadableHere({list, copy});
+            const std::string why = !c.copyUnreadable ? test_support::MakeUnreadableHere({list})
+                                    : !c.listUnreadable ? test_support::MakeUnreadableHere({copy})
+                                                        : test_support::MakeUnreadableHere({list, copy});
             if (!why.empty()) return test_support::Skipped(why);
             int notices = 0;
             std::u16string shownName;
@@ -855,7 +862,7 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
         for (const auto& [name, bytes] : m_folder.SettingsFiles())
             if (PlayerFileId(name)) playerFiles.insert(name);
         EXPECT_EQ(playerFiles, std::set<std::string>{"UserSettings0.xml"});
-        if (c.start != Start::Normal) {
+        if (c.copyUnreadable) {
             EXPECT_EQ(m_folder.ReadSetting("cached_resources.dat"), before.at("cached_resources.dat"));
         }
     }
