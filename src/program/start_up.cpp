@@ -70,9 +70,12 @@ ProgramState& State()
 
 std::uint32_t TickSeconds() { return host::GetTickCount() / host::kMillisecondsPerSecond; }
 
-// The cached UI description is absent or empty.
+// The cached UI description is absent or empty. One the game may not read (another user's) marks the
+// first start as made all the same: the folder's players were made, whether this game can see them or not,
+// and a first start would come again at every start.
 bool IsFirstStart()
 {
+    if (IsSettingsFileUnreadable(kUiDescriptionCopyFile)) return false;
     StreamHandle copy = OpenSettingsFileReadOnly(kUiDescriptionCopyFile);
     return copy->peek() == std::char_traits<char>::eof();
 }

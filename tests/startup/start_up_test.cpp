@@ -786,9 +786,10 @@ TEST_F(ProgramTest, APipeInThePlaceOfAPlayersFileNeverHoldsTheStart)
 // A player list or a cached description the game cannot read (another user's, of mode 0600, in a folder
 // both share) is neither missing nor damaged: a start beside such a list plays with a player of its own for
 // the session and says once that players cannot be saved, and no start writes over either file or removes
-// it, not even a first start ended in its dialogs, which takes back what it made. Each file is made
-// unreadable alone as well as both together, so that what is asked of one name never passes for the other's.
-// Each start runs in a child that the files' modes hold for.
+// it, not even a first start ended in its dialogs, which takes back what it made. A description there marks
+// the first start as made, read or not: the start beside it is a later one. Each file is made unreadable
+// alone as well as both together, so that what is asked of one name never passes for the other's. Each
+// start runs in a child that the files' modes hold for.
 TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
 {
     enum class Start { Normal, FirstThrough, FirstClosedAtTheName };
@@ -799,12 +800,15 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
         bool copyThere; // a cached description from before
         Start start;
         const char* shown; // the player the game then plays as
+        int notices;
+        const char* quitTold; // the quit's error box; none for a start closed in its dialogs
     } cases[] = {
-        {"a normal start", true, false, true, Start::Normal, "Player 1"},
-        {"a first start", true, true, true, Start::FirstThrough, "Player 1"},
-        {"a first start closed at the name", true, true, true, Start::FirstClosedAtTheName, ""},
-        {"a first start closed at the name, beside no description", true, false, false, Start::FirstClosedAtTheName, ""},
-        {"a first start closed at the name, beside a list it reads", false, true, true, Start::FirstClosedAtTheName, ""},
+        {"beside the list", true, false, true, Start::Normal, "Player 1", 1, kCantOpenFileError},
+        {"beside both", true, true, true, Start::Normal, "Player 1", 1, kCantOpenFileError},
+        {"beside the description", false, true, true, Start::Normal, "Ada", 0, ""},
+        {"a first start beside the list", true, false, false, Start::FirstThrough, "Player 1", 1, kCantOpenFileError},
+        {"a first start beside the list, closed at the name", true, false, false, Start::FirstClosedAtTheName, "", 0,
+         ""},
     };
     const std::filesystem::path list = m_folder.Settings() / "users.txt";
     const std::filesystem::path copy = m_folder.Settings() / "cached_resources.dat";
@@ -847,10 +851,9 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
                 error = e;
             }
             // The session's own player is no player a list names: their settings are stored nowhere either.
-            if (c.start != Start::FirstClosedAtTheName && error != kCantOpenFileError) return "the quit told \"" + error + "\"";
+            if (error != c.quitTold) return "the quit told \"" + error + "\"";
             if (wide_to_utf8(shownName) != c.shown) return "played as \"" + wide_to_utf8(shownName) + "\"";
-            const int expectedNotices = c.start == Start::FirstClosedAtTheName ? 0 : 1;
-            return notices == expectedNotices ? std::string() : std::to_string(notices) + " notices";
+            return notices == c.notices ? std::string() : std::to_string(notices) + " notices";
         });
         dialog_test::Script().clear();
         for (const std::filesystem::path& file : {list, copy})
