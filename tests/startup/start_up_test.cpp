@@ -22,16 +22,21 @@
 #include "support/player_list.h"
 #include "support/write_faults.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -78,6 +83,8 @@ std::vector<std::uint32_t> LongSleeps(const host::headless::FakeClock& clock)
 
 class ProgramTest : public StartUpTest {
 protected:
+    class HeldFirstStart;
+
     // A player with a settings file and a cached UI description: the next start is a normal one.
     void PrepareNormalStart(const UserProfile& profile = UserProfile(u"Ada"))
     {
@@ -999,6 +1006,187 @@ TEST_F(ProgramTest, AFirstStartEndedBeforeItsDialogsAreThroughIsMadeAgain)
         EXPECT_EQ(StoredPlayerNames(), c.playerList ? (Names{u"Ada", u"Bea"}) : Names{u"Bea"});
         EXPECT_EQ(StoredActivePlayer(), u"Bea");
     }
+}
+
+// Another game's first start, in a process of its own, held at its language choice until let go: its
+// window is then closed. It waits for the test without running, so its bound is the clock's, and generous.
+class ProgramTest::HeldFirstStart {
+public:
+    // Files to be unreadable to it once let go, as another user's files of mode 0600 are.
+    HeldFirstStart(ProgramTest& test, std::vector<std::filesystem::path> unreadable)
+        : m_unreadable(std::move(unreadable))
+    {
+        m_piped = ::pipe(m_atLanguage) == 0 && ::pipe(m_go) == 0;
+        if (!m_piped) return;
+        m_thread = std::thread([this, &test] {
+            m_told = test_support::RunInChild([this, &test] { return Run(test); }, std::chrono::minutes(5));
+            m_ended = true;
+        });
+    }
+    ~HeldFirstStart()
+    {
+        LetGo();
+        for (const int fd : {m_atLanguage[0], m_atLanguage[1], m_go[0], m_go[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    HeldFirstStart(const HeldFirstStart&) = delete;
+    HeldFirstStart& operator=(const HeldFirstStart&) = delete;
+
+    // Its process id once it stands at its language choice; none when it ended first.
+    std::optional<pid_t> WaitAtLanguage()
+    {
+        pollfd ready{m_atLanguage[0], POLLIN, 0};
+        while (m_piped && !m_ended && ::poll(&ready, 1, 100) == 0) {
+        }
+        pid_t pid = 0;
+        if (!(ready.revents & POLLIN) || ::read(m_atLanguage[0], &pid, sizeof pid) != sizeof pid) return std::nullopt;
+        return pid;
+    }
+    bool HasEnded() const { return m_ended; }
+    // Closes its window and waits for its end; what it told (empty: all was as it should be).
+    std::string LetGo()
+    {
+        if (m_thread.joinable()) {
+            if (::write(m_go[1], "g", 1) != 1) ADD_FAILURE() << "the held start was not let go";
+            m_thread.join();
+        }
+        return m_piped ? m_told : "no pipe";
+    }
+
+private:
+    std::string Run(ProgramTest& test)
+    {
+        if (!m_unreadable.empty() && !test_support::ModesHoldFromNowOn())
+            return test_support::Skipped("modes cannot be made to hold for the test");
+        std::string problem;
+        test.ThenWhen([] { return IsShown(kLanguageOkItem); },
+                      [&] {
+                          const pid_t pid = ::getpid();
+                          char byte = 0;
+                          if (::write(m_atLanguage[1], &pid, sizeof pid) != sizeof pid || ::read(m_go[0], &byte, 1) != 1)
+                              problem = "no word from the test";
+                          for (const std::filesystem::path& file : m_unreadable)
+                              if (test_support::CanRead(file)) problem = file.string() + " reads whatever its mode";
+                          plexa::request_close();
+                      },
+                      "the language choice");
+        test.RunProgram(test.RecordingIntro());
+        return problem;
+    }
+
+    std::vector<std::filesystem::path> m_unreadable;
+    int m_atLanguage[2] = {-1, -1};
+    int m_go[2] = {-1, -1};
+    bool m_piped = false;
+    std::atomic<bool> m_ended = false;
+    std::string m_told;
+    std::thread m_thread;
+};
+
+// The list read as damaged (its active id names nobody), which a start writes back whole.
+const std::string kDamagedList = "1\n5\n3\nA\0d\0a\0\n0"s;
+
+// Two games start on one folder at about the same time, both at their first start: A's gets through its
+// dialogs while B's stands at the language choice, then B's window is closed. B takes back only what it
+// wrote itself: the list and the cached description A's game wrote meanwhile stay, readable to B or not,
+// and so do players A added to a list that was there before; A's next start is a later one, as A's player.
+// Where nobody wrote meanwhile, what B wrote is taken back (a damaged list it wrote back whole).
+TEST_F(ProgramTest, AFirstStartClosedInItsDialogsTakesBackOnlyWhatItWrote)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> listBefore;
+        std::optional<std::u16string> entered; // the player A's game enters; none: A's game does not start
+        bool aUnreadable;                      // A's files are of mode 0600 (A's umask 077)
+        Names players;                         // the list once B has ended
+    } cases[] = {
+        {"a fresh folder", std::nullopt, u"Ada", false, {u"Ada"}},
+        {"a fresh folder, A's files unreadable", std::nullopt, u"Ada", true, {u"Ada"}},
+        {"a list from before", test_support::OnePlayerList(u"Ada"), u"Cy", false, {u"Ada", u"Cy"}},
+        {"a damaged list", kDamagedList, u"Cy", false, {u"Ada", u"Cy"}},
+        {"a damaged list, nobody meanwhile", kDamagedList, std::nullopt, false, {u"Ada"}},
+    };
+    const std::filesystem::path list = m_folder.Settings() / "users.txt";
+    const std::filesystem::path copy = m_folder.Settings() / "cached_resources.dat";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.ClearSettings();
+        if (c.listBefore) m_folder.WriteSetting("users.txt", *c.listBefore);
+        Restart();
+        HeldFirstStart b(*this, c.aUnreadable ? std::vector{list, copy} : std::vector<std::filesystem::path>{});
+        const bool bWaits = b.WaitAtLanguage().has_value();
+        if (bWaits && c.entered) {
+            ThenAnswerFirstStartDialogs(*c.entered);
+            ThenCloseInTheTutorial();
+            RunProgram(RecordingIntro());
+            dialog_test::Script().clear();
+            if (c.aUnreadable)
+                for (const auto& [name, bytes] : m_folder.SettingsFiles())
+                    std::filesystem::permissions(m_folder.Settings() / name, std::filesystem::perms::none);
+        }
+        const std::map<std::string, std::string> written = m_folder.SettingsFiles();
+        const std::string bTold = b.LetGo();
+        for (const auto& [name, bytes] : m_folder.SettingsFiles())
+            std::filesystem::permissions(m_folder.Settings() / name, std::filesystem::perms(0644));
+        if (test_support::IsSkipped(bTold)) GTEST_SKIP() << bTold;
+        ASSERT_TRUE(bWaits) << "B never reached its language choice: " << bTold;
+        EXPECT_EQ(bTold, "");
+
+        EXPECT_EQ(StoredPlayerNames(), c.players);
+        if (!c.entered) {
+            EXPECT_EQ(m_folder.ReadSetting("users.txt"), kDamagedList) << "what B wrote is taken back";
+            continue;
+        }
+        const std::map<std::string, std::string> after = m_folder.SettingsFiles();
+        for (const std::string name : {"users.txt", "cached_resources.dat"}) {
+            EXPECT_TRUE(after.contains(name) && after.at(name) == written.at(name)) << name << " as A's game wrote it";
+        }
+        // A's next start: a later one, as A's player, their settings named by the list.
+        Restart();
+        std::u16string shownName;
+        ThenQuitFromTheMainMenu(&shownName);
+        RunProgram(RecordingIntro());
+        dialog_test::Script().clear();
+        EXPECT_EQ(shownName, *c.entered);
+        EXPECT_EQ(StoredPlayerNames(), c.players);
+    }
+}
+
+// Whether the process has the folder open (as a lock taken or waited for holds it).
+bool HoldsFolderOpen(pid_t pid, const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code same;
+        if (std::filesystem::equivalent(fd.path(), folder, same)) return true;
+    }
+    return false;
+}
+
+// What a first start closed in its dialogs takes back, it takes back under the list's lock: while another
+// game holds it, B changes nothing and waits; the list that game writes meanwhile stays.
+TEST_F(ProgramTest, AFirstStartTakesItsListBackUnderTheListsLock)
+{
+    m_folder.WriteSetting("users.txt", kDamagedList);
+    Restart();
+    HeldFirstStart b(*this, {});
+    const std::optional<pid_t> bPid = b.WaitAtLanguage();
+    ASSERT_TRUE(bPid) << "B never reached its language choice: " << b.LetGo();
+    const std::map<std::string, std::string> bWrote = m_folder.SettingsFiles();
+    // A's step on the list, holding its lock as every game's step does.
+    const int lock = ::open(m_folder.Settings().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    std::thread letGo([&b] { b.LetGo(); });
+    while (!b.HasEnded() && !HoldsFolderOpen(*bPid, m_folder.Settings()) && m_folder.SettingsFiles() == bWrote)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_folder.SettingsFiles(), bWrote) << "B changed the folder while another game held the list's lock";
+    const std::string aList = test_support::OnePlayerList(u"Cy");
+    m_folder.WriteSetting("users.txt", aList);
+    ::close(lock);
+    letGo.join();
+    EXPECT_EQ(b.LetGo(), "");
+    EXPECT_EQ(m_folder.ReadSetting("users.txt"), aList);
 }
 
 // The program's own intro, its calls recorded.
