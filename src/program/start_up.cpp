@@ -204,8 +204,10 @@ FirstStartDialogs RunFirstStartDialogs(Application& app, int width, int height, 
     // in that language; a save that fails is told by the quit's.
     State().profileIsLive = true;
     static_cast<void>(SaveActiveUserProfile(app.Live()));
-    // Last, as it marks the first start as made; without it every start is a first start again.
-    dialogs.startFilesNotKept = !ResourceManager::Instance().WriteHeldCopy() || IsFirstStart();
+    // Last, as it marks the first start as made; without it every start is a first start again. Where it
+    // cannot be written, another game's description there may mark it made already.
+    static_cast<void>(ResourceManager::Instance().WriteHeldCopy());
+    dialogs.startFilesNotKept = IsFirstStart();
 
     FirstStartFlag = true;
     GameWorld::Instance();

@@ -1009,12 +1009,13 @@ TEST_F(ProgramTest, AFirstStartEndedBeforeItsDialogsAreThroughIsMadeAgain)
 }
 
 // Another game's first start, in a process of its own, held at its language choice until let go: its
-// window is then closed. It waits for the test without running, so its bound is the clock's, and generous.
+// window is then closed, or it gets through its dialogs as "Bea", telling of every notice it shows before
+// its tutorial. It waits for the test without running, so its bound is the clock's, and generous.
 class ProgramTest::HeldFirstStart {
 public:
     // Files to be unreadable to it once let go, as another user's files of mode 0600 are.
-    HeldFirstStart(ProgramTest& test, std::vector<std::filesystem::path> unreadable)
-        : m_unreadable(std::move(unreadable))
+    HeldFirstStart(ProgramTest& test, std::vector<std::filesystem::path> unreadable, bool throughItsDialogs = false)
+        : m_unreadable(std::move(unreadable)), m_through(throughItsDialogs)
     {
         m_piped = ::pipe(m_atLanguage) == 0 && ::pipe(m_go) == 0;
         if (!m_piped) return;
@@ -1059,6 +1060,7 @@ private:
         if (!m_unreadable.empty() && !test_support::ModesHoldFromNowOn())
             return test_support::Skipped("modes cannot be made to hold for the test");
         std::string problem;
+        int notices = 0;
         test.ThenWhen([] { return IsShown(kLanguageOkItem); },
                       [&] {
                           const pid_t pid = ::getpid();
@@ -1067,14 +1069,22 @@ private:
                               problem = "no word from the test";
                           for (const std::filesystem::path& file : m_unreadable)
                               if (test_support::CanRead(file)) problem = file.string() + " reads whatever its mode";
-                          plexa::request_close();
+                          if (!m_through || !problem.empty()) {
+                              plexa::request_close();
+                              return;
+                          }
+                          test.ThenAnswerFirstStartDialogs(u"Bea");
+                          test.ThenPastTheNotices(notices, [] { return CurrentGameScreen() != nullptr; },
+                                                  [] { plexa::request_close(); }, "the tutorial");
                       },
                       "the language choice");
         test.RunProgram(test.RecordingIntro());
+        if (problem.empty() && notices > 0) problem = std::to_string(notices) + " notices";
         return problem;
     }
 
     std::vector<std::filesystem::path> m_unreadable;
+    bool m_through;
     int m_atLanguage[2] = {-1, -1};
     int m_go[2] = {-1, -1};
     bool m_piped = false;
@@ -1150,6 +1160,28 @@ TEST_F(ProgramTest, AFirstStartClosedInItsDialogsTakesBackOnlyWhatItWrote)
         EXPECT_EQ(shownName, *c.entered);
         EXPECT_EQ(StoredPlayerNames(), c.players);
     }
+}
+
+// A first start that gets through its dialogs beside a cached description another game wrote meanwhile,
+// which it may not read, cannot keep its own copy: the first start is made all the same, and it says
+// nothing of a next first start that will not come. Its player joins the other game's.
+TEST_F(ProgramTest, AFirstStartBesideADescriptionMadeMeanwhileSaysNoFirstStartComesAgain)
+{
+    const std::filesystem::path copy = m_folder.Settings() / "cached_resources.dat";
+    HeldFirstStart b(*this, {copy}, true);
+    ASSERT_TRUE(b.WaitAtLanguage()) << "B never reached its language choice: " << b.LetGo();
+    ThenAnswerFirstStartDialogs(u"Ada");
+    ThenCloseInTheTutorial();
+    RunProgram(RecordingIntro());
+    dialog_test::Script().clear();
+    const std::string aCopy = m_folder.ReadSetting("cached_resources.dat");
+    std::filesystem::permissions(copy, std::filesystem::perms::none);
+    const std::string bTold = b.LetGo();
+    std::filesystem::permissions(copy, std::filesystem::perms(0644));
+    if (test_support::IsSkipped(bTold)) GTEST_SKIP() << bTold;
+    EXPECT_EQ(bTold, "");
+    EXPECT_EQ(m_folder.ReadSetting("cached_resources.dat"), aCopy);
+    EXPECT_EQ(StoredPlayerNames(), (Names{u"Ada", u"Bea"}));
 }
 
 // Whether the process has the folder open (as a lock taken or waited for holds it).
