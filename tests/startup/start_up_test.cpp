@@ -1065,8 +1065,8 @@ private:
                       [&] {
                           const pid_t pid = ::getpid();
                           char byte = 0;
-                          if (::write(m_atLanguage[1], &pid, sizeof pid) != sizeof pid || ::read(m_go[0], &byte, 1) != 1)
-                              problem = "no word from the test";
+                          const bool told = ::write(m_atLanguage[1], &pid, sizeof pid) == sizeof pid;
+                          if (!told || ::read(m_go[0], &byte, 1) != 1) problem = "no word from the test";
                           for (const std::filesystem::path& file : m_unreadable)
                               if (test_support::CanRead(file)) problem = file.string() + " reads whatever its mode";
                           if (!m_through || !problem.empty()) {
