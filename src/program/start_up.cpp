@@ -40,9 +40,12 @@
 #include "sound/sound_system.h"
 #include "sound/sounds.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,42 +73,39 @@ ProgramState& State()
 
 std::uint32_t TickSeconds() { return host::GetTickCount() / host::kMillisecondsPerSecond; }
 
-// The cached UI description is absent or empty.
+// The cached UI description is absent or empty. One the game may not read (another user's, or not for the
+// moment) marks the first start as made all the same: the folder's players were made, whether this game
+// can see them or not, and a first start would come again at every start.
 bool IsFirstStart()
 {
+    if (IsLeftAsItIs(LookAtSettingsFile(kUiDescriptionCopyFile))) return false;
     StreamHandle copy = OpenSettingsFileReadOnly(kUiDescriptionCopyFile);
     return copy->peek() == std::char_traits<char>::eof();
 }
 
-// Until the first start's dialogs are through, what it wrote is taken back when the start ends, by a
-// closed window or an error: the player list as it was, and an empty cached description. The next start
-// is then a first start again, "Player 1" made afresh included. A kill leaves no chance to take anything
-// back: the description that marks a first start as made is written only once the dialogs are through,
-// and "Player 1" made for a list that gave none only then too.
+// Until the first start's dialogs are through, the player list it wrote (a damaged one written back whole,
+// or the entered player when the window closes at once) is taken back when the start ends, by a closed
+// window or an error: the next start is then a first start again, "Player 1" made afresh included. Only
+// its own list is taken back, under the list's lock, and only while it still stands: another game on the
+// folder may have made its first start meanwhile, and its list stays. The cached description is never
+// this start's to take back: the one that marks a first start as made is written only once the dialogs
+// are through, and "Player 1" made for a list that gave none only then too, so a kill takes nothing back.
 class FirstStartRollback {
 public:
-    explicit FirstStartRollback(bool firstStart) : m_pending(firstStart)
-    {
-        if (!m_pending) return;
-        m_copyUnreadable = IsLeftAsItIs(LookAtSettingsFile(kUiDescriptionCopyFile));
-        std::string bytes;
-        if (ReadWholeFile(SettingsPath(kUsersFileName), bytes))
-            m_players = std::move(bytes);
-        else
-            m_playersUnreadable = IsLeftAsItIs(LookAtSettingsFile(kUsersFileName));
-    }
+    explicit FirstStartRollback(bool firstStart) : m_pending(firstStart), m_savedBefore(UserList::LastSaved()) {}
     FirstStartRollback(const FirstStartRollback&) = delete;
     FirstStartRollback& operator=(const FirstStartRollback&) = delete;
     ~FirstStartRollback()
     {
         if (!m_pending) return;
         try {
-            if (!m_copyUnreadable) DeleteSettingsFile(kUiDescriptionCopyFile);
-            // Another user's list, which the start could not have written either, stays as it is.
-            if (m_playersUnreadable) return;
-            if (!m_players)
+            PlayerListLock lock;
+            const std::optional<SavedListFile> saved = UserList::LastSaved();
+            if (!saved || saved == m_savedBefore || !IsStanding(*saved)) return;
+            // What stood before its last save, which another game's players may have reached since its first.
+            if (!saved->replaced)
                 DeleteSettingsFile(kUsersFileName);
-            else if (!WriteSettingsFile(kUsersFileName, *m_players))
+            else if (!WriteSettingsFile(kUsersFileName, *saved->replaced))
                 std::fprintf(stderr, "korvane: the player list could not be restored\n");
         } catch (const std::exception& e) {
             // Unwinding may be under way: report, never throw.
@@ -116,11 +116,19 @@ public:
     void MarkThrough() { m_pending = false; }
 
 private:
+    // The saved list is the one under the list's name, unchanged: the same file with the same bytes.
+    static bool IsStanding(const SavedListFile& saved)
+    {
+        const std::filesystem::path path = SettingsPath(kUsersFileName);
+        struct stat file {};
+        std::string bytes;
+        return ::stat(path.c_str(), &file) == 0 && file.st_dev == saved.device && file.st_ino == saved.inode &&
+               ReadWholeFile(path, bytes) && bytes == saved.bytes;
+    }
+
     bool m_pending;
-    // What the start found there but could not read (another user's, or for the moment) is left as it is.
-    bool m_copyUnreadable = false;
-    bool m_playersUnreadable = false;
-    std::optional<std::string> m_players; // none: there was no list
+    // The list as this process had saved it before the start: a later save is the start's own.
+    std::optional<SavedListFile> m_savedBefore;
 };
 
 // The tables for the player's language. A stored language whose file is missing or broken would end
@@ -196,8 +204,10 @@ FirstStartDialogs RunFirstStartDialogs(Application& app, int width, int height, 
     // in that language; a save that fails is told by the quit's.
     State().profileIsLive = true;
     static_cast<void>(SaveActiveUserProfile(app.Live()));
-    // Last, as it marks the first start as made; without it every start is a first start again.
-    dialogs.startFilesNotKept = !ResourceManager::Instance().WriteHeldCopy() || IsFirstStart();
+    // Last, as it marks the first start as made; without it every start is a first start again. Where it
+    // cannot be written, another game's description there may mark it made already.
+    static_cast<void>(ResourceManager::Instance().WriteHeldCopy());
+    dialogs.startFilesNotKept = IsFirstStart();
 
     FirstStartFlag = true;
     GameWorld::Instance();

@@ -1310,6 +1310,9 @@ TEST_F(FilesTest, ALookThatFailsForTheMomentIsAFailedSaveNotAnotherUsersFile)
     const struct {
         const char* what;
         std::function<std::string()> bringAbout; // empty when brought about
+        // A stream's release checks its handle's type through a pipe under the sanitizers, which takes
+        // descriptors: where none is left, only the write itself is tried.
+        bool throughStream;
     } failures[] = {
         {"no descriptor left",
          [] {
@@ -1321,7 +1324,8 @@ TEST_F(FilesTest, ALookThatFailsForTheMomentIsAFailedSaveNotAnotherUsersFile)
              while (::dup(STDERR_FILENO) >= 0) {
              }
              return errno == EMFILE ? "" : std::string("descriptors end otherwise: ") + std::strerror(errno);
-         }},
+         },
+         false},
         {"a lease held", [&] {
              // The lease's holder learns of a break by SIGIO, which would end it.
              std::signal(SIGIO, SIG_IGN);
@@ -1329,7 +1333,8 @@ TEST_F(FilesTest, ALookThatFailsForTheMomentIsAFailedSaveNotAnotherUsersFile)
              if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
                  return test_support::Skipped(std::string("no lease is taken here: ") + std::strerror(errno));
              return std::string();
-         }},
+         },
+         true},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);
@@ -1339,6 +1344,7 @@ TEST_F(FilesTest, ALookThatFailsForTheMomentIsAFailedSaveNotAnotherUsersFile)
             if (IsSettingsFileUnreadable(u"users.txt")) return std::string("taken for another user's file");
             if (LookAtSettingsFile(u"users.txt") != SettingsFileLook::Unavailable) return std::string("not told as unavailable");
             if (WriteSettingsFile(u"users.txt", "one player\n")) return std::string("written");
+            if (!failure.throughStream) return std::string();
             { *OpenSettingsFile(u"users.txt") << "one player\n"; }
             return TakeSettingsWriteFailures() == 1 ? std::string() : std::string("not counted as a failed save");
         });

@@ -23,11 +23,14 @@
 #include "support/write_faults.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +38,7 @@
 #include <set>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -81,6 +85,8 @@ std::vector<std::uint32_t> LongSleeps(const host::headless::FakeClock& clock)
 
 class ProgramTest : public StartUpTest {
 protected:
+    class HeldFirstStart;
+
     // A player with a settings file and a cached UI description: the next start is a normal one.
     void PrepareNormalStart(const UserProfile& profile = UserProfile(u"Ada"))
     {
@@ -786,22 +792,32 @@ TEST_F(ProgramTest, APipeInThePlaceOfAPlayersFileNeverHoldsTheStart)
     }
 }
 
-// A player list the game cannot read (another user's, of mode 0600, in a folder both share) is neither
-// missing nor damaged: a start plays with a player of its own for the session and says once that players
-// cannot be saved, and no start writes over the list or removes it, nor the other user's cached
-// description, not even a first start ended in its dialogs, which takes back what it made. Each start runs
-// in a child that the files' modes hold for.
+// A player list or a cached description the game cannot read (another user's, of mode 0600, in a folder
+// both share) is neither missing nor damaged: a start beside such a list plays with a player of its own for
+// the session and says once that players cannot be saved, and no start writes over either file or removes
+// it, not even a first start ended in its dialogs, which takes back what it made. A description there marks
+// the first start as made, read or not: the start beside it is a later one. Each file is made unreadable
+// alone as well as both together, so that what is asked of one name never passes for the other's. Each
+// start runs in a child that the files' modes hold for.
 TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
 {
     enum class Start { Normal, FirstThrough, FirstClosedAtTheName };
     const struct {
         const char* name;
+        bool listUnreadable;
+        bool copyUnreadable;
+        bool copyThere; // a cached description from before
         Start start;
         const char* shown; // the player the game then plays as
+        int notices;
+        const char* quitTold; // the quit's error box; none for a start closed in its dialogs
     } cases[] = {
-        {"a normal start", Start::Normal, "Player 1"},
-        {"a first start", Start::FirstThrough, "Player 1"},
-        {"a first start closed at the name", Start::FirstClosedAtTheName, ""},
+        {"beside the list", true, false, true, Start::Normal, "Player 1", 1, kCantOpenFileError},
+        {"beside both", true, true, true, Start::Normal, "Player 1", 1, kCantOpenFileError},
+        {"beside the description", false, true, true, Start::Normal, "Ada", 0, ""},
+        {"a first start beside the list", true, false, false, Start::FirstThrough, "Player 1", 1, kCantOpenFileError},
+        {"a first start beside the list, closed at the name", true, false, false, Start::FirstClosedAtTheName, "", 0,
+         ""},
     };
     const std::filesystem::path list = m_folder.Settings() / "users.txt";
     const std::filesystem::path copy = m_folder.Settings() / "cached_resources.dat";
@@ -809,12 +825,13 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
         SCOPED_TRACE(c.name);
         m_folder.ClearSettings();
         PrepareNormalStart();
+        if (!c.copyThere) std::filesystem::remove(copy);
         const std::map<std::string, std::string> before = m_folder.SettingsFiles();
         Restart();
         const std::string told = test_support::RunInChild([&] {
-            // The other user's cached description, which this game cannot read either, makes a first start.
-            const std::string why = c.start == Start::Normal ? test_support::MakeUnreadableHere({list})
-                                                             : test_support::MakeUnreadableHere({list, copy});
+            const std::string why = !c.copyUnreadable ? test_support::MakeUnreadableHere({list})
+                                    : !c.listUnreadable ? test_support::MakeUnreadableHere({copy})
+                                                        : test_support::MakeUnreadableHere({list, copy});
             if (!why.empty()) return test_support::Skipped(why);
             int notices = 0;
             std::u16string shownName;
@@ -843,10 +860,9 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
                 error = e;
             }
             // The session's own player is no player a list names: their settings are stored nowhere either.
-            if (c.start != Start::FirstClosedAtTheName && error != kCantOpenFileError) return "the quit told \"" + error + "\"";
+            if (error != c.quitTold) return "the quit told \"" + error + "\"";
             if (wide_to_utf8(shownName) != c.shown) return "played as \"" + wide_to_utf8(shownName) + "\"";
-            const int expectedNotices = c.start == Start::FirstClosedAtTheName ? 0 : 1;
-            return notices == expectedNotices ? std::string() : std::to_string(notices) + " notices";
+            return notices == c.notices ? std::string() : std::to_string(notices) + " notices";
         });
         dialog_test::Script().clear();
         for (const std::filesystem::path& file : {list, copy})
@@ -858,7 +874,7 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
         for (const auto& [name, bytes] : m_folder.SettingsFiles())
             if (PlayerFileId(name)) playerFiles.insert(name);
         EXPECT_EQ(playerFiles, std::set<std::string>{"UserSettings0.xml"});
-        if (c.start != Start::Normal) {
+        if (c.copyUnreadable) {
             EXPECT_EQ(m_folder.ReadSetting("cached_resources.dat"), before.at("cached_resources.dat"));
         }
     }
@@ -994,6 +1010,219 @@ TEST_F(ProgramTest, AFirstStartEndedBeforeItsDialogsAreThroughIsMadeAgain)
     }
 }
 
+// Another game's first start, in a process of its own, held at its language choice until let go: its
+// window is then closed, or it gets through its dialogs as "Bea", telling of every notice it shows before
+// its tutorial. It waits for the test without running, so its bound is the clock's, and generous.
+class ProgramTest::HeldFirstStart {
+public:
+    // Files to be unreadable to it once let go, as another user's files of mode 0600 are.
+    HeldFirstStart(ProgramTest& test, std::vector<std::filesystem::path> unreadable, bool throughItsDialogs = false)
+        : m_unreadable(std::move(unreadable)), m_through(throughItsDialogs)
+    {
+        m_piped = ::pipe(m_atLanguage) == 0 && ::pipe(m_go) == 0;
+        if (!m_piped) return;
+        m_thread = std::thread([this, &test] {
+            m_told = test_support::RunInChild([this, &test] { return Run(test); }, std::chrono::minutes(5));
+            m_ended = true;
+        });
+    }
+    ~HeldFirstStart()
+    {
+        LetGo();
+        for (const int fd : {m_atLanguage[0], m_atLanguage[1], m_go[0], m_go[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    HeldFirstStart(const HeldFirstStart&) = delete;
+    HeldFirstStart& operator=(const HeldFirstStart&) = delete;
+
+    // Its process id once it stands at its language choice; none when it ended first.
+    std::optional<pid_t> WaitAtLanguage()
+    {
+        pollfd ready{m_atLanguage[0], POLLIN, 0};
+        while (m_piped && !m_ended && ::poll(&ready, 1, 100) == 0) {
+        }
+        pid_t pid = 0;
+        if (!(ready.revents & POLLIN) || ::read(m_atLanguage[0], &pid, sizeof pid) != sizeof pid) return std::nullopt;
+        return pid;
+    }
+    bool HasEnded() const { return m_ended; }
+    // Closes its window and waits for its end; what it told (empty: all was as it should be).
+    std::string LetGo()
+    {
+        if (m_thread.joinable()) {
+            if (::write(m_go[1], "g", 1) != 1) ADD_FAILURE() << "the held start was not let go";
+            m_thread.join();
+        }
+        return m_piped ? m_told : "no pipe";
+    }
+
+private:
+    std::string Run(ProgramTest& test)
+    {
+        if (!m_unreadable.empty() && !test_support::ModesHoldFromNowOn())
+            return test_support::Skipped("modes cannot be made to hold for the test");
+        std::string problem;
+        int notices = 0;
+        test.ThenWhen([] { return IsShown(kLanguageOkItem); },
+                      [&] {
+                          const pid_t pid = ::getpid();
+                          char byte = 0;
+                          const bool told = ::write(m_atLanguage[1], &pid, sizeof pid) == sizeof pid;
+                          if (!told || ::read(m_go[0], &byte, 1) != 1) problem = "no word from the test";
+                          for (const std::filesystem::path& file : m_unreadable)
+                              if (test_support::CanRead(file)) problem = file.string() + " reads whatever its mode";
+                          if (!m_through || !problem.empty()) {
+                              plexa::request_close();
+                              return;
+                          }
+                          test.ThenAnswerFirstStartDialogs(u"Bea");
+                          test.ThenPastTheNotices(notices, [] { return CurrentGameScreen() != nullptr; },
+                                                  [] { plexa::request_close(); }, "the tutorial");
+                      },
+                      "the language choice");
+        test.RunProgram(test.RecordingIntro());
+        if (problem.empty() && notices > 0) problem = std::to_string(notices) + " notices";
+        return problem;
+    }
+
+    std::vector<std::filesystem::path> m_unreadable;
+    bool m_through;
+    int m_atLanguage[2] = {-1, -1};
+    int m_go[2] = {-1, -1};
+    bool m_piped = false;
+    std::atomic<bool> m_ended = false;
+    std::string m_told;
+    std::thread m_thread;
+};
+
+// The list read as damaged (its active id names nobody), which a start writes back whole.
+const std::string kDamagedList = "1\n5\n3\nA\0d\0a\0\n0"s;
+
+// Two games start on one folder at about the same time, both at their first start: A's gets through its
+// dialogs while B's stands at the language choice, then B's window is closed. B takes back only what it
+// wrote itself: the list and the cached description A's game wrote meanwhile stay, readable to B or not,
+// and so do players A added to a list that was there before; A's next start is a later one, as A's player.
+// Where nobody wrote meanwhile, what B wrote is taken back (a damaged list it wrote back whole).
+TEST_F(ProgramTest, AFirstStartClosedInItsDialogsTakesBackOnlyWhatItWrote)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> listBefore;
+        std::optional<std::u16string> entered; // the player A's game enters; none: A's game does not start
+        bool aUnreadable;                      // A's files are of mode 0600 (A's umask 077)
+        Names players;                         // the list once B has ended
+    } cases[] = {
+        {"a fresh folder", std::nullopt, u"Ada", false, {u"Ada"}},
+        {"a fresh folder, A's files unreadable", std::nullopt, u"Ada", true, {u"Ada"}},
+        {"a list from before", test_support::OnePlayerList(u"Ada"), u"Cy", false, {u"Ada", u"Cy"}},
+        {"a damaged list", kDamagedList, u"Cy", false, {u"Ada", u"Cy"}},
+        {"a damaged list, nobody meanwhile", kDamagedList, std::nullopt, false, {u"Ada"}},
+    };
+    const std::filesystem::path list = m_folder.Settings() / "users.txt";
+    const std::filesystem::path copy = m_folder.Settings() / "cached_resources.dat";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.ClearSettings();
+        if (c.listBefore) m_folder.WriteSetting("users.txt", *c.listBefore);
+        Restart();
+        HeldFirstStart b(*this, c.aUnreadable ? std::vector{list, copy} : std::vector<std::filesystem::path>{});
+        const bool bWaits = b.WaitAtLanguage().has_value();
+        if (bWaits && c.entered) {
+            ThenAnswerFirstStartDialogs(*c.entered);
+            ThenCloseInTheTutorial();
+            RunProgram(RecordingIntro());
+            dialog_test::Script().clear();
+            if (c.aUnreadable)
+                for (const auto& [name, bytes] : m_folder.SettingsFiles())
+                    std::filesystem::permissions(m_folder.Settings() / name, std::filesystem::perms::none);
+        }
+        const std::map<std::string, std::string> written = m_folder.SettingsFiles();
+        const std::string bTold = b.LetGo();
+        for (const auto& [name, bytes] : m_folder.SettingsFiles())
+            std::filesystem::permissions(m_folder.Settings() / name, std::filesystem::perms(0644));
+        if (test_support::IsSkipped(bTold)) GTEST_SKIP() << bTold;
+        ASSERT_TRUE(bWaits) << "B never reached its language choice: " << bTold;
+        EXPECT_EQ(bTold, "");
+
+        EXPECT_EQ(StoredPlayerNames(), c.players);
+        if (!c.entered) {
+            EXPECT_EQ(m_folder.ReadSetting("users.txt"), kDamagedList) << "what B wrote is taken back";
+            continue;
+        }
+        const std::map<std::string, std::string> after = m_folder.SettingsFiles();
+        for (const std::string name : {"users.txt", "cached_resources.dat"}) {
+            EXPECT_TRUE(after.contains(name) && after.at(name) == written.at(name)) << name << " as A's game wrote it";
+        }
+        // A's next start: a later one, as A's player, their settings named by the list.
+        Restart();
+        std::u16string shownName;
+        ThenQuitFromTheMainMenu(&shownName);
+        RunProgram(RecordingIntro());
+        dialog_test::Script().clear();
+        EXPECT_EQ(shownName, *c.entered);
+        EXPECT_EQ(StoredPlayerNames(), c.players);
+    }
+}
+
+// A first start that gets through its dialogs beside a cached description another game wrote meanwhile,
+// which it may not read, cannot keep its own copy: the first start is made all the same, and it says
+// nothing of a next first start that will not come. Its player joins the other game's.
+TEST_F(ProgramTest, AFirstStartBesideADescriptionMadeMeanwhileSaysNoFirstStartComesAgain)
+{
+    const std::filesystem::path copy = m_folder.Settings() / "cached_resources.dat";
+    HeldFirstStart b(*this, {copy}, true);
+    ASSERT_TRUE(b.WaitAtLanguage()) << "B never reached its language choice: " << b.LetGo();
+    ThenAnswerFirstStartDialogs(u"Ada");
+    ThenCloseInTheTutorial();
+    RunProgram(RecordingIntro());
+    dialog_test::Script().clear();
+    const std::string aCopy = m_folder.ReadSetting("cached_resources.dat");
+    std::filesystem::permissions(copy, std::filesystem::perms::none);
+    const std::string bTold = b.LetGo();
+    std::filesystem::permissions(copy, std::filesystem::perms(0644));
+    if (test_support::IsSkipped(bTold)) GTEST_SKIP() << bTold;
+    EXPECT_EQ(bTold, "");
+    EXPECT_EQ(m_folder.ReadSetting("cached_resources.dat"), aCopy);
+    EXPECT_EQ(StoredPlayerNames(), (Names{u"Ada", u"Bea"}));
+}
+
+// Whether the process has the folder open (as a lock taken or waited for holds it).
+bool HoldsFolderOpen(pid_t pid, const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code same;
+        if (std::filesystem::equivalent(fd.path(), folder, same)) return true;
+    }
+    return false;
+}
+
+// What a first start closed in its dialogs takes back, it takes back under the list's lock: while another
+// game holds it, B changes nothing and waits; the list that game writes meanwhile stays.
+TEST_F(ProgramTest, AFirstStartTakesItsListBackUnderTheListsLock)
+{
+    m_folder.WriteSetting("users.txt", kDamagedList);
+    Restart();
+    HeldFirstStart b(*this, {});
+    const std::optional<pid_t> bPid = b.WaitAtLanguage();
+    ASSERT_TRUE(bPid) << "B never reached its language choice: " << b.LetGo();
+    const std::map<std::string, std::string> bWrote = m_folder.SettingsFiles();
+    // A's step on the list, holding its lock as every game's step does.
+    const int lock = ::open(m_folder.Settings().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    std::thread letGo([&b] { b.LetGo(); });
+    while (!b.HasEnded() && !HoldsFolderOpen(*bPid, m_folder.Settings()) && m_folder.SettingsFiles() == bWrote)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_folder.SettingsFiles(), bWrote) << "B changed the folder while another game held the list's lock";
+    const std::string aList = test_support::OnePlayerList(u"Cy");
+    m_folder.WriteSetting("users.txt", aList);
+    ::close(lock);
+    letGo.join();
+    EXPECT_EQ(b.LetGo(), "");
+    EXPECT_EQ(m_folder.ReadSetting("users.txt"), aList);
+}
+
 // The program's own intro, its calls recorded.
 IntroSteps WatchedIntro(std::vector<IntroCall>& logo, std::vector<IntroCall>& intro, std::function<IntroCall()> now)
 {
@@ -1049,18 +1278,19 @@ TEST_F(ProgramTest, TheRealWebLogoHoldsTheIntroForFourWholeSeconds)
     EXPECT_TRUE(m_folder.HasSetting("web_logo.svg"));
 }
 
-// A player list and a cached description that could not be looked at when the game started (a lease
-// another program holds on them; no descriptor left) are no missing files: a first start that this made,
-// ended in its dialogs, leaves both as they were.
+// A player list that could not be looked at when the game started (a lease another program holds on it;
+// no descriptor left) is no missing file: a first start ended in its dialogs leaves it as it was. (A cached
+// description that could not be looked at marks the first start as made, and is a later start's.)
 TEST_F(ProgramTest, AFirstStartEndedInItsDialogsLeavesFilesItCouldNotLookAt)
 {
     PrepareNormalStart();
+    std::filesystem::remove(m_folder.Settings() / "cached_resources.dat");
     const std::map<std::string, std::string> before = m_folder.SettingsFiles();
     Restart();
     const std::string told = test_support::RunInChild([&] {
         // The lease's holder learns of a break by SIGIO, which would end it.
         std::signal(SIGIO, SIG_IGN);
-        for (const char* name : {"users.txt", "cached_resources.dat"}) {
+        for (const char* name : {"users.txt"}) {
             const int fd = ::open((m_folder.Settings() / name).c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
                 return test_support::Skipped(std::string("no lease is taken here: ") + std::strerror(errno));
@@ -1073,9 +1303,8 @@ TEST_F(ProgramTest, AFirstStartEndedInItsDialogsLeavesFilesItCouldNotLookAt)
     dialog_test::Script().clear();
     if (test_support::IsSkipped(told)) GTEST_SKIP() << told;
     EXPECT_EQ(told, "");
-    for (const char* name : {"users.txt", "cached_resources.dat"}) {
-        EXPECT_EQ(m_folder.ReadSetting(name), before.at(name)) << name;
-    }
+    EXPECT_EQ(m_folder.ReadSetting("users.txt"), before.at("users.txt"));
+    EXPECT_FALSE(m_folder.HasSetting("cached_resources.dat"));
 }
 
 } // namespace

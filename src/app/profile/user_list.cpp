@@ -5,6 +5,7 @@
 #include "app/profile/user_settings.h"
 #include "base/files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,6 +138,24 @@ constexpr auto kListLockStillness = std::chrono::milliseconds(250);
 constexpr const char* kSystemLocks = "/proc/locks";
 constexpr const char* kSystemMounts = "/proc/self/mountinfo";
 constexpr const char* kSystemProcesses = "/proc";
+
+std::optional<SavedListFile>& LastSavedList()
+{
+    static std::optional<SavedListFile> saved;
+    return saved;
+}
+
+// Taken right after the write, under the lock every save is made under: the file is still this save's.
+void RecordSaved(std::string bytes, std::optional<std::string> replaced)
+{
+    static std::uint64_t saves = 0;
+    struct stat file {};
+    if (::stat(SettingsPath(kUsersFileName).c_str(), &file) != 0) {
+        LastSavedList().reset();
+        return;
+    }
+    LastSavedList() = SavedListFile{std::move(bytes), std::move(replaced), file.st_dev, file.st_ino, ++saves};
+}
 
 struct ListLockState {
     int fd = -1;
@@ -305,10 +324,16 @@ bool UserList::Save()
         if (!KeepDamagedSettingsFile(kUsersFileName)) return false;
         m_damaged = false;
     }
-    if (!WriteSettingsFile(kUsersFileName, Serialize())) return false;
+    std::optional<std::string> replaced{std::in_place};
+    if (!ReadWholeFile(SettingsPath(kUsersFileName), *replaced)) replaced.reset();
+    std::string bytes = Serialize();
+    if (!WriteSettingsFile(kUsersFileName, bytes)) return false;
+    RecordSaved(std::move(bytes), std::move(replaced));
     if (SessionList()) SessionList() = Detached();
     return true;
 }
+
+std::optional<SavedListFile> UserList::LastSaved() { return LastSavedList(); }
 
 UserList UserList::Detached() const
 {

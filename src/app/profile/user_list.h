@@ -6,7 +6,10 @@
 // players away; and the session knows its own player, whose settings the game holds.
 #pragma once
 
+#include <sys/types.h>
+
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +43,19 @@ public:
     PlayerListLock& operator=(const PlayerListLock&) = delete;
 };
 
+// A list file as this process saved it: its bytes, the file's identity and which of the process's saves
+// it was, so that a step holding the list's lock can tell the list it wrote from one another game wrote
+// since; and the bytes it replaced, to take the save back (none: no file this process could read).
+struct SavedListFile {
+    std::string bytes;
+    std::optional<std::string> replaced;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint64_t save = 0;
+
+    bool operator==(const SavedListFile&) const = default;
+};
+
 class UserList {
 public:
     // Reads "users.txt"; a missing or empty file gives an empty list with both ids 0. While a session
@@ -63,6 +79,8 @@ public:
     // (KeepDamagedSettingsFile). False when nothing was written. A list written becomes the session's;
     // one that was not leaves the session's list as it was.
     bool Save();
+    // The list this process saved last; none before its first save.
+    static std::optional<SavedListFile> LastSaved();
 
     // From here on Load() falls back on this list, until EndSession(); its active player is the
     // session's player.
