@@ -787,7 +787,8 @@ TEST_F(ProgramTest, APipeInThePlaceOfAPlayersFileNeverHoldsTheStart)
 // missing nor damaged: a start plays with a player of its own for the session and says once that players
 // cannot be saved, and no start writes over the list or removes it, nor the other user's cached
 // description, not even a first start ended in its dialogs, which takes back what it made. Each start runs
-// in a child that the files' modes hold for.
+// in a child that the files' modes hold for, bounded by its own work, as a start takes seconds on a busy
+// machine.
 TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
 {
     enum class Start { Normal, FirstThrough, FirstClosedAtTheName };
@@ -844,7 +845,7 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
             if (wide_to_utf8(shownName) != c.shown) return "played as \"" + wide_to_utf8(shownName) + "\"";
             const int expectedNotices = c.start == Start::FirstClosedAtTheName ? 0 : 1;
             return notices == expectedNotices ? std::string() : std::to_string(notices) + " notices";
-        });
+        }, test_support::kChildWorkLimit);
         dialog_test::Script().clear();
         for (const std::filesystem::path& file : {list, copy})
             if (std::filesystem::exists(file)) std::filesystem::permissions(file, std::filesystem::perms(0644));
