@@ -13,8 +13,8 @@
 
 namespace test_support {
 
-// The child is taken as one that never ends once it has taken `processorTime`, or has neither run nor
-// waited to run, nor waited for a disk, for `stillness`: waiting for good.
+// The child is taken as one that never ends once it has taken `processorTime`, or has been still for
+// `stillness` (neither running nor waiting to run, nor waiting for a disk or its tracer): waiting for good.
 struct WorkLimit {
     std::chrono::milliseconds processorTime;
     std::chrono::milliseconds stillness;
@@ -41,7 +41,7 @@ public:
                 ? std::chrono::seconds(taken.tv_sec) + std::chrono::nanoseconds(taken.tv_nsec)
                 : m_ranLast;
         const auto now = std::chrono::steady_clock::now();
-        if (ran != m_ranLast || IsRunnableOrOnADisk(child)) {
+        if (ran != m_ranLast || IsBusy(child)) {
             m_ranLast = ran;
             m_stillSince = now;
         }
@@ -53,9 +53,10 @@ public:
     }
 
 private:
-    // Whether a thread of the process runs or waits to (R), or waits for a disk (D): it is not still then,
-    // however long the machine leaves it so.
-    static bool IsRunnableOrOnADisk(pid_t process)
+    // Whether a thread of the process runs or waits to (R), waits for a disk (D), or is held by its tracer
+    // (t), whose work it waits for (a sanitized program's threads are held so while it looks for leaks as
+    // the program ends): it is not still then, however long the machine leaves it so.
+    static bool IsBusy(pid_t process)
     {
         std::error_code ec;
         for (std::filesystem::directory_iterator thread("/proc/" + std::to_string(process) + "/task", ec), end;
@@ -67,7 +68,7 @@ private:
             const std::size_t nameEnd = line.rfind(')');
             if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) continue;
             const char state = line[nameEnd + 2];
-            if (state == 'R' || state == 'D') return true;
+            if (state == 'R' || state == 'D' || state == 't') return true;
         }
         return false;
     }
