@@ -40,12 +40,16 @@ protected:
         TempFolder::WriteFile(m_folder.Root() / name, text);
     }
     // The program's run with the arguments, and with the variables ("NAME=value") in place of the test's.
-    static Outcome Run(const Args& args, const std::vector<std::string>& environment = {},
-                       const std::string& program = KORVANE_SIM_PATH)
+    // Its snapshots' folder goes into the test's own unless TMPDIR is given.
+    Outcome Run(const Args& args, std::vector<std::string> environment = {},
+                const std::string& program = KORVANE_SIM_PATH) const
     {
         test_support::ProgramRun run;
         run.args = {program};
         run.args.insert(run.args.end(), args.begin(), args.end());
+        if (std::none_of(environment.begin(), environment.end(),
+                         [](const std::string& variable) { return variable.starts_with("TMPDIR="); }))
+            environment.push_back("TMPDIR=" + m_folder.Root().string());
         run.environment = environment;
         return test_support::RunProgramForOutput(run);
     }
