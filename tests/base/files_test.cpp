@@ -449,6 +449,7 @@ constexpr std::chrono::seconds kReadTimeLimit{5};
 // one that never ends fails the test instead of holding it.
 TEST_F(FilesTest, WhatIsNotARegularFileOrIsPastTheCapIsRefusedAtOnceAndUnread)
 {
+    if (const std::optional<std::string> why = test_support::WhyNoReadByteCount()) GTEST_SKIP() << *why;
     struct Kind {
         const char* name;
         std::function<void(const fs::path&)> make;

@@ -77,13 +77,14 @@ struct LingeringXvfb {
     LingeringXvfb()
     {
         std::filesystem::create_directories(bin);
-        test_support::TempFolder::WriteFile(bin / "Xvfb", "#!/bin/sh\ntrap '' PIPE\necho $$ >" + id.string() +
-                                                              "\necho 42 >&$2\nexec sleep 600\n");
+        // Its id goes beside it, named from its own path: the script holds no path, whatever the folder's name.
+        test_support::TempFolder::WriteFile(bin / "Xvfb",
+                                            "#!/bin/sh\ntrap '' PIPE\necho $$ >\"$0.id\"\necho 42 >&$2\nexec sleep 600\n");
         std::filesystem::permissions(bin / "Xvfb", std::filesystem::perms::owner_all);
     }
     test_support::TempFolder folder;
     const std::filesystem::path bin = folder.Root() / "bin";
-    const std::filesystem::path id = folder.Root() / "server";
+    const std::filesystem::path id = bin / "Xvfb.id";
 };
 
 // What the body says, run in a child process to which a test program's server, orphaned as the program is

@@ -162,6 +162,7 @@ TEST_F(WebLogoTest, ABrokenPictureOrOneWithoutAreaIsNoLogo)
 // not a regular file is refused without opening it: a pipe without a writer would hold the start.
 TEST_F(WebLogoTest, AFileOverTheSizeLimitOrNotARegularFileIsRefusedUnread)
 {
+    if (const std::optional<std::string> why = test_support::WhyNoReadByteCount()) GTEST_SKIP() << *why;
     constexpr std::uintmax_t kGibibyte = 1u << 30;
     const std::filesystem::path logo = m_folder.Settings() / "web_logo.svg";
     struct Case {

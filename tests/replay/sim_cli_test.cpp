@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,11 +29,8 @@ namespace {
 
 using test_support::TempFolder;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = test_support::ProgramOutcome;
+using Args = std::vector<std::string>;
 
 class SimCliTest : public ::testing::Test {
 protected:
@@ -43,22 +39,19 @@ protected:
     {
         TempFolder::WriteFile(m_folder.Root() / name, text);
     }
-    // The program's run with the arguments; `prefix` goes before the program (variables, another copy).
-    Outcome Run(const std::string& args, const std::string& program = KORVANE_SIM_PATH,
-                const std::string& prefix = "") const
+    // The program's run with the arguments, and with the variables ("NAME=value") in place of the test's.
+    // Its snapshots' folder goes into the test's own unless TMPDIR is given.
+    Outcome Run(const Args& args, std::vector<std::string> environment = {},
+                const std::string& program = KORVANE_SIM_PATH) const
     {
-        const std::string err = PathOf("stderr.txt");
-        const std::string command = prefix + program + " " + args + " 2>" + err;
-        Outcome o;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return o;
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) o.out.append(buffer.data(), n);
-        const int raw = ::pclose(pipe);
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.err = TempFolder::ReadFile(err);
-        return o;
+        test_support::ProgramRun run;
+        run.args = {program};
+        run.args.insert(run.args.end(), args.begin(), args.end());
+        if (std::none_of(environment.begin(), environment.end(),
+                         [](const std::string& variable) { return variable.starts_with("TMPDIR="); }))
+            environment.push_back("TMPDIR=" + m_folder.Root().string());
+        run.environment = environment;
+        return test_support::RunProgramForOutput(run);
     }
     // The final "key: value" lines (trace lines left out).
     static std::string FinalLines(const std::string& out)
@@ -78,28 +71,29 @@ TEST_F(SimCliTest, UnreadableOrEmptyInputGivesStatusTwoAndOneLine)
     WriteFile("empty.txt", "");
     WriteFile("modeonly.txt", "1\n");
     WriteFile("bad.txt", "1\n7,5\nwhat\n");
-    const std::string cases[] = {PathOf("missing.txt"), m_folder.Root().string(), PathOf("empty.txt"),
-                                 PathOf("modeonly.txt"), PathOf("bad.txt"), "--tutorial " + PathOf("bad.txt")};
-    for (const std::string& args : cases) {
+    const Args cases[] = {{PathOf("missing.txt")}, {m_folder.Root().string()}, {PathOf("empty.txt")},
+                          {PathOf("modeonly.txt")}, {PathOf("bad.txt")}, {"--tutorial", PathOf("bad.txt")}};
+    for (const Args& args : cases) {
+        SCOPED_TRACE(args.back());
         const Outcome o = Run(args);
-        EXPECT_EQ(o.status, 2) << args;
-        EXPECT_TRUE(o.out.empty()) << args;
-        ASSERT_FALSE(o.err.empty()) << args;
-        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << args << ": " << o.err;
+        EXPECT_EQ(o.ExitStatus(), 2);
+        EXPECT_TRUE(o.out.empty());
+        ASSERT_FALSE(o.err.empty());
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     }
-    EXPECT_EQ(Run("--trace 0 " + PathOf("empty.txt")).status, 2);
-    EXPECT_EQ(Run("--board 1,2,3 " + PathOf("empty.txt")).status, 2);
+    EXPECT_EQ(Run({"--trace", "0", PathOf("empty.txt")}).ExitStatus(), 2);
+    EXPECT_EQ(Run({"--board", "1,2,3", PathOf("empty.txt")}).ExitStatus(), 2);
 }
 
 TEST_F(SimCliTest, PlayedGameReplaysToTheSameLinesAndRewritesItsText)
 {
-    const Outcome live = Run("--play 11 --mode 1 --trace 100 --record " + PathOf("game.txt"));
-    ASSERT_EQ(live.status, 0) << live.err;
+    const Outcome live = Run({"--play", "11", "--mode", "1", "--trace", "100", "--record", PathOf("game.txt")});
+    ASSERT_EQ(live.ExitStatus(), 0) << live.err;
     const std::string text = TempFolder::ReadFile(PathOf("game.txt"));
     ASSERT_EQ(text.rfind("1\n9,0,26,240,294\n7,11\n", 0), 0u) << text.substr(0, 40);
 
-    const Outcome replay = Run("--trace 100 --rewrite " + PathOf("again.txt") + " " + PathOf("game.txt"));
-    ASSERT_EQ(replay.status, 0) << replay.err;
+    const Outcome replay = Run({"--trace", "100", "--rewrite", PathOf("again.txt"), PathOf("game.txt")});
+    ASSERT_EQ(replay.ExitStatus(), 0) << replay.err;
     EXPECT_EQ(replay.out, live.out);
     EXPECT_NE(live.out.find("tick 0 hash "), std::string::npos);
     const std::string lines = FinalLines(live.out);
@@ -108,26 +102,26 @@ TEST_F(SimCliTest, PlayedGameReplaysToTheSameLinesAndRewritesItsText)
         EXPECT_NE(lines.find(key), std::string::npos) << key;
     // Taps are not written, so the rewritten text is the recorded one wherever no tap stood
     // between two idle runs; the replay of the rewritten text must agree all the same.
-    const Outcome third = Run("--trace 100 " + PathOf("again.txt"));
+    const Outcome third = Run({"--trace", "100", PathOf("again.txt")});
     EXPECT_EQ(third.out, live.out);
 }
 
 TEST_F(SimCliTest, MaxTicksStopsRightAfterThatFrame)
 {
-    ASSERT_EQ(Run("--play 3 --mode 0 --record " + PathOf("g.txt")).status, 0);
-    const Outcome o = Run("--max-ticks 500 " + PathOf("g.txt"));
-    ASSERT_EQ(o.status, 0);
+    ASSERT_EQ(Run({"--play", "3", "--mode", "0", "--record", PathOf("g.txt")}).ExitStatus(), 0);
+    const Outcome o = Run({"--max-ticks", "500", PathOf("g.txt")});
+    ASSERT_EQ(o.ExitStatus(), 0);
     EXPECT_NE(o.out.find("result: limit\n"), std::string::npos);
     EXPECT_NE(o.out.find("ticks: 500\n"), std::string::npos) << o.out;
 }
 
 TEST_F(SimCliTest, SnapshotsDrawTheBoardWithoutChangingTheGame)
 {
-    ASSERT_EQ(Run("--play 5 --mode 3 --max-ticks 600 --record " + PathOf("g.txt")).status, 0);
-    const Outcome plain = Run("--trace 50 --max-ticks 600 " + PathOf("g.txt"));
-    const Outcome drawn = Run("--trace 50 --max-ticks 600 --snapshot 0:" + PathOf("a.png") + " --snapshot 300:" +
-                              PathOf("b.png") + " " + PathOf("g.txt"));
-    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    ASSERT_EQ(Run({"--play", "5", "--mode", "3", "--max-ticks", "600", "--record", PathOf("g.txt")}).ExitStatus(), 0);
+    const Outcome plain = Run({"--trace", "50", "--max-ticks", "600", PathOf("g.txt")});
+    const Outcome drawn = Run({"--trace", "50", "--max-ticks", "600", "--snapshot", "0:" + PathOf("a.png"), "--snapshot",
+                               "300:" + PathOf("b.png"), PathOf("g.txt")});
+    ASSERT_EQ(drawn.ExitStatus(), 0) << drawn.err;
     EXPECT_EQ(drawn.out, plain.out);
     for (const char* name : {"a.png", "b.png"}) {
         const std::string png = TempFolder::ReadFile(PathOf(name));
@@ -135,58 +129,59 @@ TEST_F(SimCliTest, SnapshotsDrawTheBoardWithoutChangingTheGame)
         EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
     }
 
-    const Outcome late = Run("--max-ticks 10 --snapshot 50:" + PathOf("late.png") + " " + PathOf("g.txt"));
-    EXPECT_EQ(late.status, 1);
+    const Outcome late = Run({"--max-ticks", "10", "--snapshot", "50:" + PathOf("late.png"), PathOf("g.txt")});
+    EXPECT_EQ(late.ExitStatus(), 1);
     EXPECT_NE(late.err.find("late.png"), std::string::npos) << late.err;
     EXPECT_FALSE(std::filesystem::exists(PathOf("late.png")));
-    EXPECT_EQ(Run("--snapshot 5 " + PathOf("g.txt")).status, 2);
+    EXPECT_EQ(Run({"--snapshot", "5", PathOf("g.txt")}).ExitStatus(), 2);
 }
 
 struct RefusalCase {
-    std::string args;
+    Args args;
     std::string message; // a piece of the one line on the error output
 };
 
 TEST_F(SimCliTest, NumbersOutsideTheirOptionsRangeAreRefused)
 {
-    ASSERT_EQ(Run("--play 3 --mode 0 --max-ticks 50 --record " + PathOf("g.txt")).status, 0);
-    const std::string game = " " + PathOf("g.txt");
+    ASSERT_EQ(Run({"--play", "3", "--mode", "0", "--max-ticks", "50", "--record", PathOf("g.txt")}).ExitStatus(), 0);
+    const std::string game = PathOf("g.txt");
     // Numbers of 20 digits or more wrapped around to small ones that looked usable.
     const RefusalCase cases[] = {
-        {"--play 1 --mode 18446744073709551618", "--mode must be 0, 1, 2 or 3, not '18446744073709551618'"},
-        {"--play 1 --mode -18446744073709551614", "--mode must be 0, 1, 2 or 3"},
-        {"--play 1 --mode 4", "--mode must be 0, 1, 2 or 3, not '4'"},
-        {"--play 18446744073709551617", "--play needs a seed from -2147483648 to 2147483647"},
-        {"--play 2147483648", "--play needs a seed from -2147483648 to 2147483647, not '2147483648'"},
-        {"--play -2147483649", "--play needs a seed from"},
-        {"--max-ticks 18446744073709551716" + game, "--max-ticks needs a number of frames from 0 to"},
-        {"--max-ticks -1" + game, "--max-ticks needs a number of frames from 0 to"},
-        {"--trace 18446744073709551617" + game, "--trace needs a number of ticks from 1 to"},
-        {"--trace 99999999999999999999999999" + game, "--trace needs a number of ticks from 1 to"},
-        {"--snapshot 18446744073709551617:" + PathOf("s.png") + game, "--snapshot needs T:FILE"},
-        {"--board 0,26,240,18446744073709551910" + game, "--board needs a usable rectangle"},
-        {"--board 0,26,240,4294967590" + game, "--board needs a usable rectangle"},
+        {{"--play", "1", "--mode", "18446744073709551618"}, "--mode must be 0, 1, 2 or 3, not '18446744073709551618'"},
+        {{"--play", "1", "--mode", "-18446744073709551614"}, "--mode must be 0, 1, 2 or 3"},
+        {{"--play", "1", "--mode", "4"}, "--mode must be 0, 1, 2 or 3, not '4'"},
+        {{"--play", "18446744073709551617"}, "--play needs a seed from -2147483648 to 2147483647"},
+        {{"--play", "2147483648"}, "--play needs a seed from -2147483648 to 2147483647, not '2147483648'"},
+        {{"--play", "-2147483649"}, "--play needs a seed from"},
+        {{"--max-ticks", "18446744073709551716", game}, "--max-ticks needs a number of frames from 0 to"},
+        {{"--max-ticks", "-1", game}, "--max-ticks needs a number of frames from 0 to"},
+        {{"--trace", "18446744073709551617", game}, "--trace needs a number of ticks from 1 to"},
+        {{"--trace", "99999999999999999999999999", game}, "--trace needs a number of ticks from 1 to"},
+        {{"--snapshot", "18446744073709551617:" + PathOf("s.png"), game}, "--snapshot needs T:FILE"},
+        {{"--board", "0,26,240,18446744073709551910", game}, "--board needs a usable rectangle"},
+        {{"--board", "0,26,240,4294967590", game}, "--board needs a usable rectangle"},
         // A number is the whole argument: a tail after its digits was read as the number alone.
-        {"--max-ticks 5x" + game, "--max-ticks needs a number of frames from 0 to 2305843009213693951, not '5x'"},
-        {"--play 12abc", "--play needs a seed from -2147483648 to 2147483647, not '12abc'"},
-        {"--trace 100ticks" + game, "--trace needs a number of ticks from 1 to"},
-        {"--play 1 --mode 2.5", "--mode must be 0, 1, 2 or 3, not '2.5'"},
-        {"--snapshot 10x:" + PathOf("s.png") + game, "--snapshot needs T:FILE"},
+        {{"--max-ticks", "5x", game}, "--max-ticks needs a number of frames from 0 to 2305843009213693951, not '5x'"},
+        {{"--play", "12abc"}, "--play needs a seed from -2147483648 to 2147483647, not '12abc'"},
+        {{"--trace", "100ticks", game}, "--trace needs a number of ticks from 1 to"},
+        {{"--play", "1", "--mode", "2.5"}, "--mode must be 0, 1, 2 or 3, not '2.5'"},
+        {{"--snapshot", "10x:" + PathOf("s.png"), game}, "--snapshot needs T:FILE"},
     };
     for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.message);
         const Outcome o = Run(c.args);
-        EXPECT_EQ(o.status, 2) << c.args;
-        EXPECT_TRUE(o.out.empty()) << c.args;
-        EXPECT_NE(o.err.find(c.message), std::string::npos) << c.args << ": " << o.err;
-        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << c.args << ": " << o.err;
+        EXPECT_EQ(o.ExitStatus(), 2);
+        EXPECT_TRUE(o.out.empty());
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     }
     EXPECT_FALSE(std::filesystem::exists(PathOf("s.png")));
 }
 
 TEST_F(SimCliTest, HelpPrintsTheUsageAndSucceeds)
 {
-    const Outcome o = Run("--help");
-    EXPECT_EQ(o.status, 0);
+    const Outcome o = Run({"--help"});
+    EXPECT_EQ(o.ExitStatus(), 0);
     EXPECT_EQ(o.out.rfind("usage: korvane-sim", 0), 0u) << o.out;
     EXPECT_EQ(o.out.find('\n'), o.out.size() - 1) << o.out;
     EXPECT_TRUE(o.err.empty()) << o.err;
@@ -207,9 +202,9 @@ TEST_F(SimCliTest, SnapshotsLeaveThePlayersSettingsFolderAlone)
     const fs::path temporary = m_folder.Root() / "tmp";
     fs::create_directories(temporary);
 
-    const Outcome o = Run("--play 5 --mode 3 --max-ticks 300 --snapshot 200:" + PathOf("a.png"),
-                          (bin / "korvane-sim").string(), "TMPDIR=" + temporary.string() + " ");
-    ASSERT_EQ(o.status, 0) << o.err;
+    const Outcome o = Run({"--play", "5", "--mode", "3", "--max-ticks", "300", "--snapshot", "200:" + PathOf("a.png")},
+                          {"TMPDIR=" + temporary.string()}, (bin / "korvane-sim").string());
+    ASSERT_EQ(o.ExitStatus(), 0) << o.err;
     EXPECT_TRUE(fs::exists(PathOf("a.png")));
     std::vector<std::string> settings;
     for (const auto& entry : fs::directory_iterator(bin / "settings")) settings.push_back(entry.path().filename());
@@ -227,20 +222,19 @@ TEST_F(SimCliTest, ABoardTooLargeToPictureIsRefusedBeforeTheRun)
     namespace fs = std::filesystem;
     const fs::path temporary = m_folder.Root() / "tmp";
     fs::create_directories(temporary);
-    const std::string tmpdir = "TMPDIR=" + temporary.string() + " ";
+    const std::vector<std::string> tmpdir = {"TMPDIR=" + temporary.string()};
     // Allowed, and not drawn: the snapshot's tick lies past the run's end (a picture this large takes long).
     WriteFile("cap.txt", "1\n9,0,0,4095,4095\n7,5\n1,10\n");
-    const Outcome cap =
-        Run("--max-ticks 0 --snapshot 1:" + PathOf("cap.png") + " " + PathOf("cap.txt"), KORVANE_SIM_PATH, tmpdir);
-    EXPECT_EQ(cap.status, 1) << cap.err;
+    const Outcome cap = Run({"--max-ticks", "0", "--snapshot", "1:" + PathOf("cap.png"), PathOf("cap.txt")}, tmpdir);
+    EXPECT_EQ(cap.ExitStatus(), 1) << cap.err;
     EXPECT_NE(cap.err.find("the run stopped before tick 1"), std::string::npos) << cap.err;
     EXPECT_EQ(cap.err.find("pixels"), std::string::npos) << cap.err;
     EXPECT_TRUE(fs::is_empty(temporary));
     const char* boards[] = {"0,0,4095,4096", "0,0,4400,4400", "0,0,57000,65000"};
     for (const char* board : boards) {
         WriteFile("big.txt", std::string("1\n9,") + board + "\n7,5\n1,10\n");
-        const Outcome o = Run("--snapshot 0:" + PathOf("big.png") + " " + PathOf("big.txt"), KORVANE_SIM_PATH, tmpdir);
-        ASSERT_EQ(o.status, 2) << board << ": " << o.err;
+        const Outcome o = Run({"--snapshot", "0:" + PathOf("big.png"), PathOf("big.txt")}, tmpdir);
+        ASSERT_EQ(o.ExitStatus(), 2) << board << ": " << o.err;
         EXPECT_TRUE(o.out.empty()) << board;
         EXPECT_NE(o.err.find("pixels"), std::string::npos) << board << ": " << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << board << ": " << o.err;
@@ -248,20 +242,19 @@ TEST_F(SimCliTest, ABoardTooLargeToPictureIsRefusedBeforeTheRun)
         EXPECT_TRUE(fs::is_empty(temporary)) << board;
     }
     // The display board of a live game is bounded alike; without a snapshot nothing is drawn.
-    const Outcome live = Run("--play 3 --max-ticks 10 --board 0,0,57000,65000 --snapshot 0:" + PathOf("big.png"),
-                             KORVANE_SIM_PATH, tmpdir);
-    EXPECT_EQ(live.status, 2) << live.err;
-    EXPECT_EQ(Run("--play 3 --max-ticks 10 --board 0,0,57000,65000").status, 0);
+    const Outcome live =
+        Run({"--play", "3", "--max-ticks", "10", "--board", "0,0,57000,65000", "--snapshot", "0:" + PathOf("big.png")}, tmpdir);
+    EXPECT_EQ(live.ExitStatus(), 2) << live.err;
+    EXPECT_EQ(Run({"--play", "3", "--max-ticks", "10", "--board", "0,0,57000,65000"}).ExitStatus(), 0);
 }
 
 TEST_F(SimCliTest, AFolderThatCannotBeMadeIsRefusedWithItsCause)
 {
-    ASSERT_EQ(Run("--play 3 --mode 0 --max-ticks 50 --record " + PathOf("g.txt")).status, 0);
+    ASSERT_EQ(Run({"--play", "3", "--mode", "0", "--max-ticks", "50", "--record", PathOf("g.txt")}).ExitStatus(), 0);
     WriteFile("plain", "");
     // The temporary folder named is a file.
-    const Outcome o = Run("--snapshot 0:" + PathOf("a.png") + " " + PathOf("g.txt"), KORVANE_SIM_PATH,
-                          "TMPDIR=" + PathOf("plain") + " ");
-    EXPECT_EQ(o.status, 2);
+    const Outcome o = Run({"--snapshot", "0:" + PathOf("a.png"), PathOf("g.txt")}, {"TMPDIR=" + PathOf("plain")});
+    EXPECT_EQ(o.ExitStatus(), 2);
     EXPECT_NE(o.err.find("cannot make a folder of its own for the snapshots: "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("Not a directory"), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("Success"), std::string::npos) << o.err;
@@ -279,11 +272,12 @@ pid_t StartSim(const std::vector<std::string>& args, const std::filesystem::path
     return test_support::StartProgram(run);
 }
 
-// Waits until the program has made its folder in `temporary`; false when it never did.
-bool WaitForFolder(const std::filesystem::path& temporary)
+// Waits until the program has made its folder in `temporary`; false when it never did, within the limit
+// of its own work.
+bool WaitForFolder(const std::filesystem::path& temporary, pid_t program)
 {
-    const auto deadline = std::chrono::steady_clock::now() + test_support::kProgramTimeLimit;
-    while (std::filesystem::is_empty(temporary) && std::chrono::steady_clock::now() < deadline)
+    test_support::WorkWatch watch(test_support::kProgramWorkLimit);
+    while (std::filesystem::is_empty(temporary) && watch.WhyTakenAsNeverEnding(program).empty())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return !std::filesystem::is_empty(temporary);
 }
@@ -329,7 +323,7 @@ TEST_F(SimCliTest, ASignalEndsTheRunAndRemovesTheSnapshotsFolder)
         run.environment = {FaultsLeftToTheProgram()};
         const pid_t child = StartSim(IdleRun(PathOf("idle.txt"), PathOf("late.png")), temporary, run);
         ASSERT_GT(child, 0);
-        EXPECT_TRUE(WaitForFolder(temporary)) << "the program made its folder";
+        EXPECT_TRUE(WaitForFolder(temporary, child)) << "the program made its folder";
         ::kill(child, sig);
         const int status = test_support::WaitForProgram(child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << test_support::DescribeStatus(status);
@@ -352,7 +346,7 @@ TEST_F(SimCliTest, ASignalTheRunWasToldToIgnoreLeavesItRunning)
         ignoring.ignoredSignals = {sig};
         const pid_t child = StartSim(IdleRun(PathOf("idle.txt"), PathOf("late.png")), temporary, ignoring);
         ASSERT_GT(child, 0);
-        EXPECT_TRUE(WaitForFolder(temporary));
+        EXPECT_TRUE(WaitForFolder(temporary, child));
         // Both at once: a signal that was caught would end the run first, being the lower number.
         ::kill(child, sig);
         ::kill(child, SIGTERM);
@@ -389,7 +383,7 @@ TEST_F(SimCliTest, AReaderThatGoesEndsTheRunAndRemovesTheFolder)
         char line[256] = {};
         EXPECT_NE(std::fgets(line, sizeof line, reader), nullptr);
         EXPECT_EQ(std::string(line).rfind("tick 0 hash ", 0), 0u) << line;
-        EXPECT_TRUE(WaitForFolder(temporary));
+        EXPECT_TRUE(WaitForFolder(temporary, child));
         std::fclose(reader);
         const int status = test_support::WaitForProgram(child);
         const std::string err = TempFolder::ReadFile(PathOf("stderr.txt"));
@@ -409,7 +403,7 @@ TEST_F(SimCliTest, AReaderThatGoesEndsTheRunAndRemovesTheFolder)
 TEST_F(SimCliTest, ATargetThatCannotBeWrittenFailsTheRunAndLeavesNothing)
 {
     namespace fs = std::filesystem;
-    ASSERT_EQ(Run("--play 5 --mode 3 --max-ticks 200 --record " + PathOf("g.txt")).status, 0);
+    ASSERT_EQ(Run({"--play", "5", "--mode", "3", "--max-ticks", "200", "--record", PathOf("g.txt")}).ExitStatus(), 0);
     fs::create_directories(m_folder.Root() / "locked");
     ASSERT_EQ(::mkfifo(PathOf("pipe.png").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(PathOf("pipe.txt").c_str(), 0600), 0);
@@ -473,7 +467,7 @@ TEST_F(SimCliTest, ARewriteCutShortKeepsTheTextItWouldReplace)
     const fs::path folder = m_folder.Root() / "games";
     fs::create_directories(folder);
     const std::string game = (folder / "g.txt").string();
-    ASSERT_EQ(Run("--play 7 --mode 2 --record " + game).status, 0);
+    ASSERT_EQ(Run({"--play", "7", "--mode", "2", "--record", game}).ExitStatus(), 0);
     const std::string text = TempFolder::ReadFile(game);
     ASSERT_GT(text.size(), kLimit) << "the rewrite must be cut by the limit";
     for (bool ignored : {true, false}) {
@@ -510,7 +504,7 @@ TEST_F(SimCliTest, FilesNamedAsTemporariesBesideTheOutputStayUntouched)
     fs::create_directories(folder);
     const std::string game = PathOf("g.txt");
     const std::vector<std::string> play = {"--play", "5", "--mode", "3", "--max-ticks", "200", "--record"};
-    ASSERT_EQ(Run("--play 5 --mode 3 --max-ticks 200 --record " + game).status, 0);
+    ASSERT_EQ(Run({"--play", "5", "--mode", "3", "--max-ticks", "200", "--record", game}).ExitStatus(), 0);
     const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     ASSERT_GT(longest, 30);
     const std::string longName = (folder / std::string(static_cast<std::size_t>(longest), 'n')).string();
@@ -523,7 +517,7 @@ TEST_F(SimCliTest, FilesNamedAsTemporariesBesideTheOutputStayUntouched)
         args.push_back(last);
         return args;
     };
-    ASSERT_EQ(Run("--play 5 --mode 3 --max-ticks 200 --record " + out("x.tmp.1.0")).status, 0);
+    ASSERT_EQ(Run(with(play, out("x.tmp.1.0"))).ExitStatus(), 0);
     const std::string earlierOutput = TempFolder::ReadFile(out("x.tmp.1.0"));
     const struct {
         const char* name;
@@ -578,25 +572,36 @@ TEST_F(SimCliTest, FilesNamedAsTemporariesBesideTheOutputStayUntouched)
 // (`>> log`) holds already, in place of what one opened to be written anew (`> log`) held.
 TEST_F(SimCliTest, ARecordIntoStandardOutputAppendsWhereTheShellAppends)
 {
-    const std::string play = "--play 3 --mode 0 --max-ticks 50 --record ";
-    ASSERT_EQ(Run(play + PathOf("g.txt")).status, 0);
+    const Args play = {KORVANE_SIM_PATH, "--play", "3", "--mode", "0", "--max-ticks", "50", "--record"};
+    ASSERT_EQ(Run({"--play", "3", "--mode", "0", "--max-ticks", "50", "--record", PathOf("g.txt")}).ExitStatus(), 0);
     const std::string record = TempFolder::ReadFile(PathOf("g.txt"));
     ASSERT_FALSE(record.empty());
     const struct {
         const char* output;
-        const char* redirect;
+        int number;      // the log's descriptor in the program
+        int opening;     // O_APPEND as ">>" opens it, O_TRUNC as ">"
         bool appended;
     } cases[] = {
-        {"/dev/stdout", ">>", true},
-        {"/dev/stdout", ">", false},
-        {"/dev/fd/3", "3>>", true},
-        {"/dev/fd/3", "3>", false},
+        {"/dev/stdout", STDOUT_FILENO, O_APPEND, true},
+        {"/dev/stdout", STDOUT_FILENO, O_TRUNC, false},
+        {"/dev/fd/3", 3, O_APPEND, true},
+        {"/dev/fd/3", 3, O_TRUNC, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.output) + " " + c.redirect);
+        SCOPED_TRACE(std::string(c.output) + (c.appended ? " >>" : " >"));
         WriteFile("log.txt", "an earlier run\n");
-        const Outcome o = Run(play + c.output + " " + c.redirect + PathOf("log.txt"));
-        ASSERT_EQ(o.status, 0) << o.err;
+        const int opened = ::open(PathOf("log.txt").c_str(), O_WRONLY | O_CLOEXEC | c.opening);
+        ASSERT_GE(opened, 0);
+        test_support::ProgramRun run;
+        run.args = play;
+        run.args.push_back(c.output);
+        if (c.number == STDOUT_FILENO)
+            run.output = opened;
+        else
+            run.passed = {{c.number, opened}};
+        const Outcome o = test_support::RunProgramForOutput(run);
+        ::close(opened);
+        ASSERT_EQ(o.ExitStatus(), 0) << o.err;
         const std::string log = TempFolder::ReadFile(PathOf("log.txt"));
         EXPECT_EQ(log.rfind("an earlier run\n", 0) == 0, c.appended) << log.substr(0, 40);
         EXPECT_NE(log.find(record), std::string::npos);
@@ -607,7 +612,7 @@ TEST_F(SimCliTest, ARecordIntoStandardOutputAppendsWhereTheShellAppends)
 // though the run itself went well.
 TEST_F(SimCliTest, FinalLinesThatCannotBeWrittenFailTheRun)
 {
-    ASSERT_EQ(Run("--play 3 --mode 0 --max-ticks 50 --record " + PathOf("g.txt")).status, 0);
+    ASSERT_EQ(Run({"--play", "3", "--mode", "0", "--max-ticks", "50", "--record", PathOf("g.txt")}).ExitStatus(), 0);
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
     test_support::ProgramRun run;
@@ -626,10 +631,12 @@ TEST_F(SimCliTest, FinalLinesThatCannotBeWrittenFailTheRun)
 TEST_F(SimCliTest, TheCommandTextIsReadFromAPipeAndUpToTheCap)
 {
     namespace fs = std::filesystem;
-    ASSERT_EQ(Run("--play 3 --mode 0 --max-ticks 50 --record " + PathOf("g.txt")).status, 0);
-    const Outcome piped = Run("--max-ticks 50 /dev/stdin", KORVANE_SIM_PATH, "cat " + PathOf("g.txt") + " | ");
-    EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(piped.out, Run("--max-ticks 50 " + PathOf("g.txt")).out);
+    ASSERT_EQ(Run({"--play", "3", "--mode", "0", "--max-ticks", "50", "--record", PathOf("g.txt")}).ExitStatus(), 0);
+    test_support::ProgramRun fromPipe;
+    fromPipe.args = {KORVANE_SIM_PATH, "--max-ticks", "50", "/dev/stdin"};
+    const Outcome piped = test_support::RunProgramForOutput(fromPipe, TempFolder::ReadFile(PathOf("g.txt")));
+    EXPECT_EQ(piped.ExitStatus(), 0) << piped.err;
+    EXPECT_EQ(piped.out, Run({"--max-ticks", "50", PathOf("g.txt")}).out);
 
     WriteFile("huge.txt", "1\n7,5\n");
     fs::resize_file(PathOf("huge.txt"), std::uintmax_t{64} << 30);

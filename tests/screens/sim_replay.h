@@ -6,28 +6,14 @@
 #include "game/geometry/board_types.h"
 #include "game/world/game_world.h"
 #include "sim_session.h"
+#include "support/program_run.h"
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace screens_test {
-
-// What the program writes to its standard output.
-inline std::string RunProgram(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    ::pclose(pipe);
-    return out;
-}
 
 // The live log of the world's game as replay text.
 inline std::string LiveLogText(const GameWorld& world)
@@ -45,8 +31,11 @@ inline std::string ReplayInSimulator(const GameWorld& world, const std::filesyst
     std::ofstream(file, std::ios::binary) << LiveLogText(world);
     const std::string boardArg = std::to_string(board.x0) + "," + std::to_string(board.y0) + "," +
                                  std::to_string(board.x1) + "," + std::to_string(board.y1);
-    return RunProgram(std::string(KORVANE_SIM_PATH) + " --board " + boardArg + " --max-ticks " +
-                      std::to_string(ticks) + " " + file.string());
+    test_support::ProgramRun run;
+    run.args = {KORVANE_SIM_PATH, "--board", boardArg, "--max-ticks", std::to_string(ticks), file.string()};
+    const test_support::ProgramOutcome replayed = test_support::RunProgramForOutput(run);
+    EXPECT_EQ(replayed.ExitStatus(), 0) << replayed.err;
+    return replayed.out;
 }
 
 } // namespace screens_test

@@ -799,6 +799,7 @@ TEST_F(ProgramTest, APipeInThePlaceOfAPlayersFileNeverHoldsTheStart)
 // the first start as made, read or not: the start beside it is a later one. Each file is made unreadable
 // alone as well as both together, so that what is asked of one name never passes for the other's. Each
 // start runs in a child that the files' modes hold for.
+// Each start is bounded by its own work, as a start takes seconds on a busy machine.
 TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
 {
     enum class Start { Normal, FirstThrough, FirstClosedAtTheName };
@@ -863,7 +864,7 @@ TEST_F(ProgramTest, AStartBesideAListItCannotReadLeavesTheList)
             if (error != c.quitTold) return "the quit told \"" + error + "\"";
             if (wide_to_utf8(shownName) != c.shown) return "played as \"" + wide_to_utf8(shownName) + "\"";
             return notices == c.notices ? std::string() : std::to_string(notices) + " notices";
-        });
+        }, test_support::kChildWorkLimit);
         dialog_test::Script().clear();
         for (const std::filesystem::path& file : {list, copy})
             if (std::filesystem::exists(file)) std::filesystem::permissions(file, std::filesystem::perms(0644));

@@ -2,11 +2,12 @@
 // forever or grow without bound (a read of a pipe or a device) fails instead of holding the suite.
 #pragma once
 
+#include "support/work_limit.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,16 +21,9 @@ namespace test_support {
 // Far past anything that ends: a body still running then is taken as one that never would.
 inline constexpr std::chrono::seconds kChildTimeLimit{20};
 
-// A limit on a child's own work rather than on the clock, for a body that takes a good deal of processor
-// time, which a busy machine spreads over many times as long: the child is taken as one that never ends
-// once it has taken `processorTime`, or has taken none for `stillness`, waiting for good.
-struct WorkLimit {
-    std::chrono::milliseconds processorTime;
-    std::chrono::milliseconds stillness;
-};
-// Far past the processor time of anything that ends, and far longer than a busy machine leaves a child
-// that can run without running it.
-inline constexpr WorkLimit kChildWorkLimit{kChildTimeLimit, std::chrono::seconds(5)};
+// Far past the processor time of anything that ends: for a body that takes a good deal of it, which a
+// busy machine spreads over many times as long.
+inline constexpr WorkLimit kChildWorkLimit{kChildTimeLimit, kLongestStillness};
 
 namespace bounded_child_detail {
 
@@ -68,14 +62,12 @@ inline std::string RunInChild(const std::function<std::string()>& body,
         ::_exit(0);
     }
     ::close(channel[1]);
-    // How often the limit is checked while the child says nothing.
-    constexpr std::chrono::milliseconds kCheck{100};
     std::string told;
     std::string why;
     bool ended = false;
     while (!ended && (why = stillRunning(child)).empty()) {
         pollfd ready{channel[0], POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(kCheck.count()));
+        const int polled = ::poll(&ready, 1, static_cast<int>(kWorkCheck.count()));
         if (polled < 0 && errno == EINTR) continue;
         if (polled < 0) {
             why = "no word from the child";
@@ -120,27 +112,8 @@ inline std::string RunInChild(const std::function<std::string()>& body,
 // The same, the child killed at the limit of its own work instead.
 inline std::string RunInChild(const std::function<std::string()>& body, const WorkLimit& limit)
 {
-    std::chrono::nanoseconds ranLast{-1};
-    auto ranSince = std::chrono::steady_clock::now();
-    return bounded_child_detail::RunInChild(body, [&](pid_t child) {
-        // A time that cannot be read (a child just ended) counts as none taken meanwhile.
-        clockid_t clock{};
-        timespec taken{};
-        const std::chrono::nanoseconds ran =
-            ::clock_getcpuclockid(child, &clock) == 0 && ::clock_gettime(clock, &taken) == 0
-                ? std::chrono::seconds(taken.tv_sec) + std::chrono::nanoseconds(taken.tv_nsec)
-                : ranLast;
-        const auto now = std::chrono::steady_clock::now();
-        if (ran != ranLast) {
-            ranLast = ran;
-            ranSince = now;
-        }
-        if (ran >= limit.processorTime)
-            return "still running after " + std::to_string(limit.processorTime.count()) + " ms of processor time";
-        if (now - ranSince >= limit.stillness)
-            return "still waiting after " + std::to_string(limit.stillness.count()) + " ms without running";
-        return std::string();
-    });
+    WorkWatch watch(limit);
+    return bounded_child_detail::RunInChild(body, [&](pid_t child) { return watch.WhyTakenAsNeverEnding(child); });
 }
 
 } // namespace test_support

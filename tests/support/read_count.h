@@ -21,7 +21,17 @@ inline std::optional<std::uint64_t> IoCount(const char* file, const std::string&
     return std::nullopt;
 }
 
-inline std::optional<std::uint64_t> BytesReadSoFar() { return IoCount("/proc/self/io", "rchar"); }
+inline constexpr const char* kProcessIo = "/proc/self/io";
+
+inline std::optional<std::uint64_t> BytesReadSoFar() { return IoCount(kProcessIo, "rchar"); }
+
+// Why the system does not count the bytes this process reads (a kernel without I/O accounting); none where
+// it does.
+inline std::optional<std::string> WhyNoReadByteCount()
+{
+    if (BytesReadSoFar()) return std::nullopt;
+    return std::string("the system does not count a process's bytes read: no rchar in ") + kProcessIo;
+}
 
 inline constexpr const char* kThreadIo = "/proc/thread-self/io";
 

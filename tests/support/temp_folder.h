@@ -17,8 +17,9 @@ public:
     TempFolder()
     {
         std::random_device seed;
+        // A blank in every test's own path: a path that reaches a shell unquoted splits there, and fails.
         m_root = std::filesystem::temp_directory_path() /
-                 ("korvane-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+                 ("korvane test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
         std::filesystem::create_directories(m_root / "resources");
         std::filesystem::create_directories(m_root / "settings");
         SetApplicationFolder(m_root);

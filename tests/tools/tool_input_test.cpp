@@ -60,50 +60,37 @@ class ToolInputTest : public testing::Test {
 protected:
     std::string PathOf(const std::string& name) const { return (m_folder.Root() / name).string(); }
 
-    // The exit status of the command run by the shell, its error output in `err`.
-    int RunShell(const std::string& command, std::string& err) const
+    // The tool's run with `input` on its standard input, through a pipe.
+    static test_support::ProgramOutcome RunTool(const std::vector<std::string>& args, const std::string& input = "")
     {
         test_support::ProgramRun run;
-        run.args = {"/bin/sh", "-c", command};
-        run.errors = PathOf("stderr.txt");
-        const int status = test_support::WaitForProgram(test_support::StartProgram(run));
-        err = TempFolder::ReadFile(PathOf("stderr.txt"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    static std::string ShellWords(const std::vector<std::string>& words)
-    {
-        std::string line;
-        for (const std::string& word : words) line += (line.empty() ? "'" : " '") + word + "'";
-        return line;
+        run.args = args;
+        return test_support::RunProgramForOutput(run, input);
     }
 
     TempFolder m_folder;
 };
 
 // From a pipe, each tool writes what it writes from the file. Glyphgen takes the glyph's id from the
-// name, so its pipe is a named one.
+// name, so its pipe is reached through a name that holds the id.
 TEST_F(ToolInputTest, EachToolReadsItsInputFromAPipe)
 {
     for (const Tool& tool : Tools()) {
         SCOPED_TRACE(tool.name);
         TempFolder::WriteFile(PathOf(tool.inputName), tool.source);
-        std::string err;
-        ASSERT_EQ(RunShell(ShellWords(tool.args(PathOf(tool.inputName), PathOf("from-file"))), err), 0) << err;
-        const std::string fromFile = TempFolder::ReadFile(PathOf("from-file"));
-        ASSERT_FALSE(fromFile.empty());
+        const test_support::ProgramOutcome fromFile = RunTool(tool.args(PathOf(tool.inputName), PathOf("from-file")));
+        ASSERT_EQ(fromFile.ExitStatus(), 0) << fromFile.err;
+        const std::string converted = TempFolder::ReadFile(PathOf("from-file"));
+        ASSERT_FALSE(converted.empty());
 
-        std::string command;
+        std::string pipe = "/dev/stdin";
         if (tool.inputName.rfind("150-", 0) == 0) {
-            const std::string pipe = PathOf("150-piped.svg");
-            ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-            command = "cat '" + PathOf(tool.inputName) + "' > '" + pipe + "' & " +
-                      ShellWords(tool.args(pipe, PathOf("from-pipe"))) + "; status=$?; wait; exit $status";
-        } else {
-            command = "cat '" + PathOf(tool.inputName) + "' | " + ShellWords(tool.args("/dev/stdin", PathOf("from-pipe")));
+            pipe = PathOf("150-piped.svg");
+            fs::create_symlink("/dev/stdin", pipe);
         }
-        EXPECT_EQ(RunShell(command, err), 0) << err;
-        EXPECT_TRUE(TempFolder::ReadFile(PathOf("from-pipe")) == fromFile) << "not the file's conversion";
+        const test_support::ProgramOutcome fromPipe = RunTool(tool.args(pipe, PathOf("from-pipe")), tool.source);
+        EXPECT_EQ(fromPipe.ExitStatus(), 0) << fromPipe.err;
+        EXPECT_TRUE(TempFolder::ReadFile(PathOf("from-pipe")) == converted) << "not the file's conversion";
     }
 }
 
@@ -115,10 +102,10 @@ TEST_F(ToolInputTest, EachToolRefusesAnInputPastTheCap)
         const std::string zero = PathOf(tool.inputName);
         fs::remove(zero);
         fs::create_symlink("/dev/zero", zero);
-        std::string err;
-        EXPECT_EQ(RunShell(ShellWords(tool.args(zero, PathOf("out"))), err), 1) << err;
-        EXPECT_NE(err.find("more than " + std::to_string(kMaxWholeFileBytes) + " bytes"), std::string::npos) << err;
-        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        const test_support::ProgramOutcome o = RunTool(tool.args(zero, PathOf("out")));
+        EXPECT_EQ(o.ExitStatus(), 1) << o.err;
+        EXPECT_NE(o.err.find("more than " + std::to_string(kMaxWholeFileBytes) + " bytes"), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
         EXPECT_FALSE(fs::exists(PathOf("out")));
     }
 }
