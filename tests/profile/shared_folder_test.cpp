@@ -190,8 +190,11 @@ private:
                 if (verb == "start") {
                     UserList users;
                     users.Load();
-                    // As a start does where no player could be read.
-                    if (users.Users().empty()) {
+                    // As a start does beside another user's list, and where no player could be read.
+                    if (users.IsFileAnotherUsers()) {
+                        users.PlayAsOwnPlayer(u"Player 1");
+                        reply = "not saved: ";
+                    } else if (users.Users().empty()) {
                         users.AddFirstPlayer(u"Player 1");
                         if (!users.Save()) reply = "not saved: ";
                     }
@@ -548,6 +551,47 @@ TEST_F(SharedFolderTest, TwoUsersWithPrivateUmasksLoseNoPlayer)
         written.Parse(m_folder.ReadSetting("users.txt"));
         EXPECT_EQ(PlayersOf(written), c.players);
         EXPECT_EQ(std::filesystem::status(m_folder.Settings() / "users.txt").permissions(), c.listMode);
+    }
+}
+
+// A game beside a list it may not read (another user's, of mode 0600) plays as a "Player 1" of its own.
+// Whatever the list names once its user makes it readable, as the README tells them to, the game plays on
+// as that player: not as the other user's new player, who took the id one above the player files, nor as a
+// listed player without a settings file yet. It places no result and stores no settings, and the other
+// user's files stay as they were.
+TEST_F(SharedFolderTest, ASessionPlayerOfItsOwnNeverBecomesTheOtherUsersPlayer)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "the second user's game needs root to be started as another user";
+    constexpr uid_t kOtherUser = 65534;
+    for (const bool filed : {true, false}) {
+        SCOPED_TRACE(filed ? "the listed players have settings files" : "no listed player has a settings file");
+        ResetFolder();
+        std::filesystem::permissions(m_folder.Settings(), std::filesystem::perms::all);
+        std::filesystem::permissions(m_folder.Settings() / "users.txt", std::filesystem::perms(0600));
+        UserList three;
+        three.Parse(kThreePlayers);
+        for (const UserPtr& user : three.Users()) {
+            UserProfile profile(user->name);
+            profile.options.group_name = user->name;
+            if (filed) {
+                ASSERT_TRUE(SaveUserSettings(profile, user->id));
+            }
+        }
+        GameProcess a;
+        GameProcess b({.id = kOtherUser, .umask = 022, .group = std::nullopt, .groups = {}});
+        if (test_support::IsSkipped(b.WhyNotRunning())) GTEST_SKIP() << b.WhyNotRunning();
+        ASSERT_EQ(b.WhyNotRunning(), "");
+        ASSERT_EQ(a.Do("start"), "Ada:0 Bo:1 Cyd:2 ");
+        EXPECT_EQ(b.Do("start").substr(0, 11), "not saved: ");
+        EXPECT_EQ(a.Do("add Cy"), "made");
+        EXPECT_EQ(a.Do("choose Cy"), "made");
+        EXPECT_EQ(a.Do("quit"), "saved");
+        std::filesystem::permissions(m_folder.Settings() / "users.txt", std::filesystem::perms(0644));
+        const std::map<std::string, std::string> opened = m_folder.SettingsFiles();
+        EXPECT_EQ(b.Do("who"), "Player 1");
+        EXPECT_EQ(b.Do("result"), "not saved");
+        EXPECT_EQ(b.Do("quit"), "not saved");
+        EXPECT_EQ(m_folder.SettingsFiles(), opened);
     }
 }
 

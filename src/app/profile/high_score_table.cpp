@@ -208,12 +208,19 @@ LocalResultEntry EnterLocalResult(int kind, int boardOffset, int score, const st
     LocalResultEntry result;
     HighScoreTable table(kind);
     table.Load(boardOffset);
-    const std::optional<std::u16string> kept = KeepDamagedHighScores(kind);
-    result.damagedTableKept = kept && !kept->empty();
     UserList users;
     users.Load();
     const std::optional<std::u16string> name = users.FindActiveUserName();
     if (!name) return result;
+    // The session's own player plays beside another user's list, and the start said that scores cannot be
+    // saved: nothing is written, not even a damaged table's copy, so that no file of this user's is left
+    // that the other user's game may never replace. A result that would place is told as not saved.
+    if (users.IsPlayingAsOwnPlayer()) {
+        result.saveFailed = table.Insert({score, 0, *name, towers, {}}) != LocalResultEntry::kNotPlaced;
+        return result;
+    }
+    const std::optional<std::u16string> kept = KeepDamagedHighScores(kind);
+    result.damagedTableKept = kept && !kept->empty();
 
     HighScoreEntry entry;
     entry.name = *name;

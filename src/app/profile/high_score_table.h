@@ -98,7 +98,9 @@ struct LocalResultEntry {
 // kept as a copy first. A new replay never takes a number whose file is on disk, which may be the replay of
 // a record a damaged table lost; the replays of entries the save leaves out go instead, so that their
 // numbers are given out again. An entry whose replay or table was not written is not entered. Without an
-// active player (a damaged or missing list) nothing is entered, which must not cost the finished game.
+// active player (a damaged or missing list) nothing is entered, which must not cost the finished game. The
+// session's own player (beside another user's list) has nothing entered nor written: a result that would
+// place is not saved.
 LocalResultEntry EnterLocalResult(int kind, int boardOffset, int score, const std::vector<TowerRecord>& towers,
                                   const std::function<bool(int)>& writeReplay);
 // One "tower" element per record, its cell stored relative to the board offset (the field's border).
