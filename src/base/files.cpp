@@ -5,13 +5,11 @@
 #include "base/utf.h"
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <linux/magic.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -686,25 +684,11 @@ int TakeSettingsWriteFailures()
     return g_writeFailures.exchange(0);
 }
 
-namespace {
-
-// Whether the process may replace others' files in a folder with the sticky bit (root's CAP_FOWNER).
-bool MayPassOverTheStickyBit()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    if (::syscall(SYS_capget, &header, data) != 0) return false;
-    return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
-}
-
-} // namespace
-
-bool IsSettingsFileReplaceableOnlyByItsOwner(std::u16string_view name)
+bool IsSettingsFileAnotherUsersInStickyFolder(std::u16string_view name)
 {
     const fs::path path = SettingsPath(name);
     struct stat file {};
     struct stat folder {};
     if (::lstat(path.c_str(), &file) != 0 || ::stat(path.parent_path().c_str(), &folder) != 0) return false;
-    const uid_t self = ::geteuid();
-    return (folder.st_mode & S_ISVTX) != 0 && file.st_uid != self && folder.st_uid != self && !MayPassOverTheStickyBit();
+    return (folder.st_mode & S_ISVTX) != 0 && file.st_uid != ::geteuid();
 }

@@ -48,10 +48,11 @@ void DeleteSettingsFile(std::u16string_view name);
 // True when something stands under the name that this process cannot read: neither missing nor damaged,
 // it is the game's to leave as it is (WriteSettingsFile refuses to replace it).
 bool IsSettingsFileUnreadable(std::u16string_view name);
-// True when something stands under the name that this process may not replace although it may write in the
-// folder: the folder has the sticky bit (mode 1777, as /tmp has), and neither it nor the file is this
-// user's, nor may the process pass over that (root). Such a file stays its owner's.
-bool IsSettingsFileReplaceableOnlyByItsOwner(std::u16string_view name);
+// True when something stands under the name that is another user's, in a folder where each may replace only
+// their own files (the sticky bit, mode 1777, as /tmp has). Whatever this process may do there (root may
+// replace it, as may the folder's owner), a file it makes beside that user's is one their game may never
+// replace, so the game leaves writing there to that user.
+bool IsSettingsFileAnotherUsersInStickyFolder(std::u16string_view name);
 
 // Replaces a settings file atomically, its temporary made as WriteNamedFile makes one, then renamed over
 // it; the file replaced keeps its mode bits, a new one has 0644 less the umask. A file there that this

@@ -124,9 +124,10 @@ public:
     void Send(const std::string& step)
     {
         // A quit game takes no step but a start, which begins the user's next game, or a new umask.
-        m_sent = m_commands && m_running == kRunning && (!m_quit || step == "start" || step.starts_with("umask "));
+        const std::string verb = step.starts_with('+') ? step.substr(1) : step;
+        m_sent = m_commands && m_running == kRunning && (!m_quit || verb == "start" || verb.starts_with("umask "));
         if (!m_sent) return;
-        m_quit = step == "quit";
+        m_quit = verb == "quit";
         std::fprintf(m_commands, "%s\n", step.c_str());
         std::fflush(m_commands);
     }
@@ -172,6 +173,13 @@ private:
         return "?";
     }
 
+    static std::string WhoPlays()
+    {
+        UserList users;
+        users.Load();
+        return Narrow(users.FindActiveUserName().value_or(u"nobody"));
+    }
+
     static void Serve(std::FILE* commands, std::FILE* replies)
     {
         Options options;
@@ -182,6 +190,9 @@ private:
         while (std::fgets(line, sizeof line, commands)) {
             std::string step(line);
             if (!step.empty() && step.back() == '\n') step.pop_back();
+            // "+step": the reply tells after a tab whom the game then plays as.
+            const bool tellsWho = step.starts_with('+');
+            if (tellsWho) step.erase(0, 1);
             const std::size_t space = step.find(' ');
             const std::string verb = step.substr(0, space);
             const std::u16string name = space == std::string::npos ? u"" : Wide(step.substr(space + 1));
@@ -215,9 +226,7 @@ private:
                     playingAs = name;
                     options.group_name = playingAs;
                 } else if (verb == "who") {
-                    UserList users;
-                    users.Load();
-                    reply = Narrow(users.GetActiveUserName());
+                    reply = WhoPlays();
                 } else if (verb == "result") {
                     const LocalResultEntry entry =
                         EnterLocalResult(kResultKind, kResultBorder, kResultScore, {}, [](int fileIndex) {
@@ -240,6 +249,7 @@ private:
             } catch (const char* error) {
                 reply = std::string("threw: ") + error;
             }
+            if (tellsWho) reply += "\t" + WhoPlays();
             std::fprintf(replies, "%s\n", reply.c_str());
             std::fflush(replies);
         }
@@ -835,16 +845,22 @@ TEST_F(TwoUsersTable, NoUserLosesPlayersFilesOrResultsToTheOther)
         std::vector<Player*> players{&a, &b};
         std::set<std::string> listed{"Ada", "Bo", "Cyd"};
         std::string wrong;
+        std::map<std::string, Seen> before = SeeFolder(m_folder.Settings());
         for (const auto& [game, step] : steps) {
             Player& by = game == 'A' ? a : b;
-            const std::map<std::string, Seen> before = SeeFolder(m_folder.Settings());
             std::string reply;
+            std::string whoBy;
             if (step == "open") {
                 // The README's remedy: the user makes each of their files readable to the group.
                 for (const auto& [name, file] : before)
                     if (file.owner == by.user.uid) ::chmod((m_folder.Settings() / name).c_str(), file.mode | S_IRGRP);
             } else {
-                reply = by.process->Do(step);
+                reply = by.process->Do("+" + step);
+                const std::size_t tab = reply.find('\t');
+                if (tab != std::string::npos) {
+                    whoBy = reply.substr(tab + 1);
+                    reply.erase(tab);
+                }
                 by.playing = step != "quit";
             }
             // What the game now plays as.
@@ -867,7 +883,7 @@ TEST_F(TwoUsersTable, NoUserLosesPlayersFilesOrResultsToTheOther)
             }
             for (Player* player : players) {
                 if (!player->playing) continue;
-                const std::string who = player->process->Do("who");
+                const std::string who = player == &by && !whoBy.empty() ? whoBy : player->process->Do("who");
                 if (verb == "start" && player == &by) {
                     player->playsAs = who;
                     player->ownPlayer = reply.starts_with("not saved: ");
@@ -879,13 +895,14 @@ TEST_F(TwoUsersTable, NoUserLosesPlayersFilesOrResultsToTheOther)
                     wrong += std::string(player->user.name) + "'s game, playing as " + *player->playsAs + ", now plays as " + who + "; ";
                 player->playsAs = who;
             }
-            const std::map<std::string, Seen> after = SeeFolder(m_folder.Settings());
+            std::map<std::string, Seen> after = SeeFolder(m_folder.Settings());
             wrong += CheckStep(by, step, reply, before, after, players);
             wrong += CheckFolder(listed, players, by, step, reply);
             if (!wrong.empty()) {
                 wrong = std::string(1, game) + " " + step + ": " + reply + ": " + wrong;
                 break;
             }
+            before = std::move(after);
         }
         // A row cut short leaves its games to the next row's umask step, which ends their sessions.
         if (!wrong.empty()) {

@@ -212,7 +212,7 @@ void UserList::Load()
     const bool read = ReadWholeFile(SettingsPath(kUsersFileName), bytes);
     Parse(bytes);
     m_fileUnreadable = !read && IsSettingsFileUnreadable(kUsersFileName);
-    m_fileNotReplaceable = read && IsSettingsFileReplaceableOnlyByItsOwner(kUsersFileName);
+    m_fileNotReplaceable = read && IsSettingsFileAnotherUsersInStickyFolder(kUsersFileName);
     if (std::optional<UserList>& session = SessionList()) {
         if (m_users.empty()) {
             // Missing, or nothing in it reads: the session plays on with its own list. Bytes that did not
@@ -321,6 +321,9 @@ std::string UserList::Serialize() const
 
 bool UserList::Save()
 {
+    // Another user's list in a folder with the sticky bit stays theirs, even where this process could
+    // replace it (root): their game could never replace this game's.
+    if (m_fileNotReplaceable) return false;
     if (m_damaged) {
         if (!KeepDamagedSettingsFile(kUsersFileName)) return false;
         m_damaged = false;

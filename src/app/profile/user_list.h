@@ -64,7 +64,8 @@ public:
     // The file's bytes for this list.
     std::string Serialize() const;
     // Replaces "users.txt" atomically; a damaged file it was read from is first kept as a copy
-    // (KeepDamagedSettingsFile). False when nothing was written. A list written becomes the session's;
+    // (KeepDamagedSettingsFile). Refused for another user's list in a folder with the sticky bit
+    // (IsFileAnotherUsers). False when nothing was written. A list written becomes the session's;
     // one that was not leaves the session's list as it was.
     bool Save();
 
@@ -119,8 +120,9 @@ public:
     // True when Load found "users.txt" there but may not read it (another user's, of mode 0600): the list
     // is the session's own, and may name players the file no longer does.
     bool IsFileUnreadable() const { return m_fileUnreadable; }
-    // True when the file Load found is another user's that this game may not write: unreadable, or one it
-    // may read but not replace (in a folder with the sticky bit). A start then plays as a player of its own.
+    // True when the file Load found is another user's that this game may not write: unreadable, or another
+    // user's in a folder with the sticky bit, where a file this game made could never be replaced by theirs.
+    // A start then plays as a player of its own.
     bool IsFileAnotherUsers() const { return m_fileUnreadable || m_fileNotReplaceable; }
 
 private:
