@@ -832,3 +832,12 @@ int TakeSettingsWriteFailures()
 {
     return g_writeFailures.exchange(0);
 }
+
+bool IsSettingsFileAnotherUsersInStickyFolder(std::u16string_view name)
+{
+    const fs::path path = SettingsPath(name);
+    struct stat file {};
+    struct stat folder {};
+    if (::lstat(path.c_str(), &file) != 0 || ::stat(path.parent_path().c_str(), &folder) != 0) return false;
+    return (folder.st_mode & S_ISVTX) != 0 && file.st_uid != ::geteuid();
+}

@@ -62,6 +62,11 @@ constexpr bool IsLeftAsItIs(SettingsFileLook look)
 // True only for another user's file: a regular file under the name that this process may not read. It is
 // the game's to leave as it is (WriteSettingsFile refuses to replace it).
 bool IsSettingsFileUnreadable(std::u16string_view name);
+// True when something stands under the name that is another user's, in a folder where each may replace only
+// their own files (the sticky bit, mode 1777, as /tmp has). Whatever this process may do there (root may
+// replace it, as may the folder's owner), a file it makes beside that user's is one their game may never
+// replace, so the game leaves writing there to that user.
+bool IsSettingsFileAnotherUsersInStickyFolder(std::u16string_view name);
 
 // Replaces a settings file atomically, its temporary made as WriteNamedFile makes one, then renamed over
 // it; a new one has 0644 less the umask. The file replaced passes on its permission bits, its group where

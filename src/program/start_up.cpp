@@ -263,7 +263,14 @@ int StartAndRunProgram(const IntroSteps& intro)
     {
         PlayerListLock lock;
         users.Load();
-        if (users.IsDamaged()) {
+        // Beside another user's list, which this game may not write, it plays as a "Player 1" of its own,
+        // whom nothing the list comes to name ever becomes, and writes nothing.
+        const bool anotherUsersList = users.IsFileAnotherUsers();
+        if (anotherUsersList) {
+            users.PlayAsOwnPlayer(std::u16string(kFirstPlayerName));
+            notices.push_back(storage_text::kPlayersNotSaved);
+        }
+        if (users.IsDamaged() && !anotherUsersList) {
             const std::optional<std::u16string> kept = KeepDamagedSettingsFile(kUsersFileName);
             if (kept && !kept->empty()) notices.push_back(storage_text::kPlayerListKept);
         }
@@ -274,7 +281,7 @@ int StartAndRunProgram(const IntroSteps& intro)
         }
         // A list read in part is written back whole at once, so that its active player holds. A first
         // start writes the "Player 1" it made only once its dialogs are through.
-        if (((playerOneCreated && !firstStart) || users.IsDamaged()) && !users.Save())
+        if (((playerOneCreated && !firstStart) || users.IsDamaged()) && !anotherUsersList && !users.Save())
             notices.push_back(storage_text::kPlayersNotSaved);
     }
     // From here on the game falls back on this list where the folder gives none.

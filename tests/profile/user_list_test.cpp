@@ -535,4 +535,45 @@ TEST_F(SessionListTest, ThePlayerOfTheGameStaysActiveWhileListedAndNoneNamedNobo
     EXPECT_TRUE(list.HasSessionPlayerLeft());
 }
 
+// A session's own player (beside another user's list) is listed after the file's players and stays active
+// whatever the file comes to name, a player of its name or of any id: the list's own active player is kept
+// and written back, and the session's own is never written, renamed nor deleted.
+TEST_F(SessionListTest, ASessionsOwnPlayerIsNoListedPlayerAndIsNeverWritten)
+{
+    UserList started = Loaded();
+    started.PlayAsOwnPlayer(u"Player 1");
+    UserList::HoldForSession(started);
+    UserList other;
+    ASSERT_TRUE(other.AddUser(u"Anna"));
+    ASSERT_TRUE(other.AddUser(u"Player 1"));
+    other.SelectUser(u"Anna");
+    m_folder.WriteSetting("users.txt", other.Serialize());
+
+    UserList list = Loaded();
+    EXPECT_EQ(Players(list), (PlayerRows{{u"Anna", 0}, {u"Player 1", 1}, {u"Player 1", kOwnPlayerId}}));
+    EXPECT_TRUE(list.IsPlayingAsOwnPlayer());
+    EXPECT_EQ(list.ActiveId(), kOwnPlayerId);
+    EXPECT_EQ(list.FindActiveUserName(), u"Player 1");
+    EXPECT_FALSE(list.HasSessionPlayerLeft());
+    EXPECT_EQ(list.FindUserId(u"Player 1"), 1) << "a name the list holds is the listed player's";
+    ASSERT_TRUE(list.AddUser(u"Cy"));
+    ASSERT_TRUE(list.RemoveUser(u"Anna"));
+    ASSERT_TRUE(list.Save());
+    UserList written;
+    written.Parse(m_folder.ReadSetting("users.txt"));
+    EXPECT_EQ(Players(written), (PlayerRows{{u"Player 1", 1}, {u"Cy", 2}}));
+    EXPECT_EQ(written.ActiveId(), 1) << "the list's active player, Anna, gave way to its first";
+    EXPECT_FALSE(written.IsDamaged());
+
+    // Once no listed player has its name, the session's own is neither renamed nor deleted.
+    m_folder.WriteSetting("users.txt", other.Serialize());
+    list = Loaded();
+    ASSERT_TRUE(list.RenameUser(u"Player 1", u"Bo"));
+    EXPECT_FALSE(list.RenameUser(u"Player 1", u"Bea"));
+    EXPECT_FALSE(list.RemoveUser(u"Player 1"));
+    ASSERT_TRUE(list.RemoveUser(u"Bo"));
+    EXPECT_FALSE(list.RemoveUser(u"Anna")) << "the last listed player";
+    EXPECT_EQ(Loaded().ActiveId(), kOwnPlayerId);
+}
+
 } // namespace

@@ -36,8 +36,10 @@ void TakeActivePlayer(const UserList& list, const LiveProfile& live)
 bool StoreLiveCopy(const UserList& list, const LiveProfile& live)
 {
     // A list this game may not read may no longer name its player: the settings are stored nowhere rather
-    // than in a file that no list names.
-    if (list.IsFileUnreadable()) return false;
+    // than in a file that no list names; nor beside another user's list that it may not write.
+    if (list.IsFileAnotherUsers()) return false;
+    // The session's own player, beside another user's list, is stored nowhere.
+    if (list.IsPlayingAsOwnPlayer()) return false;
     if (list.HasSessionPlayerLeft()) {
         TakeActivePlayer(list, live);
         return true;

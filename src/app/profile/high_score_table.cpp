@@ -2,6 +2,7 @@
 #include "app/profile/high_score_table.h"
 
 #include "app/profile/stored_xml.h"
+#include "app/profile/user_list.h"
 
 #include <algorithm>
 #include <climits>
@@ -199,4 +200,48 @@ std::optional<std::u16string> KeepDamagedHighScores(int kind)
     // The board offset does not decide whether a record reads.
     return KeepDamagedSettingsFile(HighScoreFileName(kind),
                                    [kind](const std::string& bytes) { return !HighScoreTable(kind).LoadFromBytes(0, bytes); });
+}
+
+LocalResultEntry EnterLocalResult(int kind, int boardOffset, int score, const std::vector<TowerRecord>& towers,
+                                  const std::function<bool(int)>& writeReplay)
+{
+    LocalResultEntry result;
+    HighScoreTable table(kind);
+    table.Load(boardOffset);
+    UserList users;
+    users.Load();
+    const std::optional<std::u16string> name = users.FindActiveUserName();
+    if (!name) return result;
+    // The session's own player plays beside another user's list, and the start said that scores cannot be
+    // saved: nothing is written, not even a damaged table's copy, so that no file of this user's is left
+    // that the other user's game may never replace. A result that would place is told as not saved.
+    if (users.IsPlayingAsOwnPlayer()) {
+        result.saveFailed = table.Insert({score, 0, *name, towers, {}}) != LocalResultEntry::kNotPlaced;
+        return result;
+    }
+    const std::optional<std::u16string> kept = KeepDamagedHighScores(kind);
+    result.damagedTableKept = kept && !kept->empty();
+
+    HighScoreEntry entry;
+    entry.name = *name;
+    entry.score = score;
+    entry.towers = towers;
+    entry.file_index = table.FirstFreeFileIndex([kind](int index) { return ReplayFileExists(index, kind); });
+    const std::set<int> stored = table.FileIndices();
+    result.place = table.Insert(entry);
+    result.fileIndex = entry.file_index;
+    if (result.place == LocalResultEntry::kNotPlaced) return result;
+
+    // The replay first: a saved entry always has its replay, and an entry not saved leaves none.
+    const bool replayWritten = writeReplay(entry.file_index);
+    if (!replayWritten || !table.Save(boardOffset)) {
+        if (replayWritten) DeleteSettingsFile(ReplayFileName(entry.file_index, kind));
+        result.place = LocalResultEntry::kNotPlaced;
+        result.saveFailed = true;
+        return result;
+    }
+    std::set<int> leftOut;
+    std::ranges::set_difference(stored, table.FileIndices(kHighScorePlaces), std::inserter(leftOut, leftOut.end()));
+    DeleteReplaysNotKept(kind, leftOut);
+    return result;
 }

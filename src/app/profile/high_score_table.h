@@ -81,5 +81,27 @@ bool ReplayFileExists(int fileIndex, int kind);
 // Deletes the replays of the numbers, except those that a kept copy of the damaged table still names
 // (a copy may be put back).
 void DeleteReplaysNotKept(int kind, const std::set<int>& fileIndices);
+// What entering a finished game's result in the local table came to.
+struct LocalResultEntry {
+    static constexpr int kNotPlaced = -1;
+    // 0..9; kNotPlaced when it did not place or was not saved.
+    int place = kNotPlaced;
+    // The replay number, given whenever the player was known, also when the result did not place.
+    int fileIndex = -1;
+    // The result placed but was not saved.
+    bool saveFailed = false;
+    // The table's file was damaged and is kept as a copy.
+    bool damagedTableKept = false;
+};
+// Enters a result in the local table of the kind under the active player; a placed entry has its replay
+// written (writeReplay, given its number; false when not written) and the table saved. A damaged table is
+// kept as a copy first. A new replay never takes a number whose file is on disk, which may be the replay of
+// a record a damaged table lost; the replays of entries the save leaves out go instead, so that their
+// numbers are given out again. An entry whose replay or table was not written is not entered. Without an
+// active player (a damaged or missing list) nothing is entered, which must not cost the finished game. The
+// session's own player (beside another user's list) has nothing entered nor written: a result that would
+// place is not saved.
+LocalResultEntry EnterLocalResult(int kind, int boardOffset, int score, const std::vector<TowerRecord>& towers,
+                                  const std::function<bool(int)>& writeReplay);
 // One "tower" element per record, its cell stored relative to the board offset (the field's border).
 void AppendTowerElements(const std::vector<TowerRecord>& towers, TiXmlElement& parent, int boardOffset);

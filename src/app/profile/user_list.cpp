@@ -127,6 +127,13 @@ std::optional<int>& SessionPlayer()
     return player;
 }
 
+// The name of the session's own player while the game plays as one.
+std::optional<std::u16string>& SessionOwnPlayer()
+{
+    static std::optional<std::u16string> name;
+    return name;
+}
+
 // How long a step waits for another game's step on the list before it goes on unguarded: a game that
 // runs, or that this one cannot check, is waited for, as its flushed writes may take seconds on a busy
 // disk, but only one that hangs holds the list for the bound. A game seen stopped in the middle of a step
@@ -193,19 +200,23 @@ PlayerListLock::~PlayerListLock()
 
 void UserList::HoldForSession(const UserList& list)
 {
-    SessionList() = list.Detached();
-    SessionPlayer() = list.m_activeId;
+    SessionList() = list.DetachedListed();
+    SessionPlayer() = list.ActiveId();
+    SessionOwnPlayer() = list.m_ownActive ? list.FindActiveUserName() : std::nullopt;
 }
 
 void UserList::HoldPlayerForSession(int id)
 {
-    if (SessionList()) SessionPlayer() = id;
+    if (!SessionList()) return;
+    SessionPlayer() = id;
+    if (id != kOwnPlayerId) SessionOwnPlayer().reset();
 }
 
 void UserList::EndSession()
 {
     SessionList().reset();
     SessionPlayer().reset();
+    SessionOwnPlayer().reset();
 }
 
 bool UserList::HasSessionPlayerLeft() const
@@ -219,16 +230,19 @@ void UserList::Load()
     std::string bytes;
     const bool read = ReadWholeFile(SettingsPath(kUsersFileName), bytes);
     Parse(bytes);
-    m_fileUnreadable = !read && IsLeftAsItIs(LookAtSettingsFile(kUsersFileName));
+    m_fileUnreadable = !read && IsSettingsFileUnreadable(kUsersFileName);
+    m_fileNotReplaceable = read && IsSettingsFileAnotherUsersInStickyFolder(kUsersFileName);
     if (std::optional<UserList>& session = SessionList()) {
         if (m_users.empty()) {
             // Missing, or nothing in it reads: the session plays on with its own list. Bytes that did not
             // read stay damage, kept as a copy before the next save replaces them.
             const bool damaged = m_damaged;
             const bool unreadable = m_fileUnreadable;
+            const bool notReplaceable = m_fileNotReplaceable;
             *this = session->Detached();
             m_damaged = damaged;
             m_fileUnreadable = unreadable;
+            m_fileNotReplaceable = notReplaceable;
         } else {
             // Another game on the folder may have changed the list: its players are read, this game's
             // player stays active while listed, and no id this session gave out is given again.
@@ -240,6 +254,9 @@ void UserList::Load()
     // give a new player the files of a player it does not name.
     m_nextId = std::max(m_nextId, FirstIdAboveFiles());
     if (std::optional<UserList>& session = SessionList()) session = Detached();
+    // Matched to no listed player by id or name: the file may come to name anyone, the other user's new
+    // player of the id the session's own once had, or a player of their name, and they stay apart.
+    if (const std::optional<std::u16string>& own = SessionOwnPlayer()) PlayAsOwnPlayer(*own);
 }
 
 void UserList::Parse(std::string_view bytes)
@@ -249,6 +266,8 @@ void UserList::Parse(std::string_view bytes)
     m_activeId = 0;
     m_damaged = false;
     m_fileUnreadable = false;
+    m_fileNotReplaceable = false;
+    m_ownActive = false;
     if (bytes.empty()) return;
 
     std::size_t pos = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
@@ -305,6 +324,7 @@ std::string UserList::Serialize() const
     bytes += kLineEnd;
     bytes += std::to_string(m_activeId);
     for (const UserPtr& user : m_users) {
+        if (user->id == kOwnPlayerId) continue;
         bytes += kLineEnd;
         bytes += std::to_string(user->name.size());
         bytes += kLineEnd;
@@ -320,6 +340,9 @@ std::string UserList::Serialize() const
 
 bool UserList::Save()
 {
+    // Another user's list in a folder with the sticky bit stays theirs, even where this process could
+    // replace it (root): their game could never replace this game's.
+    if (m_fileNotReplaceable) return false;
     if (m_damaged) {
         if (!KeepDamagedSettingsFile(kUsersFileName)) return false;
         m_damaged = false;
@@ -329,7 +352,7 @@ bool UserList::Save()
     std::string bytes = Serialize();
     if (!WriteSettingsFile(kUsersFileName, bytes)) return false;
     RecordSaved(std::move(bytes), std::move(replaced));
-    if (SessionList()) SessionList() = Detached();
+    if (SessionList()) SessionList() = DetachedListed();
     return true;
 }
 
@@ -340,6 +363,26 @@ UserList UserList::Detached() const
     UserList copy = *this;
     for (UserPtr& user : copy.m_users) user = std::make_shared<User>(*user);
     return copy;
+}
+
+UserList UserList::DetachedListed() const
+{
+    UserList copy = Detached();
+    std::erase_if(copy.m_users, [](const UserPtr& user) { return user->id == kOwnPlayerId; });
+    copy.m_ownActive = false;
+    return copy;
+}
+
+std::size_t UserList::ListedCount() const
+{
+    return static_cast<std::size_t>(
+        std::ranges::count_if(m_users, [](const UserPtr& user) { return user->id != kOwnPlayerId; }));
+}
+
+void UserList::PlayAsOwnPlayer(const std::u16string& name)
+{
+    m_users.push_back(std::make_shared<User>(User{name, kOwnPlayerId}));
+    m_ownActive = true;
 }
 
 UserPtr UserList::FindById(int id) const
@@ -373,7 +416,8 @@ void UserList::SelectUser(const std::u16string& name)
 {
     UserPtr user = FindByName(name);
     if (!user) throw kNoSuchUserError;
-    m_activeId = user->id;
+    m_ownActive = user->id == kOwnPlayerId;
+    if (!m_ownActive) m_activeId = user->id;
 }
 
 std::optional<int> UserList::FindUserId(const std::u16string& name) const
@@ -385,19 +429,20 @@ std::optional<int> UserList::FindUserId(const std::u16string& name) const
 
 bool UserList::RemoveUser(const std::u16string& name)
 {
-    if (m_users.size() == 1) return false;
+    if (ListedCount() <= 1) return false;
     auto found = std::find_if(m_users.begin(), m_users.end(), [&](const UserPtr& user) { return user->name == name; });
-    if (found == m_users.end()) return false;
+    if (found == m_users.end() || (*found)->id == kOwnPlayerId) return false;
     bool wasActive = (*found)->id == m_activeId;
     m_users.erase(found);
-    if (wasActive) SelectUser(m_users.front()->name);
+    // The session's own player, listed last, stays active if it was.
+    if (wasActive) m_activeId = m_users.front()->id;
     return true;
 }
 
 bool UserList::RenameUser(const std::u16string& oldName, const std::u16string& newName)
 {
     UserPtr user = FindByName(oldName);
-    if (!user || FindByName(newName) || newName.size() > kMaxUserNameUnits) return false;
+    if (!user || user->id == kOwnPlayerId || FindByName(newName) || newName.size() > kMaxUserNameUnits) return false;
     user->name = newName;
     return true;
 }
@@ -410,6 +455,6 @@ std::u16string UserList::GetActiveUserName() const
 
 std::optional<std::u16string> UserList::FindActiveUserName() const
 {
-    if (UserPtr user = FindById(m_activeId)) return user->name;
+    if (UserPtr user = FindById(ActiveId())) return user->name;
     return std::nullopt;
 }

@@ -3,7 +3,8 @@
 // folder; a step that reads, changes and writes it holds a PlayerListLock throughout. While the game
 // runs, the list start-up settled on is held for the session and stands in where the file is missing or
 // nothing in it reads, so that a folder that takes no file, or a list deleted meanwhile, never takes the
-// players away; and the session knows its own player, whose settings the game holds.
+// players away; and the session knows its own player, whose settings the game holds. Beside another
+// user's list, which the game may not write, that is a player of the session's own, whom no list names.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +28,9 @@ inline constexpr const char* kNoSuchUserError = "There is no such user!";
 inline constexpr const char* kNoActiveUserError = "There is no active user!";
 
 inline constexpr std::u16string_view kUsersFileName = u"users.txt";
+// The id of a session's own player: no list holds it, as no id read is negative, and no file is named for
+// it, so that nothing the list comes to name is ever taken for that player.
+inline constexpr int kOwnPlayerId = -1;
 // The longest name a list file may hold, in UTF-16 units.
 inline constexpr std::size_t kMaxUserNameUnits = 48;
 
@@ -76,21 +80,30 @@ public:
     // The file's bytes for this list.
     std::string Serialize() const;
     // Replaces "users.txt" atomically; a damaged file it was read from is first kept as a copy
-    // (KeepDamagedSettingsFile). False when nothing was written. A list written becomes the session's;
+    // (KeepDamagedSettingsFile). Refused for another user's list in a folder with the sticky bit
+    // (IsFileAnotherUsers). False when nothing was written. A list written becomes the session's;
     // one that was not leaves the session's list as it was.
     bool Save();
     // The list this process saved last; none before its first save.
     static std::optional<SavedListFile> LastSaved();
 
     // From here on Load() falls back on this list, until EndSession(); its active player is the
-    // session's player.
+    // session's player. A player of the session's own (PlayAsOwnPlayer) stays so for the session: every
+    // Load() lists them after the file's players and keeps them active, whatever the file comes to name.
     static void HoldForSession(const UserList& list);
-    // The game now holds the settings of the player of this id (a choice, a delete, a first start).
+    // The game now holds the settings of the player of this id (a choice, a delete, a first start); a
+    // listed player's id ends the session's own player.
     static void HoldPlayerForSession(int id);
     static void EndSession();
     // True when a session's player is not in this list: another game deleted them, or a hand took them
     // out. The settings the game holds are then nobody's, and the list's active player is another.
     bool HasSessionPlayerLeft() const;
+
+    // Plays as a player of the session's own of that name (beside another user's list): listed last, of
+    // id kOwnPlayerId, active; never written with the list, renamed, deleted, nor stored.
+    void PlayAsOwnPlayer(const std::u16string& name);
+    // True while the active player is the session's own.
+    bool IsPlayingAsOwnPlayer() const { return m_ownActive; }
 
     // Appends {name, next id}. Refused for a name already in the list (compared exactly), a name too
     // long to read back, or when no id is left.
@@ -101,21 +114,24 @@ public:
     // Makes the first player of that name active; throws kNoSuchUserError when there is none.
     void SelectUser(const std::u16string& name);
     std::optional<int> FindUserId(const std::u16string& name) const;
-    // Refused for the last player and for an absent name. Removing the active player makes the first
-    // remaining one active.
+    // Refused for the last listed player, for the session's own and for an absent name. Removing the list's
+    // active player makes the first remaining one active.
     bool RemoveUser(const std::u16string& name);
-    // Refused when no player has the old name, or another name in the list already equals the new one.
+    // Refused when no player has the old name, it is the session's own, or another name in the list already
+    // equals the new one.
     bool RenameUser(const std::u16string& oldName, const std::u16string& newName);
     // Throws kNoActiveUserError when the active id names no player.
     std::u16string GetActiveUserName() const;
     // The same without the throw: none when the active id names no player.
     std::optional<std::u16string> FindActiveUserName() const;
 
+    // The file's players in its order, then the session's own player when the game plays as one.
     const std::vector<UserPtr>& Users() const { return m_users; }
     int NextId() const { return m_nextId; }
     // False once the ids are used up: no player can be added.
     bool HasIdLeft() const { return m_nextId < INT_MAX; }
-    int ActiveId() const { return m_activeId; }
+    // kOwnPlayerId while the session's own player is active.
+    int ActiveId() const { return m_ownActive ? kOwnPlayerId : m_activeId; }
     // True when the bytes read ended inside a record or the header, held a number or a name that did not
     // read, repeated an id or a name, or named no player read as active.
     bool IsDamaged() const { return m_damaged; }
@@ -123,11 +139,19 @@ public:
     // not look at it for the moment (no descriptor left, a lease held): the list is the session's own, and
     // may name players the file no longer does.
     bool IsFileUnreadable() const { return m_fileUnreadable; }
+    // True when the file Load found is another user's that this game may not write: unreadable, or another
+    // user's in a folder with the sticky bit, where a file this game made could never be replaced by theirs.
+    // A start then plays as a player of its own.
+    bool IsFileAnotherUsers() const { return m_fileUnreadable || m_fileNotReplaceable; }
 
 private:
     // A copy with players of its own: a rename changes a player in place, and one that was not saved
     // must not reach the session's list.
     UserList Detached() const;
+    // The same without the session's own player: what a session holds and a file gets.
+    UserList DetachedListed() const;
+    // The list's players, the session's own left out.
+    std::size_t ListedCount() const;
     UserPtr FindByName(const std::u16string& name) const;
     UserPtr FindById(int id) const;
 
@@ -136,4 +160,7 @@ private:
     int m_activeId = 0;
     bool m_damaged = false;
     bool m_fileUnreadable = false;
+    bool m_fileNotReplaceable = false;
+    // The session's own player is active; m_activeId stays the list's own active player, which a save writes.
+    bool m_ownActive = false;
 };

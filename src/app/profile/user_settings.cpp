@@ -38,6 +38,9 @@ constexpr std::u16string_view kSettingsSuffix = u".xml";
 constexpr std::u16string_view kDataPrefix = u"UserData";
 constexpr std::u16string_view kDataSuffix = u".txt";
 
+// Ids are never negative in a list: a negative one (a session's own player) names no file of the folder.
+bool NamesAFile(int id) { return id >= 0; }
+
 std::u16string NumberedFileName(std::u16string_view prefix, int id, std::u16string_view suffix)
 {
     std::string digits = std::to_string(static_cast<unsigned>(id));
@@ -178,11 +181,13 @@ bool IsUserSettingsDamaged(const std::string& bytes)
 
 std::optional<std::u16string> KeepDamagedUserSettings(int id)
 {
+    if (!NamesAFile(id)) return std::u16string();
     return KeepDamagedSettingsFile(UserSettingsFileName(id), IsUserSettingsDamaged);
 }
 
 bool LoadUserSettings(UserProfile& profile, int id)
 {
+    if (!NamesAFile(id)) return false;
     std::string bytes;
     ReadWholeFile(SettingsPath(UserSettingsFileName(id)), bytes);
     return ReadUserSettings(profile, bytes);
@@ -201,12 +206,14 @@ std::string UserSettingsDocument(const UserProfile& profile)
 
 bool SaveUserSettings(const UserProfile& profile, int id)
 {
+    if (!NamesAFile(id)) return false;
     if (!KeepDamagedUserSettings(id)) return false;
     return WriteSettingsFile(UserSettingsFileName(id), UserSettingsDocument(profile));
 }
 
 void DeleteUserFiles(int id)
 {
+    if (!NamesAFile(id)) return;
     DeleteSettingsFile(UserDataFileName(id));
     DeleteSettingsFile(UserSettingsFileName(id));
 }

@@ -17,6 +17,7 @@ struct UserProfile {
     explicit UserProfile(std::u16string userName) : name(std::move(userName)) {}
 };
 
+// A negative id names no file: nothing is read, kept, written or deleted for it.
 std::u16string UserSettingsFileName(int id);
 // Never written or read; deleted together with its player.
 std::u16string UserDataFileName(int id);

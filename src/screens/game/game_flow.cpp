@@ -16,11 +16,8 @@
 #include "sound/sounds.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
-#include <optional>
 #include <random>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -71,15 +68,6 @@ void StartTutorial(GameWorld& world)
     world.SetFast(false);
 }
 
-// The active player's name; none when the list names no active player (a damaged or missing list),
-// which must not cost the finished game.
-std::optional<std::u16string> ActivePlayerName()
-{
-    UserList users;
-    users.Load();
-    return users.FindActiveUserName();
-}
-
 // The command log as the replay of the entry with that file index; false when it was not written.
 bool WriteReplay(const GameWorld& world, int fileIndex, int kind)
 {
@@ -88,45 +76,21 @@ bool WriteReplay(const GameWorld& world, int fileIndex, int kind)
     return WriteSettingsFile(ReplayFileName(fileIndex, kind), std::move(text).str());
 }
 
-// Enters the result in the local table of the world's mode; a placed entry writes the command log as
-// its replay and saves the table. A damaged table is kept as a copy first. A new replay never takes a
-// number whose file is on disk, which may be the replay of a record a damaged table lost; the replays
-// of entries the save leaves out go instead, so that their numbers are given out again. An entry whose
-// replay or table was not written is not entered.
+static_assert(LocalResultEntry::kNotPlaced == GameResult::kNotPlaced);
+
+// Enters the result in the local table of the world's mode, the command log as its replay.
 void EnterLocalHighScore(const GameWorld& world, GameResult& result)
 {
-    const int border = world.Layout().Border();
-    HighScoreTable table(world.Mode());
-    table.Load(border);
-    const int kind = table.Kind();
-    const std::optional<std::u16string> kept = KeepDamagedHighScores(kind);
-    result.damagedTableKept = kept && !kept->empty();
-    const std::optional<std::u16string> name = ActivePlayerName();
-    if (!name) return;
-
-    HighScoreEntry entry;
-    entry.name = *name;
-    entry.score = result.Total();
-    world.Towers().CollectTowerRecords(entry.towers);
-    entry.file_index = table.FirstFreeFileIndex([kind](int index) { return ReplayFileExists(index, kind); });
-    const std::set<int> stored = table.FileIndices();
-    result.place = table.Insert(entry);
-    result.fileIndex = entry.file_index;
-    if (result.place == GameResult::kNotPlaced) return;
-
-    // The replay first: a saved entry always has its replay, and an entry not saved leaves none.
-    const bool replayWritten = WriteReplay(world, entry.file_index, kind);
-    if (!replayWritten || !table.Save(border)) {
-        if (replayWritten) DeleteSettingsFile(ReplayFileName(entry.file_index, kind));
-        result.place = GameResult::kNotPlaced;
-        result.saveFailed = true;
-        return;
-    }
-    result.towers = entry.towers;
-
-    std::set<int> leftOut;
-    std::ranges::set_difference(stored, table.FileIndices(kHighScorePlaces), std::inserter(leftOut, leftOut.end()));
-    DeleteReplaysNotKept(kind, leftOut);
+    const int kind = world.Mode();
+    std::vector<TowerRecord> towers;
+    world.Towers().CollectTowerRecords(towers);
+    const LocalResultEntry entry = EnterLocalResult(kind, world.Layout().Border(), result.Total(), towers,
+                                                    [&](int fileIndex) { return WriteReplay(world, fileIndex, kind); });
+    result.place = entry.place;
+    result.fileIndex = entry.fileIndex;
+    result.saveFailed = entry.saveFailed;
+    result.damagedTableKept = entry.damagedTableKept;
+    if (result.place != GameResult::kNotPlaced) result.towers = std::move(towers);
 }
 
 } // namespace
