@@ -135,9 +135,9 @@ public:
     // True when the bytes read ended inside a record or the header, held a number or a name that did not
     // read, repeated an id or a name, or named no player read as active.
     bool IsDamaged() const { return m_damaged; }
-    // True when Load found "users.txt" there but may not read it (another user's, of mode 0600), or could
-    // not look at it for the moment (no descriptor left, a lease held): the list is the session's own, and
-    // may name players the file no longer does.
+    // True when Load found "users.txt" there but may not read it (another user's, of mode 0600): the list
+    // is the session's own, and may name players the file no longer does. One that could not be looked at
+    // for the moment (no descriptor left, a lease held) is no other user's: its save fails and says so.
     bool IsFileUnreadable() const { return m_fileUnreadable; }
     // True when the file Load found is another user's that this game may not write: unreadable, or another
     // user's in a folder with the sticky bit, where a file this game made could never be replaced by theirs.
