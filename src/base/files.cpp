@@ -838,6 +838,6 @@ bool IsSettingsFileAnotherUsersInStickyFolder(std::u16string_view name)
     const fs::path path = SettingsPath(name);
     struct stat file {};
     struct stat folder {};
-    if (::lstat(path.c_str(), &file) != 0 || ::stat(path.parent_path().c_str(), &folder) != 0) return false;
+    if (::lstat(path.c_str(), &file) != 0 || ::stat(FolderOf(path).c_str(), &folder) != 0) return false;
     return (folder.st_mode & S_ISVTX) != 0 && file.st_uid != ::geteuid();
 }

@@ -7,6 +7,7 @@
 
 #include "support/bounded_child.h"
 #include "support/file_modes.h"
+#include "support/other_user.h"
 #include "support/player_list.h"
 #include "support/process_probes.h"
 #include "support/temp_folder.h"
@@ -153,13 +154,9 @@ private:
         const gid_t group = user.group.value_or(static_cast<gid_t>(*user.id));
         std::vector<gid_t> groups = user.groups;
         groups.push_back(group);
-        if (::setgroups(groups.size(), groups.data()) != 0)
-            return test_support::Skipped(std::string("setgroups is refused: ") + std::strerror(errno));
-        if (::setresgid(group, group, group) != 0)
-            return test_support::Skipped("setresgid(" + std::to_string(group) + ") is refused: " + std::strerror(errno));
-        if (::setresuid(*user.id, *user.id, *user.id) != 0)
-            return test_support::Skipped("setresuid(" + std::to_string(*user.id) + ") is refused: " + std::strerror(errno));
-        return "";
+        // Refused where the system maps no other user (`unshare -r`): the case cannot run here.
+        const std::string why = test_support::BecomeUser({*user.id, group, groups});
+        return why.empty() ? why : test_support::Skipped(why);
     }
 
     static std::string Told(PlayerChange change)
